@@ -1,0 +1,92 @@
+#include "app/Options.h"
+
+#include "engine/DateTime.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+}  // namespace
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = fmt::format("{} needs a value", a);
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number of at least 0";
+                return std::nullopt;
+            }
+        } else if (a == "--frame-ms") {
+            if (!value(v)) return std::nullopt;
+            double ms = 0;
+            try {
+                ms = std::stod(v);
+            } catch (...) {
+                ms = -1;
+            }
+            if (!(ms > 0)) {
+                error = "--frame-ms needs a positive number";
+                return std::nullopt;
+            }
+            o.frameDelta = ms / 1000.0;
+        } else if (a == "--fake-now") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::DateTime::Parse(v)) {
+                error = "--fake-now needs a local time as 2026-12-28T23:59:50";
+                return std::nullopt;
+            }
+            o.fakeNow = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.seed)) {
+                error = "--seed needs a whole number";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--log-level") {
+            if (!value(o.logLevel)) return std::nullopt;
+        } else {
+            error = fmt::format("unknown option {}", a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string Options::Usage() {
+    return "usage: mergegame [options]\n"
+           "  --headless            run without a window\n"
+           "  --data-dir DIR        folder for the save files and settings\n"
+           "  --assets DIR          folder of the built-in data (default: the game's data/)\n"
+           "  --frames N            run N frames, then quit\n"
+           "  --frame-ms MS         headless frame length in milliseconds (default 16.67)\n"
+           "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
+           "  --seed N              seed of the game's random source\n"
+           "  --log-level LEVEL     trace, debug, info, warn, error or off\n"
+           "  --help                this text\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Command-line options of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;            // persistent folder; empty for the default
+    std::string assetsDir;          // built-in data; empty for the one beside the sources
+    long long frames = -1;          // -1: until the window closes
+    double frameDelta = 1.0 / 60.0; // headless frame length in seconds
+    std::optional<std::string> fakeNow;  // local wall-clock start, "2026-12-28T23:59:50"
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::string logLevel = "info";
+
+    // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};

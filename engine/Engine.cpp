@@ -1,0 +1,384 @@
+#include "engine/Engine.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+namespace detail {
+double GameTimeNow() { return Engine::Get().time(); }
+double RealTimeNow() { return Engine::Get().realtimeSinceStartup(); }
+long long FrameNow() { return Engine::Get().frameCount(); }
+}  // namespace detail
+
+Engine::Engine(std::unique_ptr<IClock> clock) : clock_(std::move(clock)) {
+    if (g_current) throw std::logic_error("only one Engine may exist at a time");
+    g_current = this;
+    startMonotonic_ = lastMonotonic_ = clock_->Monotonic();
+    scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
+    persistent_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>("Init"));
+    active_ = scenes_.back().get();
+}
+
+Engine::~Engine() {
+    // Scenes first, then the long-lived objects, each with their disable and destroy calls.
+    for (size_t i = scenes_.size(); i-- > 0;) {
+        Scene* s = scenes_[i].get();
+        while (!s->roots_.empty()) DestroyImmediate(s->roots_.back().get());
+    }
+    std::vector<std::unique_ptr<RoutineSlot>> rest;
+    rest.swap(routines_);
+    rest.clear();
+    scenes_.clear();
+    g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!g_current) throw std::logic_error("no Engine exists");
+    return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+bool Engine::Guard(const char* what, const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        Log().error("{} failed: {}", what, e.what());
+    } catch (...) {
+        Log().error("{} failed with an unknown error", what);
+    }
+    return false;
+}
+
+void Engine::RunFrame() {
+    const double now = clock_->Monotonic();
+    double delta = now - lastMonotonic_;
+    lastMonotonic_ = now;
+    if (delta < 0) delta = 0;
+    Frame(std::min(delta, maxDelta_));
+}
+
+void Engine::Step(double dt) {
+    if (auto* fake = fakeClock()) fake->Advance(dt);
+    lastMonotonic_ = clock_->Monotonic();
+    Frame(dt);
+}
+
+void Engine::StepFor(double seconds, double dt) {
+    for (double t = 0; t + 1e-9 < seconds; t += dt) Step(dt);
+}
+
+void Engine::Frame(double delta) {
+    inFrame_ = true;
+    delta_ = delta;
+    gameTime_ += delta * timeScale_;
+    realTime_ += delta;
+    ++frame_;
+
+    CallStarts();
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) Guard("Update", [c] { c->Update(); });
+    }
+    jobs_.Drain();
+    ResumeRoutines(false);
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) Guard("LateUpdate", [c] { c->LateUpdate(); });
+    }
+    ResumeRoutines(true);
+    ProcessDestroys();
+    Compact();
+    inFrame_ = false;
+}
+
+void Engine::CallStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch) {
+            if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            Guard("Start", [c] { c->Start(); });
+        }
+    }
+}
+
+void Engine::Register(Component* c) {
+    c->registryIndex_ = components_.size();
+    components_.push_back(c);
+}
+
+void Engine::ActivateComponent(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Guard("Awake", [c] { c->Awake(); });
+    }
+    if (c->enabledCalled_ || !c->IsActiveAndEnabled()) return;
+    c->enabledCalled_ = true;
+    Guard("OnEnable", [c] { c->OnEnable(); });
+    if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (!c->enabledCalled_) return;
+    RunDisable(c);
+}
+
+void Engine::RunDisable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    StopRoutinesOf(c);
+    Guard("OnDisable", [c] { c->OnDisable(); });
+}
+
+void Engine::ForgetComponent(Component* c) {
+    if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
+        components_[c->registryIndex_] = nullptr;
+        ++forgotten_;
+    }
+    c->registryIndex_ = static_cast<size_t>(-1);
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    StopRoutinesOf(c);
+}
+
+void Engine::Compact() {
+    if (forgotten_ > 0) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+        forgotten_ = 0;
+    }
+    std::vector<std::unique_ptr<RoutineSlot>> dead;
+    for (auto& slot : routines_)
+        if (slot->stopped && !slot->running) dead.push_back(std::move(slot));
+    if (dead.empty()) return;
+    std::erase(routines_, nullptr);
+    dead.clear();  // frames die here; their locals may start or stop routines safely
+}
+
+// ---- Routines ----
+
+RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner->IsActiveAndEnabled()) {
+        Log().warn("routine not started: its component is inactive");
+        return 0;
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->id = nextRoutine_++;
+    slot->owner = owner;
+    slot->ownerHandle = Handle<Component>(owner);
+    slot->routine = std::move(routine);
+    slot->routine.Handle().promise().state = &slot->state;
+    slot->state.current = slot->routine.Handle();
+    RoutineSlot& ref = *slot;
+    routines_.push_back(std::move(slot));
+    Resume(ref);
+    const RoutineId id = ref.id;
+    if (!inFrame_) Compact();
+    return id;
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& slot : routines_)
+        if (slot && slot->id == id) slot->stopped = true;
+    if (!inFrame_) Compact();
+}
+
+void Engine::StopRoutinesOf(const Component* owner) {
+    bool any = false;
+    for (auto& slot : routines_)
+        if (slot && slot->owner == owner && !slot->stopped) {
+            slot->stopped = true;
+            any = true;
+        }
+    if (any && !inFrame_) Compact();
+}
+
+size_t Engine::RunningRoutines() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return s && !s->stopped; }));
+}
+
+void Engine::Resume(RoutineSlot& slot) {
+    slot.running = true;
+    slot.state.wait = RoutineState::Wait::None;
+    auto h = slot.state.current;
+    h.resume();  // exceptions are caught by the promise, never thrown here
+    slot.running = false;
+    auto top = slot.routine.Handle();
+    if (slot.state.done || top.done()) {
+        if (auto err = top.promise().error) {
+            Guard("routine", [&] { std::rethrow_exception(err); });
+        }
+        slot.stopped = true;
+    }
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    const size_t n = routines_.size();
+    const double real = realtimeSinceStartup();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineSlot& slot = *routines_[i];
+        if (slot.stopped) continue;
+        if (!slot.ownerHandle || !slot.ownerHandle->IsActiveAndEnabled()) {
+            slot.stopped = true;
+            continue;
+        }
+        bool ready = false;
+        auto& st = slot.state;
+        switch (st.wait) {
+            case RoutineState::Wait::EndOfFrame: ready = endOfFrame; break;
+            case RoutineState::Wait::NextFrame: ready = !endOfFrame && frame_ > st.setFrame; break;
+            case RoutineState::Wait::GameTime: ready = !endOfFrame && gameTime_ >= st.until - 1e-9; break;
+            case RoutineState::Wait::RealTime: ready = !endOfFrame && real >= st.until - 1e-9; break;
+            case RoutineState::Wait::Until:
+                if (!endOfFrame && frame_ > st.setFrame) {
+                    if (!Guard("routine condition", [&] { ready = st.predicate(); })) slot.stopped = true;
+                }
+                break;
+            case RoutineState::Wait::None: break;
+        }
+        if (ready && !slot.stopped) Resume(slot);
+    }
+}
+
+// ---- Destruction ----
+
+void Engine::Destroy(Object* object, double delay) {
+    if (!object) return;
+    destroys_.push_back({Handle<Object>(object), gameTime_ + delay, delay <= 0});
+}
+
+void Engine::ProcessDestroys() {
+    for (size_t i = 0; i < destroys_.size(); ++i) {
+        auto& d = destroys_[i];
+        Object* target = d.target.Get();
+        if (!target) {
+            d.target.Reset();
+            continue;
+        }
+        if (!d.immediateFrame && gameTime_ < d.dueGameTime - 1e-9) continue;
+        d.target.Reset();
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            if (!go->destroying_) DestroyImmediate(go);
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            if (c->destroying_) continue;
+            c->destroying_ = true;
+            RunDisable(c);
+            if (c->awoken_) Guard("OnDestroy", [c] { c->OnDestroy(); });
+            ForgetComponent(c);
+            auto& list = c->owner_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                auto dead = std::move(*it);
+                list.erase(it);
+            }
+        }
+    }
+    std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target.Token(); });
+}
+
+void Engine::DestroyObjectTree(GameObject* object) {
+    object->destroying_ = true;
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+        Component* c = object->components_[i].get();
+        c->destroying_ = true;
+        RunDisable(c);
+        if (c->awoken_) Guard("OnDestroy", [c] { c->OnDestroy(); });
+        ForgetComponent(c);
+    }
+    for (size_t i = 0; i < object->children_.size(); ++i) DestroyObjectTree(object->children_[i].get());
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    DestroyObjectTree(object);
+    auto owned = object->Detach();
+    owned.reset();
+}
+
+// ---- Scenes ----
+
+Scene& Engine::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name));
+    return *scenes_.back();
+}
+
+Scene* Engine::FindScene(const std::string& name) const {
+    for (const auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Engine::scenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+void Engine::UnloadScene(const std::string& name) {
+    Scene* s = FindScene(name);
+    if (!s || s == persistent_) return;
+    while (!s->roots_.empty()) DestroyImmediate(s->roots_.back().get());
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](const auto& p) { return p.get() == s; });
+    auto dead = std::move(*it);
+    scenes_.erase(it);
+    if (active_ == s) {
+        active_ = persistent_;
+        for (const auto& other : scenes_)
+            if (other.get() != persistent_) active_ = other.get();
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    while (object->parent_) object = object->parent_;
+    if (object->scene_ == persistent_) return;
+    auto owned = object->Detach();
+    if (!owned) return;
+    owned->scene_ = persistent_;
+    std::vector<GameObject*> stack;
+    for (auto& ch : owned->children_) stack.push_back(ch.get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = persistent_;
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    const bool was = inFrame_;
+    inFrame_ = true;  // no compaction while the list is walked
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && c->IsActiveAndEnabled())
+            Guard("OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    inFrame_ = was;
+    if (!inFrame_) Compact();
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    const bool was = inFrame_;
+    inFrame_ = true;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && c->IsActiveAndEnabled())
+            Guard("OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+    inFrame_ = was;
+    if (!inFrame_) Compact();
+}
+
+}  // namespace engine

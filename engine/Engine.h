@@ -1,0 +1,138 @@
+#pragma once
+// The engine's heart: the frame loop, time, scenes, routines, deferred destruction and the
+// main-thread job queue. One Engine exists at a time; tests make their own with a fake clock.
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/JobQueue.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<IClock> clock = std::make_unique<SystemClock>());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    IClock& clock() { return *clock_; }
+    FakeClock* fakeClock() { return dynamic_cast<FakeClock*>(clock_.get()); }
+    JobQueue& jobs() { return jobs_; }
+
+    // One frame measured by the clock (the window's loop).
+    void RunFrame();
+    // Headless: moves a fake clock by dt and runs one frame of exactly dt.
+    void Step(double dt);
+    // Steps frames of dt until `seconds` have passed.
+    void StepFor(double seconds, double dt);
+
+    // Time of the current frame.
+    double deltaTime() const { return delta_ * timeScale_; }
+    double unscaledDeltaTime() const { return delta_; }
+    double timeScale() const { return timeScale_; }
+    void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    long long frameCount() const { return frame_; }
+    double time() const { return gameTime_; }
+    double unscaledTime() const { return realTime_; }
+    double realtimeSinceStartup() { return clock_->Monotonic() - startMonotonic_; }
+    void SetMaximumDeltaTime(double s) { maxDelta_ = s; }
+
+    // Scenes.
+    Scene& CreateScene(const std::string& name);  // becomes active if none is
+    Scene* FindScene(const std::string& name) const;
+    Scene& activeScene() const { return *active_; }
+    void SetActiveScene(Scene& s) { active_ = &s; }
+    void UnloadScene(const std::string& name);  // destroys its objects now
+    Scene& persistentScene() { return *persistent_; }
+    void DontDestroyOnLoad(GameObject* root);
+    std::vector<Scene*> scenes() const;
+
+    // Destroys at the end of this frame, or after `delay` seconds of game time.
+    void Destroy(Object* object, double delay = 0);
+    // Destroys now: the calls run and memory is released (use outside a frame, as unloading does).
+    void DestroyImmediate(GameObject* object);
+
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+
+    // Runs f inside the exception boundary: a throw is logged with `what` and ends only f.
+    static bool Guard(const char* what, const std::function<void()>& f);
+
+    // Internal (used by GameObject, Component and routines).
+    void Register(Component* c);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void ForgetComponent(Component* c);
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component* owner);
+    size_t RunningRoutines() const;
+
+private:
+    struct RoutineSlot {
+        RoutineId id;
+        const Component* owner;
+        Handle<Component> ownerHandle;
+        Routine routine;
+        RoutineState state;
+        bool running = false;
+        bool stopped = false;
+    };
+    struct PendingDestroy {
+        Handle<Object> target;
+        double dueGameTime;
+        bool immediateFrame;
+    };
+
+    void Frame(double delta);
+    void CallStarts();
+    void ResumeRoutines(bool endOfFrame);
+    void Resume(RoutineSlot& slot);
+    void ProcessDestroys();
+    void DestroyObjectTree(GameObject* object);
+    void RunDisable(Component* c);
+    void Compact();
+
+    std::unique_ptr<IClock> clock_;
+    double startMonotonic_ = 0;
+    double lastMonotonic_ = 0;
+    double delta_ = 0;
+    double timeScale_ = 1;
+    double maxDelta_ = 1.0 / 3.0;
+    double gameTime_ = 0;
+    double realTime_ = 0;
+    long long frame_ = 0;
+    bool inFrame_ = false;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+
+    std::vector<Component*> components_;  // registration order; null after forgetting
+    std::vector<Component*> pendingStart_;
+    size_t forgotten_ = 0;
+
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    RoutineId nextRoutine_ = 1;
+    std::vector<PendingDestroy> destroys_;
+    JobQueue jobs_;
+};
+
+// Shorthands for the current engine's time, as the game reads it everywhere.
+namespace Time {
+inline double deltaTime() { return Engine::Get().deltaTime(); }
+inline double unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime(); }
+inline double timeScale() { return Engine::Get().timeScale(); }
+inline double time() { return Engine::Get().time(); }
+inline double realtimeSinceStartup() { return Engine::Get().realtimeSinceStartup(); }
+inline long long frameCount() { return Engine::Get().frameCount(); }
+}  // namespace Time
+
+}  // namespace engine
