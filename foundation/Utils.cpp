@@ -1,0 +1,137 @@
+#include "foundation/Utils.h"
+
+#include "engine/Random.h"
+#include "foundation/ToolHelper.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+std::string Pad2(long long v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+double Utils::ConvertToUnixTime(const engine::DateTime& date) { return ToolHelper::ConvertToUnixTime(date); }
+
+engine::DateTime Utils::ConvertFromUnixTime(double seconds) {
+    auto d = engine::DateTime::FromEpochSeconds(seconds + ToolHelper::kEpoch2000);
+    if (!d) throw std::out_of_range("time stamp outside the representable dates");
+    return *d;
+}
+
+std::string Utils::FormatTime(int minutes) {
+    if (minutes >= 60 || minutes <= -60) return fmt::format("{}:{}:00", minutes / 60, Pad2(std::abs(minutes % 60)));
+    return Pad2(minutes % 60) + ":00";
+}
+
+std::string Utils::FormatTimeSecond(int seconds) {
+    if (seconds >= 3600 || seconds <= -3600)
+        return fmt::format("{}:{}:{}", seconds / 3600, Pad2(std::abs(seconds % 3600 / 60)), Pad2(std::abs(seconds % 60)));
+    return Pad2(seconds / 60) + ":" + Pad2(seconds % 60 < 0 ? -(seconds % 60) : seconds % 60);
+}
+
+int Utils::GetHours(float seconds) { return ToolHelper::GetHours(seconds); }
+int Utils::GetMinutes(float seconds) { return ToolHelper::GetMinutes(seconds); }
+int Utils::GetSeconds(float seconds) { return ToolHelper::GetSeconds(seconds); }
+
+std::u16string Utils::ToUtf16(const std::string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            len = 2;
+            if (cp < 0x80) cp = 0xFFFD;
+        } else if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
+            // Surrogate units written on their own come back as themselves.
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            len = 3;
+            if (cp < 0x800) cp = 0xFFFD;
+        } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Utils::ToUtf8(const std::u16string& u) {
+    std::string out;
+    out.reserve(u.size());
+    for (size_t i = 0; i < u.size(); ++i) {
+        const uint32_t unit = u[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (u[i + 1] - 0xDC00u));
+            ++i;
+        } else {
+            AppendUtf8(out, unit);  // a lone surrogate stays a three-byte unit
+        }
+    }
+    return out;
+}
+
+std::u16string Utils::XOROperator(const std::u16string& input, const std::u16string& key) {
+    if (key.empty()) throw std::invalid_argument("the scramble key must not be empty");
+    std::u16string out(input.size(), u'\0');
+    for (size_t i = 0; i < input.size(); ++i) out[i] = static_cast<char16_t>(input[i] ^ key[i % key.size()]);
+    return out;
+}
+
+std::string Utils::XOROperator(const std::string& input, const std::string& key) {
+    return ToUtf8(XOROperator(ToUtf16(input), ToUtf16(key)));
+}
+
+std::string Utils::GenerateRandomString(int length) {
+    if (length <= 0) throw std::invalid_argument("Expected nonce to have positive length");
+    std::string out;
+    out.reserve(static_cast<size_t>(length));
+    while (out.size() < static_cast<size_t>(length)) {
+        unsigned char bytes[16];
+        engine::CryptoRandomBytes(bytes, sizeof bytes);
+        for (unsigned char b : bytes) {
+            if (out.size() == static_cast<size_t>(length)) break;
+            if (b < 64) out += kNonceCharset[b];
+        }
+    }
+    return out;
+}
+
+std::string Utils::GenerateSHA256NonceFromRawNonce(const std::string& rawNonce) { return engine::Sha256Hex(rawNonce); }
