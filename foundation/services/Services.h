@@ -1,0 +1,120 @@
+#pragma once
+// What the foundation calls in the board, orders, room, shop and live-event code. Each service is a
+// small interface whose default does nothing; the subsystem that owns it installs its own with
+// Services::Get().Install(...) and no caller changes.
+#include <memory>
+#include <string>
+
+enum class TaskQuestStatus { Start, CanBeDone, Done };
+
+// Daily timed orders.
+struct IDailyTasksManager {
+    virtual ~IDailyTasksManager() = default;
+    virtual void SetUpListItemTaskRequiredType() {}
+    virtual void ResetNewDayData() {}
+    virtual void CheckDailyTaskTimeOut() {}
+    virtual void ResetDailyTask() {}
+    virtual void CheckNewDailyUnlock() {}
+};
+
+// Daily missions.
+struct IDailyMissionsController {
+    virtual ~IDailyMissionsController() = default;
+    virtual void ReSetDailyMissions() {}
+};
+
+// The game's facade over its backend.
+struct IAPIController {
+    virtual ~IAPIController() = default;
+    virtual void Init() {}
+    virtual void FunnelLog(const std::string& /*funnelName*/, int /*priority*/, const std::string& /*action*/,
+                           const std::string& /*group*/, const std::string& /*subGroup*/,
+                           const std::string& /*userType*/) {}
+    virtual void TrackTask(const std::string& /*task*/, TaskQuestStatus /*status*/) {}
+};
+
+// Live events.
+struct ILiveopsController {
+    virtual ~ILiveopsController() = default;
+    virtual void Init() {}
+    virtual bool IsInAchievementEvent() { return false; }
+    virtual void OnAddAchievementDataValue(int /*missionId*/, int /*amount*/) {}
+};
+
+// Attribution events.
+struct IAdjustTrackingController {
+    virtual ~IAdjustTrackingController() = default;
+    virtual void TrackCompleteTUT(const std::string& /*level*/) {}
+};
+
+// The reward and panel host of the open scene.
+struct IUIController {
+    virtual ~IUIController() = default;
+    virtual void ShowDiscoveryReward(const std::string& /*itemId*/, int /*level*/) {}
+};
+
+// The merge scene, when it is loaded.
+struct IBoardScene {
+    virtual ~IBoardScene() = default;
+    virtual bool IsLoaded() { return false; }
+    virtual void InitInQueueItem() {}
+    virtual void EnableAllChestCanOpen(bool /*canOpen*/) {}
+    virtual void CheckItemOnBoardTask() {}
+};
+
+// The top bar, when one is shown.
+struct ITopBar {
+    virtual ~ITopBar() = default;
+    virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
+};
+
+// Steps of the game-data load owned by the room, shop and live code.
+struct ILoadSteps {
+    virtual ~ILoadSteps() = default;
+    virtual void AllowSilentPurchases() {}      // the silent purchase processor may deliver
+    virtual void LoadDecorationData() {}        // furniture states not yet in the record
+    virtual void LoadPlayerClassify() {}
+    virtual void LoadAdsData() {}
+};
+
+class Services {
+public:
+    static Services& Get();
+
+    IDailyTasksManager& dailyTasks() { return *dailyTasks_; }
+    IDailyMissionsController& dailyMissions() { return *dailyMissions_; }
+    IAPIController& api() { return *api_; }
+    ILiveopsController& liveops() { return *liveops_; }
+    IAdjustTrackingController& adjust() { return *adjust_; }
+    IUIController& ui() { return *ui_; }
+    IBoardScene& board() { return *board_; }
+    ITopBar& topBar() { return *topBar_; }
+    ILoadSteps& loadSteps() { return *loadSteps_; }
+
+    void Install(std::unique_ptr<IDailyTasksManager> s) { Set(dailyTasks_, std::move(s)); }
+    void Install(std::unique_ptr<IDailyMissionsController> s) { Set(dailyMissions_, std::move(s)); }
+    void Install(std::unique_ptr<IAPIController> s) { Set(api_, std::move(s)); }
+    void Install(std::unique_ptr<ILiveopsController> s) { Set(liveops_, std::move(s)); }
+    void Install(std::unique_ptr<IAdjustTrackingController> s) { Set(adjust_, std::move(s)); }
+    void Install(std::unique_ptr<IUIController> s) { Set(ui_, std::move(s)); }
+    void Install(std::unique_ptr<IBoardScene> s) { Set(board_, std::move(s)); }
+    void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
+    void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
+    void Reset();  // back to the do-nothing defaults (tests)
+
+private:
+    Services();
+    template <class T>
+    static void Set(std::unique_ptr<T>& slot, std::unique_ptr<T> s) {
+        slot = s ? std::move(s) : std::make_unique<T>();
+    }
+    std::unique_ptr<IDailyTasksManager> dailyTasks_;
+    std::unique_ptr<IDailyMissionsController> dailyMissions_;
+    std::unique_ptr<IAPIController> api_;
+    std::unique_ptr<ILiveopsController> liveops_;
+    std::unique_ptr<IAdjustTrackingController> adjust_;
+    std::unique_ptr<IUIController> ui_;
+    std::unique_ptr<IBoardScene> board_;
+    std::unique_ptr<ITopBar> topBar_;
+    std::unique_ptr<ILoadSteps> loadSteps_;
+};
