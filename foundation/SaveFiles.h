@@ -1,0 +1,27 @@
+#pragma once
+// The scrambled save files on disk. Writes replace a file whole or not at all; reads tell an
+// unreadable file from a missing one.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class SaveFiles {
+public:
+    static constexpr const char* kMainFile = "data.dat";
+    static constexpr const char* kBackupFile = "dataBackUp.dat";
+    static constexpr const char* kBadCopy = "data.dat.bad";
+    static constexpr const char* kDefaultKey = "SweetChef";
+    static constexpr const char* kKeyVariable = "MERGEGAME_SAVE_KEY";
+
+    // The scramble key: the MERGEGAME_SAVE_KEY environment setting when it holds nine ASCII letters,
+    // else the built-in default. Both files use the same key.
+    static std::string Key();
+
+    static std::string Scramble(const std::string& text);  // also unscrambles
+    // Scrambles and writes atomically; false (logged) when the file could not be written.
+    static bool Write(const std::filesystem::path& path, const std::string& json);
+    // Reads and unscrambles; nullopt when the file cannot be read.
+    static std::optional<std::string> Read(const std::filesystem::path& path);
+    // Keeps a copy of an unreadable main save before anything overwrites it.
+    static void KeepBadCopy(const std::filesystem::path& mainFile);
+};
