@@ -28,6 +28,12 @@ bool SaveFiles::Write(const std::filesystem::path& path, const std::string& json
 std::optional<std::string> SaveFiles::Read(const std::filesystem::path& path) {
     auto bytes = engine::Files::ReadAll(path);
     if (!bytes) return std::nullopt;
+    if (bytes->rfind("\xEF\xBB\xBF", 0) == 0) bytes->erase(0, 3);
+    // Bytes that are not UTF-8 cannot have come from us: count the file as unreadable.
+    if (Utils::ToUtf8(Utils::ToUtf16(*bytes)) != *bytes) {
+        engine::Log().error("{} is not a text file", path.filename().string());
+        return std::nullopt;
+    }
     return Scramble(*bytes);
 }
 
