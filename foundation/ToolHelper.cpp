@@ -70,7 +70,7 @@ double ToolHelper::ConvertToUnixTime(const engine::DateTime& date) { return date
 
 engine::DateTime ToolHelper::ConvertFromUnixTime(double seconds) {
     if (auto d = engine::DateTime::FromEpochSeconds(seconds + kEpoch2000)) return *d;
-    FirebaseServiceController::Instance().LogEvent("ErrorConvertFromUnixTime");
+    game::FirebaseServiceController::LogEvent("ErrorConvertFromUnixTime");
     return engine::DateTime::Make(2000, 1, 1);
 }
 

@@ -1,0 +1,185 @@
+#pragma once
+// The owner of the one player record and of the parsed configuration tables, with the table
+// lookups. Whoever needs the record asks for it each time: loads, restores and cloud syncs replace it.
+#include "board/DoubleBubbleConfig.h"
+#include "board/IngameItemData.h"
+#include "board/InitItemIDs.h"
+#include "board/ItemDataBase.h"
+#include "board/ItemType8Config.h"
+#include "engine/GameObject.h"
+#include "foundation/GameData.h"
+#include "foundation/KeyValue.h"
+#include "progression/DailyMissionsData.h"
+#include "progression/FreeGift.h"
+#include "progression/GameTask.h"
+#include "progression/PlayerLevelData.h"
+
+#include "engine/Routine.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class DataController : public engine::Component {
+public:
+    DataController();
+    ~DataController() override;
+
+    // The registered instance, or null when none exists.
+    static DataController* Instance();
+
+    // The live record (a new record until a load replaces it).
+    GameData& GetGameData() { return *gameData; }
+    void SetGameData(GameData data) { gameData = std::make_unique<GameData>(std::move(data)); }
+
+    // Parses, in this order: "task_data", "Double_Bubble_Config", "Milestones_Data", "DiscoveryList",
+    // "DiscoveryRewards", "free_gift_data"; then lets the daily-order manager parse "DailyTask".
+    // Throws ConfigLoadError only when a built-in text is broken.
+    void PrepareGameData();
+    // The daily-order manager's own preparation; does nothing until that manager sets it.
+    std::function<void()> prepareDailyTasks;
+
+    // Lazily parsed tables: kept for the run once parsed. Null when no record matches.
+    const ItemDataBase* GetItemDataBase(const std::string& id);
+    const PlayerLevelData* GetPlayerLevelData(int level);
+    // Throws KeyValueFormatError at the first row whose key is not a number.
+    const KeyValueMaxLevel* GetInfoMaxLevel(int itemTypeId);
+    // Re-parses "Item_Type_8_Data" whenever its table is empty.
+    const ItemType8Config* GetType8Config(const std::string& itemId);
+
+    // Tables refreshed at every preparation: copies, since the next preparation replaces them.
+    std::optional<GameTask> GetGameTaskData(const std::string& orderId) const;
+    std::optional<MilestonesData> GetCurrentMilestonesData() const;
+    std::optional<DiscoveryReward> GetDiscoveryReward(int level) const;
+
+    // Texts that a new player and the board repair read, parsed with the same fallback rule.
+    std::vector<IngameItemData> LoadFirstBoardData(int board) const;
+    std::vector<InitItemIDs> LoadFirstDropsData() const;
+    // The built-in starting currencies "collectible_data".
+    static std::vector<Collectible> LoadStartingCollectibles();
+
+    // Tables (fields of the controller, as the rest of the game reads them).
+    std::optional<std::vector<ItemDataBase>> ItemDataBases;
+    std::vector<GameTask> ListGameTasks;
+    std::vector<std::optional<GameTask>> ListGameCurrentTasks;  // an unknown id keeps an empty slot
+    std::optional<std::vector<KeyValueMaxLevel>> ListInfoMaxLevel;
+    std::optional<std::vector<PlayerLevelData>> PlayerLevelDatas;
+    std::vector<MilestonesData> MilestonesDatas;
+    game::DoubleBubbleConfig DoubleBubbleConfig;
+    std::vector<std::string> DiscoveryList;
+    std::vector<DiscoveryReward> DiscoveryRewards;
+    game::FreeGiftConfig FreeGiftConfig;
+    std::vector<ItemType8Config> ItemType8Configs;
+
+    int CurrentBoard = 0;
+    int x2Rewards = 1;
+    bool FirstCheckOpen = true;
+
+    // ---- Save files, backup and validation ----
+    static constexpr int ENERGY_MAX = 100;
+    static constexpr int ENERGY_COOLDOWN = 120;
+    std::string KEY;              // the scramble key of both save files
+    std::filesystem::path dataPath;
+    std::filesystem::path dataPathBackUp;
+    bool shouldPostData = false;
+    double postDataTimeStamp = 0;
+    bool isInitData = false;
+
+    // Writes the main save. False (logged) when it could not be written; the record is then unchanged.
+    bool SaveData(bool postData);
+    void LoadLocalData();
+    bool CheckDataValid();
+    void ResetGameDataFromBackUp();
+    void ResetData();
+    // Builds the file paths from the persistent folder (done when the component starts).
+    void SetUpDataPaths();
+
+    // ---- Currencies, energy and unlimited energy ----
+    int Gold();
+    void SetGold(int value);
+    int Gem();
+    void SetGem(int value);
+    int Energy();
+    void SetEnergy(int value);
+    int EXP();
+    void SetEXP(int value);
+    int Level() const { return gameData->Level; }
+    // The level setter: empties today's daily orders and raises the device's highest known level
+    // once a save carrying it is on disk.
+    void SetLevel(int value);
+    Collectible& GetCollectibleById(int id);
+    void AddEnergy(int value, bool updateUI);
+    void ApplyOfflineEnergy();
+    void ActiveInfinityEnergy(int seconds);
+    int GetInfinityEnergyRemain();
+    void AddListIAP(const std::string& packId);
+    void AddListIAPDaily(const std::string& packId);
+    bool IsBuyIAPPack(const std::string& packId) const;
+    bool IsBuyIAPDailyPack(const std::string& packId) const;
+    double GetTimeStamp(const std::string& key);
+    bool isShopPopUpCoolDown() const;
+    void CheckInfinityEnergyExpiry();
+    bool IsInfinityEnergy = false;
+    double shopPopUpCoolDown = 0;
+    double ComingSoonCanvasCoolDown = 0;
+    double itemPackTimeStamp = 0;
+    double inventoryPackTimeStamp = 0;
+
+    // ---- Items, inventory and queue ----
+    int CountItem(const std::string& id) const;
+    std::vector<IngameItemData*> GetAllItemsByItemID(const std::vector<std::string>& ids);
+    IngameItemData* GetRandomIngameItemData(const std::string& id);
+    void RemoveIngameItemData(const IngameItemData* item);
+    bool CanPutItemInInventory() const;
+    void AddItemInventory(IngameItemData item);
+    void RemoveItemInventory(const IngameItemData* item);
+    int GetItemValue(const IngameItemData& item);
+    int CountItemInQueue() const;
+    void AddItemInQueue(IngameItemData item, bool autoInit);
+    void RemoveItemInQueue(const IngameItemData* item);
+    void AddListBubbleID(const std::string& id);
+    void RemoveListBubbleID(const std::string& id);
+    bool IsContainInListBubbleID(const std::string& id) const;
+    void SetCurrentUnlockChest(const std::string& instanceId);
+    void CheckCurrentUnlockChest(const std::string& instanceId);
+    int GetCurrentUnlockItemLevel(int itemTypeId) const;
+    std::vector<int> GetListLinkedItemTypeID(int itemTypeId) const;
+    void CheckCanDropBubble();
+    std::vector<std::string> listBubbleID;
+    bool CanDropBubble = false;
+
+    // ---- Orders, levels, tutorials, gifts and discovery ----
+    void ReSetListGameCurrentTasks();
+    void ReCheckGameTask();
+    void AddGameDataCurrentTask(const std::string& id);
+    const GameTask* GetCurrentTaskData(const std::string& id) const;
+    bool IsInCurrentTask(const std::string& id) const;
+    bool IsDoneTask(const std::string& id) const;
+    bool IsCompleteTask(const std::string& id);
+    void RemoveCheckFADoneTasks(const std::string& id);
+    void OnFinishTask(const GameTask& order);
+    bool TaskConditionContainItem(const std::string& itemId) const;
+    bool isFinishGame() const;
+    bool CanLevelUp();
+    float GetTaskLevelProgress();
+    bool CanPreLoadRanking();
+    bool IsDoneTutorial(const std::string& id) const;
+    void AddDoneTutorial(const std::string& id);
+    void SetFreeGift(int id, int progress, int quota);
+    FreeGiftData& GetFreeGiftData(int id);
+    int GetFreeGiftType() const;
+    void CheckGetReward(const std::string& itemId, int level);
+    // A stored count or stamp that is not a number is logged and read as 0.
+    static int SafeInt(const std::string& text, const std::string& what);
+    static double SafeDouble(const std::string& text, const std::string& what);
+
+private:
+    std::unique_ptr<GameData> gameData;
+};
+
+}  // namespace game

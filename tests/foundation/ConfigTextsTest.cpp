@@ -1,0 +1,162 @@
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "foundation/ConfigLoader.h"
+#include "foundation/DataController.h"
+#include "foundation/FirebaseServiceController.h"
+#include "platform/RemoteConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder of our own with a few built-in texts, and a clean remote service.
+class ConfigTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedData_ = engine::Files::DataPath();
+        dir_ = fs::temp_directory_path() / ("config_texts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "config" / "Liveops");
+        engine::Files::SetDataPath(dir_);
+        Write("task_data", R"([{"TaskID":"builtin"}])");
+        Write("free_gift_data", R"({"LevelThresholds":[1]})");
+        Write("test_ids", R"({"ids":["builtin"]})");
+        Write("Item_Type_8_Data", "[]");
+        Write("Liveops/liveops_config", R"({"Rush":false})");
+        platform::RemoteConfig::Instance().Reset();
+    }
+    void TearDown() override {
+        platform::RemoteConfig::Instance().Reset();
+        engine::Files::SetDataPath(savedData_);
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / "config" / name) << text; }
+    static void SetRemote(std::map<std::string, std::string> values) {
+        platform::RemoteConfig::Instance().SetActiveValues(std::move(values));
+    }
+
+    fs::path savedData_;
+    fs::path dir_;
+};
+
+TEST_F(ConfigTexts, ChoiceRuleTable) {
+    enum class Remote { Present, Empty, Absent, Unparsable };
+    struct Case {
+        const char* key;
+        bool testMode;
+        Remote remote;
+        bool expectRemoteChosen;
+        const char* expectParsed;  // TaskID or first LevelThreshold as text
+    };
+    const Case cases[] = {
+        {"task_data", false, Remote::Present, true, "remote"},
+        {"task_data", false, Remote::Empty, false, "builtin"},
+        {"task_data", false, Remote::Absent, false, "builtin"},
+        {"task_data", false, Remote::Unparsable, true, "builtin"},
+        {"task_data", true, Remote::Present, false, "builtin"},
+        {"task_data", true, Remote::Empty, false, "builtin"},
+        {"task_data", true, Remote::Absent, false, "builtin"},
+        {"task_data", true, Remote::Unparsable, false, "builtin"},
+        {"free_gift_data", false, Remote::Present, true, "5"},
+        {"free_gift_data", false, Remote::Empty, false, "1"},
+        {"free_gift_data", false, Remote::Absent, false, "1"},
+        {"free_gift_data", false, Remote::Unparsable, true, "1"},
+        {"free_gift_data", true, Remote::Present, true, "5"},
+        {"free_gift_data", true, Remote::Empty, false, "1"},
+        {"free_gift_data", true, Remote::Absent, false, "1"},
+        {"free_gift_data", true, Remote::Unparsable, true, "1"},
+    };
+    for (const auto& c : cases) {
+        const std::string key = c.key;
+        const bool isTask = key == "task_data";
+        std::map<std::string, std::string> values;
+        if (c.remote == Remote::Present) values[key] = isTask ? R"([{"TaskID":"remote"}])" : R"({"LevelThresholds":[5]})";
+        if (c.remote == Remote::Empty) values[key] = "";
+        if (c.remote == Remote::Unparsable) values[key] = isTask ? R"([{"TaskID":)" : R"({"LevelThresholds":"x"})";
+        SetRemote(values);
+        engine::LogCapture log;
+        const ConfigText chosen = FirebaseServiceController::ChooseText(key, c.testMode);
+        const std::string label = key + " testMode=" + std::to_string(c.testMode) + " remote=" + std::to_string(int(c.remote));
+        EXPECT_EQ(chosen.fromRemote, c.expectRemoteChosen) << label;
+        std::string parsed;
+        if (isTask) {
+            parsed = ParseConfig<std::vector<GameTask>>(chosen).at(0).TaskID;
+        } else {
+            parsed = std::to_string(ParseConfig<FreeGiftConfig>(chosen).LevelThresholds.at(0));
+        }
+        EXPECT_EQ(parsed, c.expectParsed) << label;
+        const bool loggedFallback = log.Contains("remote text does not parse");
+        EXPECT_EQ(loggedFallback, c.remote == Remote::Unparsable && c.expectRemoteChosen) << label;
+    }
+}
+
+TEST_F(ConfigTexts, TestIdsNeedMoreThanNineCharactersRemotely) {
+    SetRemote({{"test_ids", "123456789"}});
+    EXPECT_EQ(FirebaseServiceController::ChooseText("test_ids", false).text, R"({"ids":["builtin"]})");
+    SetRemote({{"test_ids", R"({"ids":[]})"}});  // 10 characters
+    EXPECT_EQ(FirebaseServiceController::ChooseText("test_ids", true).text, R"({"ids":[]})");
+}
+
+TEST_F(ConfigTexts, SpecialGettersAndLiveopsFallbackFolder) {
+    FirebaseServiceController firebase;
+    firebase.isTestMode = false;
+    EXPECT_FALSE(firebase.GetEnableGiftCodeIOS());
+    SetRemote({{"EnableGiftCodeIOS", "1"}, {"Shop_Item_Config", R"([{"ID":"2_1_1"}])"}, {"First_Board_Data", ""}});
+    EXPECT_TRUE(firebase.GetEnableGiftCodeIOS());
+    EXPECT_TRUE(firebase.Shop_tem_Data.empty());
+    EXPECT_EQ(firebase.GetShopItemConfig(), R"([{"ID":"2_1_1"}])");
+    EXPECT_EQ(firebase.Shop_tem_Data, R"([{"ID":"2_1_1"}])");
+    EXPECT_EQ(firebase.GetLiveopsConfig(), R"({"Rush":false})");
+    engine::LogCapture log;
+    firebase.GetFirstBoardData();
+    EXPECT_TRUE(log.Contains("First_Board_Data remote: "));
+    SetRemote({{"EnableGiftCodeIOS", "true"}});
+    EXPECT_FALSE(firebase.GetEnableGiftCodeIOS());
+}
+
+TEST_F(ConfigTexts, BrokenBuiltInStopsTheLoadWithOneLineNamingTheKey) {
+    Write("task_data", "[{broken");
+    engine::LogCapture log;
+    EXPECT_THROW(LoadConfig<std::vector<GameTask>>("task_data"), ConfigLoadError);
+    int lines = 0;
+    for (const auto& l : log.Lines())
+        if (l.find("\"task_data\"") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    // A missing built-in text is as broken as a bad one.
+    EXPECT_THROW(LoadConfig<std::vector<ItemDataBase>>("Item_Data"), ConfigLoadError);
+}
+
+TEST_F(ConfigTexts, EmptyRecipeTableIsReparsedOnEveryLookup) {
+    DataController data;
+    SetRemote({{"Item_Type_8_Data", "[]"}});
+    EXPECT_EQ(data.GetType8Config("40_8_1"), nullptr);
+    SetRemote({{"Item_Type_8_Data", R"([{"ItemID":"40_8_1","Slot1":["2_1_3"]}])"}});
+    const ItemType8Config* found = data.GetType8Config("40_8_1");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetSlotCount(), 1);
+    // Once filled, the table is kept for the run.
+    SetRemote({{"Item_Type_8_Data", "[]"}});
+    EXPECT_NE(data.GetType8Config("40_8_1"), nullptr);
+}
+
+TEST_F(ConfigTexts, LookupsReturnFirstMatchAndChainKeysMustBeNumbers) {
+    DataController data;
+    SetRemote({{"Info_Max_Level", R"([{"Key":"2","Value":"a"},{"Key":"x","Value":"b"},{"Key":"2","Value":"c"}])"},
+            {"Level_Data", R"([{"Level":3,"IconID":"first"},{"Level":3,"IconID":"second"}])"}});
+    ASSERT_NE(data.GetInfoMaxLevel(2), nullptr);
+    EXPECT_EQ(data.GetInfoMaxLevel(2)->Value, "a");
+    EXPECT_THROW(data.GetInfoMaxLevel(7), KeyValueFormatError);
+    EXPECT_EQ(data.GetPlayerLevelData(3)->IconID, "first");
+    EXPECT_EQ(data.GetPlayerLevelData(4), nullptr);
+    EXPECT_FALSE(data.GetPlayerLevelData(3)->Rewards.has_value());
+}
+
+}  // namespace
+}  // namespace game
