@@ -177,6 +177,8 @@ public:
     // A stored count or stamp that is not a number is logged and read as 0.
     static int SafeInt(const std::string& text, const std::string& what);
     static double SafeDouble(const std::string& text, const std::string& what);
+    bool ReCheckGameTaskSteps();
+    engine::Routine MarkBoardTasksLater();
 
 private:
     std::unique_ptr<GameData> gameData;
