@@ -15,6 +15,7 @@
 #include "progression/PlayerLevelData.h"
 
 #include "engine/Routine.h"
+#include "foundation/GlobalTimer.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,7 +26,7 @@
 
 namespace game {
 
-class DataController : public engine::Component {
+class DataController : public engine::Component, public ITimer {
 public:
     DataController();
     ~DataController() override;
@@ -180,8 +181,16 @@ public:
     bool ReCheckGameTaskSteps();
     engine::Routine MarkBoardTasksLater();
 
+    void Awake() override;
+    void Start() override;
+    // The clock's immortal subscriber: the unlimited-energy expiry every second.
+    void OnTick() override;
+    void OnAddTime(int) override {}
+    bool IsNull() override;
+
 private:
     std::unique_ptr<GameData> gameData;
+    TimerSubscription clockSubscription_;
 };
 
 }  // namespace game

@@ -90,7 +90,7 @@ std::string FirebaseServiceController::Excerpt(const std::string& text) {
 
 // A save text holds the player's name and ids: only its length and a short excerpt go out.
 void FirebaseServiceController::LogErrorDeserializeData(const std::string& data, const std::string& error) {
-    Send("ErrorDeserializeData", {Text(AnalyticsService::kParamItemName, error),
+    Send("ErrorDeserializeData", {Text(AnalyticsService::kParamItemName, FirstCharacters(error, 100)),
                                   Text(AnalyticsService::kParamValue, Excerpt(data))});
 }
 

@@ -1,0 +1,49 @@
+// The data controller's own set-up, its per-second work and its part of the new-day reset.
+#include "foundation/DataController.h"
+
+#include "engine/Settings.h"
+#include "foundation/GlobalTimer.h"
+#include "foundation/NewDayServices.h"
+
+namespace game {
+
+namespace {
+// Today's purchase counts and free-gift type live in the record: the clock's midnight reset
+// reaches them through the controller that owns it.
+struct RecordPurchaseCounts final : IDailyPurchaseCountsNewDay {
+    void ClearDailyPurchaseCounts() override {
+        if (auto* dc = DataController::Instance()) dc->GetGameData().ListIAPDaily.clear();
+    }
+};
+struct RecordFreeGifts final : IFreeGiftsNewDay {
+    void ResetFreeGiftType() override {
+        if (auto* dc = DataController::Instance()) dc->GetGameData().FreeType = -1;
+    }
+};
+}  // namespace
+
+void DataController::Awake() {
+    CanDropBubble = false;
+    auto& settings = engine::Settings::Instance();
+    for (const char* key : {"should_show_top_notification", "should_play_hello", "should_open_starter"})
+        settings.SetInt(key, 1);
+    NewDayServices::SetDailyPurchaseCounts(std::make_shared<RecordPurchaseCounts>());
+    NewDayServices::SetFreeGifts(std::make_shared<RecordFreeGifts>());
+}
+
+void DataController::Start() {
+    isInitData = false;
+    SetUpDataPaths();
+    if (auto* clock = GlobalTimer::Instance()) {
+        clockSubscription_ = clock->SubscribeImmortal(this);
+        postDataTimeStamp = clock->GetUnixTimeStampNow();
+    }
+    listBubbleID.clear();
+    FirstCheckOpen = true;
+}
+
+void DataController::OnTick() { CheckInfinityEnergyExpiry(); }
+
+bool DataController::IsNull() { return IsDestroying() || !AliveToken() || !*AliveToken(); }
+
+}  // namespace game
