@@ -148,6 +148,9 @@ void GlobalTimer::Add(std::vector<Entry>& list, ITimer* t) {
 
 void GlobalTimer::Remove(std::vector<Entry>& list, ITimer* t) {
     auto it = std::find_if(list.begin(), list.end(), [t](const Entry& e) { return e.timer.Is(t); });
+    // A subscriber leaving from its own destroy call no longer counts as live; its entry goes all the same.
+    if (it == list.end())
+        it = std::find_if(list.begin(), list.end(), [t](const Entry& e) { return e.timer.HasAddress(t); });
     if (it != list.end()) list.erase(it);
 }
 

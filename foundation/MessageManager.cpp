@@ -135,11 +135,14 @@ void MessageManager::AddSubcriber(QelMessageType type, IMessageHandle* handle) {
 }
 
 void MessageManager::RemoveSubcriber(QelMessageType type, IMessageHandle* handle) {
-    auto it = subcribers.find(type);
-    if (it == subcribers.end()) return;
-    auto& list = it->second;
-    auto live = std::find_if(list.begin(), list.end(), [handle](const Entry& e) { return e.handler.Is(handle); });
-    if (live != list.end()) list.erase(live);
+    auto found = subcribers.find(type);
+    if (found == subcribers.end()) return;
+    auto& list = found->second;
+    auto it = std::find_if(list.begin(), list.end(), [handle](const Entry& e) { return e.handler.Is(handle); });
+    // A handler leaving from its own destroy call no longer counts as live; its entry goes all the same.
+    if (it == list.end())
+        it = std::find_if(list.begin(), list.end(), [handle](const Entry& e) { return e.handler.HasAddress(handle); });
+    if (it != list.end()) list.erase(it);
 }
 
 MessageSubscription MessageManager::Subscribe(QelMessageType type, IMessageHandle* handle) {

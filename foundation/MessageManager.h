@@ -129,7 +129,7 @@ public:
         return ptr_;
     }
     bool Is(const I* p) const { return ptr_ == p && (p == nullptr || Get() != nullptr); }
-    bool IsNullEntry() const { return ptr_ == nullptr; }
+    bool HasAddress(const I* p) const { return ptr_ == p; }
 
 private:
     I* ptr_ = nullptr;

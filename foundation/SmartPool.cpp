@@ -31,7 +31,7 @@ bool Usable(engine::GameObject* object) { return object && !object->IsDestroying
 
 std::shared_ptr<PoolTemplate> PoolTemplate::Make(std::string name, Factory factory) {
     static std::atomic<uint64_t> next{1};
-    return std::make_shared<PoolTemplate>(TemplateId{next++}, std::move(name), std::move(factory));
+    return std::make_shared<PoolTemplate>(MakeKey{}, TemplateId{next++}, std::move(name), std::move(factory));
 }
 
 engine::GameObject* PoolTemplate::Instantiate(engine::GameObject* parent) const {

@@ -41,7 +41,12 @@ public:
     static std::vector<std::shared_ptr<PoolTemplate>> InFolder(const std::string& folder);
     static void ClearRegistry();
 
-    PoolTemplate(TemplateId id, std::string name, Factory factory)
+    // Only Make hands out ids, so no two templates ever share one.
+    class MakeKey {
+        friend class PoolTemplate;
+        MakeKey() = default;
+    };
+    PoolTemplate(MakeKey, TemplateId id, std::string name, Factory factory)
         : id_(id), name_(std::move(name)), factory_(std::move(factory)) {}
 
 private:

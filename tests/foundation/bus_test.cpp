@@ -44,6 +44,13 @@ struct Careless : Component, IMessageHandle {
     void Handle(const Message&) override { ++*calls; }
 };
 
+// Subscribes at start and leaves from its destroy call.
+struct StartPaired : Component, IMessageHandle {
+    void Start() override { MessageManager::Instance()->AddSubcriber(QelMessageType::OnDataChange, this); }
+    void OnDestroy() override { MessageManager::Instance()->RemoveSubcriber(QelMessageType::OnDataChange, this); }
+    void Handle(const Message&) override {}
+};
+
 const Message kData{QelMessageType::OnDataChange};
 
 }  // namespace
@@ -188,6 +195,15 @@ TEST_F(BusTest, BusNeverCallsADestroyedSubscriber) {
     eng->Step(0.1);
     bus->SendMessage(kData);  // the careless one is gone: dropped, not called
     EXPECT_EQ(careless, 2);
+    EXPECT_EQ(bus->SubscriberCount(QelMessageType::OnDataChange), 0u);
+
+    // One that leaves from its own destroy call really leaves.
+    GameObject* panel = GameObject::Create("Panel");
+    panel->AddComponent<StartPaired>();
+    eng->Step(0.1);
+    EXPECT_EQ(bus->SubscriberCount(QelMessageType::OnDataChange), 1u);
+    eng->Destroy(panel);
+    eng->Step(0.1);
     EXPECT_EQ(bus->SubscriberCount(QelMessageType::OnDataChange), 0u);
 
     // A plain handler object that dies while subscribed is dropped too.
