@@ -1,0 +1,854 @@
+#include "foundation/ContentValidator.h"
+
+#include "board/DoubleBubbleConfig.h"
+#include "board/IngameItemData.h"
+#include "board/InitItemIDs.h"
+#include "board/ItemType8Config.h"
+#include "engine/Assets.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "foundation/Collectible.h"
+#include "foundation/JsonCodec.h"
+#include "foundation/TestIdCollection.h"
+#include "live/LiveopsConfig.h"
+#include "progression/DailyMissionsData.h"
+#include "progression/FreeGift.h"
+#include "progression/PlayerLevelData.h"
+#include "renovation/DecorationState.h"
+#include "shop/Pack.h"
+#include "shop/PlayerClassifyData.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace game {
+
+// ---------------------------------------------------------------------------------------------
+// Report and sources
+// ---------------------------------------------------------------------------------------------
+
+void ValidationReport::Info(std::string text) {
+    engine::Log().info("{}", text);
+    lines_.push_back({ValidationLine::Kind::Info, std::move(text)});
+}
+
+void ValidationReport::Warning(std::string text) {
+    engine::Log().warn("{}", text);
+    lines_.push_back({ValidationLine::Kind::Warning, std::move(text)});
+}
+
+void ValidationReport::Error(std::string text) {
+    engine::Log().error("{}", text);
+    lines_.push_back({ValidationLine::Kind::Error, std::move(text)});
+    ++errors_;
+}
+
+bool ValidationReport::HasError(const std::string& fragment) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const ValidationLine& l) {
+        return l.kind == ValidationLine::Kind::Error && l.text.find(fragment) != std::string::npos;
+    });
+}
+
+std::string ValidationReport::Text() const {
+    std::string out;
+    for (const auto& l : lines_) {
+        if (l.kind == ValidationLine::Kind::Error) out += "error: ";
+        if (l.kind == ValidationLine::Kind::Warning) out += "warning: ";
+        out += l.text;
+        out += '\n';
+    }
+    return out;
+}
+
+ContentSource BuiltInContent() {
+    return [](const std::string& name) { return engine::Assets::LoadText(name); };
+}
+
+ContentSource FolderContent(const std::string& folder) {
+    return [folder](const std::string& name) -> std::optional<std::string> {
+        if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
+        return engine::Files::ReadAll(std::filesystem::path(folder) / name);
+    };
+}
+
+namespace {
+
+template <class T>
+std::optional<T> Load(const ContentSource& source, const std::string& name, ValidationReport& report) {
+    const auto text = source(name);
+    if (!text) {
+        report.Error("\"" + name + "\" is missing");
+        return std::nullopt;
+    }
+    try {
+        return FromJsonText<T>(*text, name);
+    } catch (const std::exception& e) {
+        report.Error(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> LoadJson(const ContentSource& source, const std::string& name) {
+    const auto text = source(name);
+    if (!text) return std::nullopt;
+    try {
+        return Json::parse(*text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    if (!text.empty() && text.back() == sep) parts.emplace_back();
+    return parts;
+}
+
+std::optional<int> ToInt(const std::string& text) {
+    try {
+        return keyvalue::ParseInt(text, "Value");
+    } catch (const KeyValueFormatError&) {
+        return std::nullopt;
+    }
+}
+
+bool IsCurrencyKey(const std::string& key) { return key == "Coin" || key == "Gem" || key == "Energy"; }
+
+std::string Joined(const std::string& note, const std::string& rest) {
+    if (note.empty() || note.back() == ' ') return note + rest;
+    return note + " " + rest;
+}
+
+// The member of a raw record is absent or null.
+bool Absent(const Json& record, const char* member) {
+    const auto it = record.find(member);
+    return it == record.end() || it->is_null();
+}
+
+CheckValidItemdatabase* gItemValidator = nullptr;
+CheckValidTask* gTaskValidator = nullptr;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Item-database validator
+// ---------------------------------------------------------------------------------------------
+
+CheckValidItemdatabase::CheckValidItemdatabase() { gItemValidator = this; }
+CheckValidItemdatabase::~CheckValidItemdatabase() {
+    if (gItemValidator == this) gItemValidator = nullptr;
+}
+CheckValidItemdatabase* CheckValidItemdatabase::Instance() { return gItemValidator; }
+
+bool CheckValidItemdatabase::HasItem(const std::string& id) const {
+    return std::any_of(ItemDataBases.begin(), ItemDataBases.end(), [&](const ItemDataBase& r) { return r.ID == id; });
+}
+
+void CheckValidItemdatabase::CheckItemID(const std::string& id, const std::string& note, const std::string& where,
+                                         ValidationReport& report) const {
+    if (HasItem(id)) return;
+    report.Error(Joined(note, "Invalid ItemID " + id) + (where.empty() ? "" : " (" + where + ")"));
+}
+
+void CheckValidItemdatabase::Check(const ContentSource& source, ValidationReport& report) {
+    ItemDataBases = Load<std::vector<ItemDataBase>>(source, "Item_Data", report).value_or(std::vector<ItemDataBase>{});
+    for (const auto& r : ItemDataBases) {
+        const std::string where = "item " + r.ID;
+        if (!r.IsChainEnd()) CheckItemID(r.MergeID, "MergeID ", where, report);
+        if (!r.DropItem.empty()) {
+            int total = 0;
+            bool numeric = true;
+            for (const auto& e : r.DropItem) {
+                CheckItemID(e.Key, "DropItem ", where, report);
+                if (r.DropItemPoint.empty()) {
+                    report.Error("Invalid NO DropItemPoint ItemID " + r.ID);
+                } else if (std::none_of(r.DropItemPoint.begin(), r.DropItemPoint.end(),
+                                        [&](const KeyValue& p) { return p.Key == e.Key; })) {
+                    report.Error("Invalid " + r.ID + " DropItemPoint NOT CONTAIN ItemID " + e.Key);
+                }
+                const auto weight = ToInt(e.Value);
+                if (!weight) numeric = false;
+                total += weight.value_or(0);
+            }
+            if (!numeric || total != 100) report.Error("Invalid " + r.ID + " DropItemPoint Total");
+        }
+        for (const auto& p : r.DropItemPoint) CheckItemID(p.Key, "DropItemPoint ", where, report);
+        for (const auto& e : r.SubTypeDrop) {
+            CheckItemID(e.Key, "SubTypeDrop ", where, report);
+            if (r.SubTypeDropPoint.empty()) {
+                report.Error("Invalid NO DropItemPoint ItemID " + r.ID);
+            } else if (std::none_of(r.SubTypeDropPoint.begin(), r.SubTypeDropPoint.end(),
+                                    [&](const KeyValue& p) { return p.Key == e.Key; })) {
+                report.Error("Invalid " + r.ID + " SubTypeDropPoint NOT CONTAIN ItemID " + e.Key);
+            }
+        }
+        for (const auto& p : r.SubTypeDropPoint) CheckItemID(p.Key, "SubTypeDropPoint ", where, report);
+        if (!r.DropItemLastID.empty() && r.DropItemLastID != itemid::kVanish)
+            CheckItemID(r.DropItemLastID, "DropItemLastID ", where, report);
+    }
+    report.Info("Passs Check ItemDataBase");
+    CheckValidTask tasks;
+    tasks.CheckData(source, *this, report);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order validator
+// ---------------------------------------------------------------------------------------------
+
+CheckValidTask::CheckValidTask() { gTaskValidator = this; }
+CheckValidTask::~CheckValidTask() {
+    if (gTaskValidator == this) gTaskValidator = nullptr;
+}
+CheckValidTask* CheckValidTask::Instance() { return gTaskValidator; }
+
+void CheckValidTask::CheckData(const ContentSource& source, const CheckValidItemdatabase& items,
+                               ValidationReport& report) {
+    // The raw texts tell an absent list from an empty one; the records cannot.
+    const Json rawTasks = LoadJson(source, "task_data").value_or(Json::array());
+    auto parsed = Load<std::vector<GameTask>>(source, "task_data", report);
+    if (parsed) ListGameTasks.insert(ListGameTasks.end(), parsed->begin(), parsed->end());
+    for (size_t i = 0; parsed && i < parsed->size(); ++i) {
+        const GameTask& t = (*parsed)[i];
+        const Json& raw = rawTasks.is_array() && i < rawTasks.size() ? rawTasks[i] : Json::object();
+        const std::string where = "order " + t.TaskID;
+        if (Absent(raw, "CompleteCondition")) {
+            report.Error("Error CompleteCondition NULL " + t.TaskID);
+        } else {
+            for (const auto& c : t.CompleteCondition)
+                items.CheckItemID(c.Key, "CheckValidTask CompleteCondition ItemID", where, report);
+        }
+        if (Absent(raw, "Rewards")) {
+            report.Error("Error Reward NULL " + t.TaskID);
+        } else {
+            for (const auto& r : t.Rewards) items.CheckItemID(r.Key, "CheckValidTask Reward ItemID", where, report);
+        }
+    }
+    report.Info("Pass CheckValidTask ");
+
+    const Json rawDaily = LoadJson(source, "DailyTask").value_or(Json::array());
+    ListDailyGameTask = Load<std::vector<DailyGameTask>>(source, "DailyTask", report).value_or(std::vector<DailyGameTask>{});
+    for (size_t i = 0; i < ListDailyGameTask.size(); ++i) {
+        const GameTask& t = ListDailyGameTask[i].GameTask;
+        const Json rawTask =
+            rawDaily.is_array() && i < rawDaily.size() && rawDaily[i].is_object() && rawDaily[i].contains("GameTask")
+                ? rawDaily[i]["GameTask"]
+                : Json::object();
+        const std::string where = "daily order " + t.TaskID;
+        if (Absent(rawTask, "CompleteCondition")) {
+            report.Error("Error DailyTask CompleteCondition NULL " + t.TaskID);
+        } else {
+            for (const auto& c : t.CompleteCondition)
+                items.CheckItemID(c.Key, "CheckValidTask DailyTask CompleteCondition ItemID", where, report);
+        }
+        if (Absent(rawTask, "Rewards")) {
+            report.Error("Error DailyTask Reward NULL " + t.TaskID);
+        } else {
+            for (const auto& r : t.Rewards)
+                if (r.Key != "Coin") items.CheckItemID(r.Key, "CheckValidTask DailyTask Reward ItemID", where, report);
+        }
+    }
+    report.Info("Pass CheckValidTask DailyTask");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cross-checks of the whole pack
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Lengths of the per-level amount tables of the consumable families: a chain longer than its
+// table would index past it.
+const std::map<int, int> kAmountTableLength = {{202, 5}, {204, 6}, {206, 4}, {209, 5}, {210, 6}, {211, 4},
+                                               {2001, 5}, {2002, 5}, {2003, 5}, {2004, 5}, {5001, 5}};
+
+// Item ids the game's code names literally.
+const char* const kNamedItems[] = {"204_4_1", "204_4_3", "202_4_5", "209_4_1", "209_4_5", "300_1_1", "901_10_1",
+                                   "902_10_1", "1_1_1",   "1_1_2",   "1_2_4",   "1_2_5",   "1_2_6",    "4_2_4",
+                                   "4_2_5",   "4_2_6",   "107_6_1", "23_6_1",  "27_4_1",  "37_9_1",  "205_7_1",
+                                   "3_1_3",   "2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5", "5001_4_5", "210_4_6"};
+
+// Ad placements the game's code names.
+const char* const kNamedPlacements[] = {"Ad_EnergyItem", "remove_interstitial", "Ad_ShopBox", "Ad_ShopRefresh",
+                                        "Ad_Relax", "Ad_Luckygift_Map", "Ad_FreeGift", "freeGift", "Ad_Gem",
+                                        "Ad_ItemRecharge", "Ad_Bubble", "Ad_Luckygift_Bubble", "MilestoneX2",
+                                        "LevelUpx2", "Ad_EnergyChest", "Ad_EnergyChest_2_22"};
+
+// Furniture named by the code.
+const int kNamedFurniture[] = {106, 109, 112, 113, 114, 343};
+
+struct Pack3 {
+    int a = 0, b = 0, c = 0;
+};
+
+// "F_T_L" with three integer parts.
+std::optional<Pack3> ParseItemId(const std::string& id) {
+    const auto parts = Split(id, '_');
+    if (parts.size() != 3) return std::nullopt;
+    Pack3 p;
+    const auto a = ToInt(parts[0]), b = ToInt(parts[1]), c = ToInt(parts[2]);
+    if (!a || !b || !c) return std::nullopt;
+    p.a = *a;
+    p.b = *b;
+    p.c = *c;
+    return p;
+}
+
+class PackChecker {
+public:
+    PackChecker(const ContentSource& source, const CheckValidItemdatabase& items, ValidationReport& report)
+        : source_(source), items_(items), report_(report) {
+        for (const auto& r : items.ItemDataBases) byId_[r.ID] = &r;
+    }
+
+    void Run() {
+        CheckItems();
+        CheckChains();
+        CheckRecipes();
+        CheckBubbles();
+        CheckBoards();
+        CheckOrdersAndLevels();
+        CheckDaily();
+        CheckMilestonesAndDiscovery();
+        CheckGiftsAndShop();
+        CheckClasses();
+        CheckLiveops();
+        CheckSmallTexts();
+        CheckReachable();
+    }
+
+private:
+    template <class T>
+    std::optional<T> Get(const std::string& name) {
+        return Load<T>(source_, name, report_);
+    }
+
+    void Item(const std::string& id, const std::string& note, const std::string& where) {
+        items_.CheckItemID(id, note, where, report_);
+    }
+
+    // A reward or count entry: the key names an item (or, where allowed, a currency) and the value
+    // is a positive whole number.
+    void Reward(const KeyValue& kv, bool currencyAllowed, const std::string& where) {
+        if (IsCurrencyKey(kv.Key)) {
+            if (!currencyAllowed) report_.Error(where + ": reward \"" + kv.Key + "\" must be an item id here");
+        } else {
+            Item(kv.Key, "Reward", where);
+        }
+        Count(kv, where);
+    }
+
+    void Count(const KeyValue& kv, const std::string& where) {
+        const auto n = ToInt(kv.Value);
+        if (!n || *n <= 0) report_.Error(where + ": count \"" + kv.Value + "\" of " + kv.Key + " is not a positive number");
+    }
+
+    void CheckItems() {
+        std::set<std::string> seen;
+        std::set<int> families;
+        for (const auto& r : items_.ItemDataBases) {
+            const std::string where = "item " + r.ID;
+            if (!seen.insert(r.ID).second) report_.Error(where + ": defined twice");
+            families.insert(r.ItemTypeID);
+            const auto id = ParseItemId(r.ID);
+            if (!id) {
+                report_.Error(where + ": an item id is three numbers joined by \"_\"");
+            } else if (id->a != r.ItemTypeID || id->b != r.ItemType || id->c != r.ItemLevel) {
+                report_.Error(where + ": ItemTypeID, ItemType and ItemLevel differ from the id");
+            }
+            if (r.ItemType < 1 || r.ItemType > 10) report_.Error(where + ": ItemType must be 1 to 10");
+            if (r.ItemLevel < 1) report_.Error(where + ": ItemLevel starts at 1");
+            if (r.BoardConfig < -1 || r.BoardConfig > 1) report_.Error(where + ": BoardConfig must be -1, 0 or 1");
+            if (r.CanDropItem() && r.DropItem.empty()) report_.Error(where + ": a dropper without DropItem");
+            if (r.CanDropItem() && r.MaxItemCanDrop() <= 0) report_.Error(where + ": a dropper without charges");
+            if (r.DropItem.size() != r.DropItemPoint.size())
+                report_.Error(where + ": DropItem and DropItemPoint differ in length");
+            for (size_t i = 0; i < r.DropItem.size() && i < r.DropItemPoint.size(); ++i)
+                if (r.DropItem[i].Key != r.DropItemPoint[i].Key)
+                    report_.Error(where + ": DropItemPoint is not in the order of DropItem");
+            if (!r.SubTypeDrop.empty()) {
+                int total = 0;
+                for (const auto& e : r.SubTypeDrop) total += ToInt(e.Value).value_or(-1000);
+                if (total != 100) report_.Error("Invalid " + r.ID + " SubTypeDrop Total");
+                if (r.MaxSubTypeCanDrop() <= 0 || r.SubTypeRecharge <= 0)
+                    report_.Error(where + ": an auto-dropper without stacks, charges or recharge time");
+            }
+            if (r.SubType == 1 && r.SubTypeDrop.empty()) report_.Error(where + ": SubType 1 without SubTypeDrop");
+            if ((r.ItemType == 6 || r.ItemType == 9) && r.StackRecharge <= 0)
+                report_.Error(where + ": a chest or oven needs its unlock time in StackRecharge");
+            const auto table = kAmountTableLength.find(r.ItemTypeID);
+            if (table != kAmountTableLength.end() && r.ItemLevel > table->second)
+                report_.Error(where + ": level beyond the amount table of its family (" +
+                              std::to_string(table->second) + " levels)");
+            if (!r.IsChainEnd()) {
+                const auto next = byId_.find(r.MergeID);
+                if (next != byId_.end() &&
+                    (next->second->ItemTypeID != r.ItemTypeID || next->second->ItemLevel != r.ItemLevel + 1))
+                    report_.Error(where + ": MergeID " + r.MergeID + " is not the next level of the same family");
+            }
+        }
+        for (const char* id : kNamedItems) Item(id, "Named by the game:", "");
+        families_ = families;
+    }
+
+    void CheckChains() {
+        const auto rows = Get<std::vector<KeyValueMaxLevel>>("Info_Max_Level");
+        if (!rows) return;
+        std::set<int> covered;
+        for (const auto& row : *rows) {
+            const auto family = ToInt(row.Key);
+            if (!family) {
+                report_.Error("Info_Max_Level: row key \"" + row.Key + "\" is not a number");
+                continue;
+            }
+            covered.insert(*family);
+            const std::string where = "chain row " + row.Key;
+            int lastLevel = 0;
+            for (const auto& id : Split(row.Value, ',')) {
+                Item(id, "Info_Max_Level Value", where);
+                const auto it = byId_.find(id);
+                if (it == byId_.end()) continue;
+                if (it->second->ItemTypeID != *family) report_.Error(where + ": " + id + " is of another family");
+                if (it->second->ItemLevel <= lastLevel) report_.Error(where + ": ids are not lowest level first");
+                lastLevel = it->second->ItemLevel;
+            }
+            for (const auto& s : Split(row.Source, ','))
+                if (s.find('_') != std::string::npos) Item(s, "Info_Max_Level Source", where);
+        }
+        for (int f : families_)
+            if (!covered.count(f)) report_.Error("Info_Max_Level: no row for family " + std::to_string(f));
+    }
+
+    void CheckRecipes() {
+        const auto recipes = Get<std::vector<ItemType8Config>>("Item_Type_8_Data");
+        if (!recipes) return;
+        for (const auto& c : *recipes) {
+            const std::string where = "recipe " + c.ItemID;
+            Item(c.ItemID, "Item_Type_8_Data ItemID", where);
+            const auto it = byId_.find(c.ItemID);
+            if (it != byId_.end() && it->second->ItemType != 8) report_.Error(where + ": not an item of type 8");
+            if (c.Slot1)
+                for (const auto& s : *c.Slot1) Item(s, "Item_Type_8_Data Slot1", where);
+            for (const auto& r : c.Receipts) {
+                Item(r.Target, "Item_Type_8_Data Target", where);
+                if (r.Source.empty() || r.Source.size() > 3) report_.Error(where + ": a receipt takes 1 to 3 sources");
+                for (const auto& s : r.Source) Item(s, "Item_Type_8_Data Source", where);
+            }
+        }
+        for (const auto& r : items_.ItemDataBases)
+            if (r.ItemType == 8 &&
+                std::none_of(recipes->begin(), recipes->end(), [&](const ItemType8Config& c) { return c.ItemID == r.ID; }))
+                report_.Error("item " + r.ID + ": a recipe container without an Item_Type_8_Data entry");
+    }
+
+    void CheckBubbles() {
+        const auto cfg = Get<DoubleBubbleConfig>("Double_Bubble_Config");
+        if (!cfg) return;
+        if (cfg->BasePercent.size() < 4) report_.Error("Double_Bubble_Config: BasePercent needs 4 entries");
+        if (cfg->PerLevel.size() < 2 || cfg->Max.size() < 2)
+            report_.Error("Double_Bubble_Config: PerLevel and Max need 2 entries");
+        if (cfg->ItemPackMilestone.size() != 5 ||
+            !std::is_sorted(cfg->ItemPackMilestone.begin(), cfg->ItemPackMilestone.end()))
+            report_.Error("Double_Bubble_Config: ItemPackMilestone needs 5 ascending bounds");
+        for (const auto& id : cfg->NoneDropBubble) Item(id, "Double_Bubble_Config NoneDropBubble", "");
+        for (const auto& kv : cfg->LinkedItemTypeID) {
+            for (const auto& side : {kv.Key, kv.Value}) {
+                const auto f = ToInt(side);
+                if (!f || !families_.count(*f))
+                    report_.Error("Double_Bubble_Config: LinkedItemTypeID names no family \"" + side + "\"");
+            }
+        }
+    }
+
+    void CheckBoard(const std::string& name, int board) {
+        const auto text = source_(name);
+        const auto list = Get<std::vector<IngameItemData>>(name);
+        if (!list) return;
+        if (list->empty()) report_.Error(name + ": a start layout must not be empty");
+        if (text && text->find("InstanceID") != std::string::npos)
+            report_.Error(name + ": leave InstanceID out, every new player gets fresh ones");
+        std::set<int> cells;
+        for (const auto& it : *list) {
+            const std::string where = name + " " + it.Point.ToString();
+            Item(it.ID, name, where);
+            if (it.Point.X < 0 || it.Point.X >= Point::MaxX || it.Point.Y < 0 || it.Point.Y >= Point::MaxY) {
+                report_.Error(where + ": outside the board");
+                continue;
+            }
+            if (!cells.insert(it.Point.ToArrayIndex()).second) report_.Error(where + ": two items on one cell");
+            const int s = static_cast<int>(it.ITEM_STATUS);
+            if (s < 0 || s > 4) report_.Error(where + ": ITEM_STATUS must be 0 to 4");
+            const auto rec = byId_.find(it.ID);
+            if (rec != byId_.end() && rec->second->BoardConfig != -1 && rec->second->BoardConfig != board)
+                report_.Error(where + ": " + it.ID + " belongs to board " + std::to_string(rec->second->BoardConfig));
+        }
+    }
+
+    void CheckBoards() {
+        CheckBoard("First_Board_Data", 0);
+        CheckBoard("First_Board_Data1", 1);
+        const auto drops = Get<std::vector<InitItemIDs>>("First_Drops_Data");
+        if (!drops) return;
+        for (const auto& d : *drops) {
+            const std::string where = "first drops " + d.ItemIDRoots;
+            const bool rootExists = std::any_of(items_.ItemDataBases.begin(), items_.ItemDataBases.end(), [&](const ItemDataBase& r) {
+                return std::to_string(r.ItemTypeID) + "_" + std::to_string(r.ItemType) == d.ItemIDRoots;
+            });
+            if (!rootExists) report_.Error(where + ": no item has this chain root");
+            for (const auto& id : d.DropIDs) Item(id, "First_Drops_Data", where);
+        }
+    }
+
+    // "r_id" or "r_id_skin" naming furniture of decoration_data in restaurant r.
+    void Furniture(const std::string& text, bool skinRequired, const std::string& where) {
+        const auto parts = Split(text, '_');
+        if (parts.size() != 2 && parts.size() != 3) {
+            report_.Error(where + ": FunitureID \"" + text + "\" is not restaurant_furniture[_skin]");
+            return;
+        }
+        if (skinRequired && parts.size() != 3) report_.Error(where + ": FunitureID \"" + text + "\" names no skin");
+        const auto r = ToInt(parts[0]), id = ToInt(parts[1]);
+        if (!r || !id) {
+            report_.Error(where + ": FunitureID \"" + text + "\" is not numeric");
+            return;
+        }
+        const auto deco = furniture_.find(*id);
+        if (deco == furniture_.end()) {
+            report_.Error(where + ": FunitureID \"" + text + "\" names unknown furniture " + parts[1]);
+            return;
+        }
+        if (*id / 100 != *r) report_.Error(where + ": furniture " + parts[1] + " is not in restaurant " + parts[0]);
+        if (parts.size() == 3) {
+            const auto skin = ToInt(parts[2]);
+            if (!skin || *skin < 1 || *skin >= static_cast<int>(deco->second))
+                report_.Error(where + ": FunitureID \"" + text + "\" names a skin the furniture does not have");
+        }
+    }
+
+    void CheckOrdersAndLevels() {
+        const auto decorations = Get<DecorationCollection>("decoration_data");
+        if (decorations) {
+            for (const auto& d : decorations->decorationsCollection) {
+                if (furniture_.count(d.id)) report_.Error("decoration_data: furniture " + std::to_string(d.id) + " twice");
+                furniture_[d.id] = d.skinPrices.size();
+                if (d.skinPrices.size() < 2) report_.Error("decoration_data: furniture " + std::to_string(d.id) + " has no skin");
+            }
+            std::set<int> restaurants;
+            for (const auto& [id, n] : furniture_) restaurants.insert(id / 100);
+            for (int r = 1; r <= 3; ++r)
+                if (!restaurants.count(r)) report_.Error("decoration_data: no furniture in restaurant " + std::to_string(r));
+            for (int id : kNamedFurniture)
+                if (!furniture_.count(id)) report_.Error("decoration_data: furniture " + std::to_string(id) + " is named by the game");
+        }
+        const auto tasks = Get<std::vector<GameTask>>("task_data");
+        const auto levels = Get<std::vector<PlayerLevelData>>("Level_Data");
+        std::map<std::string, const GameTask*> byTask;
+        if (tasks) {
+            for (const auto& t : *tasks) {
+                const std::string where = "order " + t.TaskID;
+                if (!byTask.emplace(t.TaskID, &t).second) report_.Error(where + ": defined twice");
+                const auto id = ParseItemId(t.TaskID);
+                if (!id) report_.Error(where + ": an order id is three numbers joined by \"_\"");
+                if (t.CompleteCondition.size() > 3) report_.Error(where + ": at most three needs");
+                if (t.CompleteCondition.empty() && !t.IsLevelGated()) report_.Error(where + ": an order without needs");
+                for (const auto& c : t.CompleteCondition) Count(c, where);
+                for (const auto& r : t.Rewards) Reward(r, false, where);
+                if (!t.FunitureID.empty() && decorations) Furniture(t.FunitureID, true, where);
+                if (t.BoardConfig < -1 || t.BoardConfig > 1) report_.Error(where + ": BoardConfig must be -1, 0 or 1");
+                for (const auto& c : t.CompleteCondition) {
+                    const auto it = byId_.find(c.Key);
+                    if (it != byId_.end() && t.BoardConfig != -1 && it->second->BoardConfig != -1 &&
+                        it->second->BoardConfig != t.BoardConfig)
+                        report_.Error(where + ": needs " + c.Key + " of the other board");
+                }
+                for (const auto& u : t.UnlockRequirements) {
+                    if (u.Key == "1" && !byTask.count(u.Value) &&
+                        std::none_of(tasks->begin(), tasks->end(), [&](const GameTask& o) { return o.TaskID == u.Value; }))
+                        report_.Error(where + ": requires unknown order " + u.Value);
+                    if (u.Key == "2" && !ToInt(u.Value)) report_.Error(where + ": required level \"" + u.Value + "\"");
+                }
+            }
+        }
+        if (!levels) return;
+        std::set<std::string> required;
+        int expected = 1;
+        for (const auto& l : *levels) {
+            const std::string where = "level " + std::to_string(l.Level);
+            if (l.Level != expected) report_.Error(where + ": levels must run 1, 2, 3... (expected " + std::to_string(expected) + ")");
+            expected = l.Level + 1;
+            if (l.Level == 1 && (!l.TaskRequire || l.TaskRequire->empty())) report_.Error(where + ": level 1 needs orders");
+            if (l.TaskRequire) {
+                for (const auto& id : *l.TaskRequire) {
+                    if (!required.insert(id).second) report_.Error(where + ": order " + id + " required by two levels");
+                    if (tasks && !byTask.count(id)) report_.Error(where + ": requires unknown order " + id);
+                }
+            }
+            if (l.Rewards)
+                for (const auto& r : *l.Rewards) Reward(r, false, where);
+            if (l.FunitureID.empty()) {
+                report_.Error(where + ": no FunitureID");
+            } else if (decorations) {
+                Furniture(l.FunitureID, false, where);
+            }
+        }
+        if (levels->size() < 12) report_.Error("Level_Data: fewer than 12 levels");
+        if (tasks)
+            for (const auto& t : *tasks)
+                if (!required.count(t.TaskID)) report_.Warning("order " + t.TaskID + " is required by no level");
+    }
+
+    void CheckDaily() {
+        const auto daily = Get<std::vector<DailyGameTask>>("DailyTask");
+        if (!daily) return;
+        std::map<int, std::set<int>> sets;
+        std::set<std::string> ids;
+        for (const auto& d : *daily) {
+            const std::string where = "daily order " + d.GameTask.TaskID;
+            if (!ids.insert(d.GameTask.TaskID).second) report_.Error(where + ": defined twice");
+            if (!ParseItemId(d.GameTask.TaskID)) report_.Error(where + ": an order id is three numbers joined by \"_\"");
+            if (d.SetNo < 1 || d.SetNo > 12) report_.Error(where + ": SetNo must be 1 to 12");
+            if (d.TimeLimit <= 0) report_.Error(where + ": TimeLimit must be positive");
+            if (d.GameTask.CompleteCondition.empty() || d.GameTask.CompleteCondition.size() > 3)
+                report_.Error(where + ": one to three needs");
+            for (const auto& c : d.GameTask.CompleteCondition) Count(c, where);
+            for (const auto& r : d.GameTask.Rewards) {
+                if (r.Key == "Coin") {
+                    Count(r, where);
+                } else {
+                    Reward(r, false, where);
+                }
+            }
+            sets[d.ItemType].insert(d.SetNo);
+        }
+        for (const auto& [group, s] : sets)
+            if (!s.count(1)) report_.Error("DailyTask: group " + std::to_string(group) + " has no set 1");
+        if (sets.size() < 2) report_.Warning("DailyTask: fewer than two groups");
+    }
+
+    void CheckMilestonesAndDiscovery() {
+        if (const auto ms = Get<std::vector<MilestonesData>>("Milestones_Data")) {
+            int expected = 1;
+            for (const auto& m : *ms) {
+                const std::string where = "milestone " + std::to_string(m.ID);
+                if (m.ID != expected) report_.Error(where + ": milestones must run 1, 2, 3...");
+                expected = m.ID + 1;
+                for (const auto& r : m.Rewards) Reward(r, false, where);
+            }
+            if (ms->empty()) report_.Error("Milestones_Data: no milestone");
+        }
+        const auto list = Get<std::vector<std::string>>("DiscoveryList");
+        const auto rewards = Get<std::vector<DiscoveryReward>>("DiscoveryRewards");
+        std::set<int> rewardLevels;
+        if (rewards)
+            for (const auto& r : *rewards) {
+                rewardLevels.insert(r.Level);
+                for (const auto& kv : r.Rewards) Reward(kv, true, "discovery reward " + std::to_string(r.Level));
+            }
+        if (list)
+            for (const auto& id : *list) {
+                Item(id, "DiscoveryList", "");
+                const auto it = byId_.find(id);
+                if (it != byId_.end() && rewards && !rewardLevels.count(it->second->ItemLevel))
+                    report_.Error("DiscoveryList: no DiscoveryRewards entry for level " + std::to_string(it->second->ItemLevel) + " of " + id);
+            }
+    }
+
+    void CheckPacks(const std::string& name, const Packs& packs) {
+        std::set<std::string> ids;
+        for (const auto& p : packs.packs) {
+            const std::string where = name + " pack " + p.PackID;
+            if (!ids.insert(p.PackID).second) report_.Error(where + ": defined twice");
+            if (p.Items.empty()) report_.Error(where + ": no items");
+            for (const auto& kv : p.Items) Reward(kv, true, where);
+        }
+    }
+
+    void CheckGiftsAndShop() {
+        if (const auto gifts = Get<FreeGiftConfig>("free_gift_data")) {
+            const size_t types = gifts->LevelThresholds.size() + 1 + gifts->IAPThresholds.size() + 1;
+            for (size_t t = 0; t < types; ++t)
+                if (std::none_of(gifts->FreeGifts.begin(), gifts->FreeGifts.end(),
+                                 [&](const FreeGifts& g) { return g.Type == static_cast<int>(t); }))
+                    report_.Error("free_gift_data: no gifts of type " + std::to_string(t));
+            for (const auto& g : gifts->FreeGifts)
+                for (const auto& i : g.Items) {
+                    const std::string where = "free gift type " + std::to_string(g.Type);
+                    Reward(i.Reward, true, where);
+                    if (i.Progress <= 0 || i.Quota <= 0) report_.Error(where + ": Progress and Quota must be positive");
+                }
+        }
+        if (const auto shop = Get<std::vector<ShopItemConfig>>("Shop_Item_Config")) {
+            for (const auto& s : *shop) {
+                const std::string where = "shop item " + s.ID;
+                Item(s.ID, "Shop_Item_Config", where);
+                if (s.Cost.empty()) report_.Error(where + ": no cost");
+                for (const auto& c : s.Cost) {
+                    if (c.Key != "Coin" && c.Key != "Gem") report_.Error(where + ": a cost is \"Coin\" or \"Gem\"");
+                    Count(c, where);
+                }
+            }
+        }
+        const auto iap = Get<Packs>("IAP_Config");
+        if (iap) CheckPacks("IAP_Config", *iap);
+        if (const auto relax = Get<Packs>("relax_corner")) {
+            CheckPacks("relax_corner", *relax);
+            if (relax->packs.size() < 20) report_.Warning("relax_corner: fewer than 20 steps, the daily ad quota of the corner");
+        }
+        if (const auto progress = Get<std::vector<KeyValue>>("ProgressPackConfig")) {
+            for (const auto& kv : *progress) {
+                if (!ToInt(kv.Key)) report_.Error("ProgressPackConfig: start level \"" + kv.Key + "\" is not a number");
+                if (iap && !iap->GetPackById(kv.Value)) report_.Error("ProgressPackConfig: " + kv.Value + " is not in IAP_Config");
+            }
+        }
+    }
+
+    void CheckClasses() {
+        const auto data = Get<PlayerClassifyData>("Player_Classify_Data");
+        if (!data) return;
+        const auto seven = static_cast<size_t>(PlayerClassifyData::kClassCount);
+        if (data->adsSettingsCollection.size() != seven)
+            report_.Error("Player_Classify_Data: adsSettingsCollection needs 7 entries, one per class");
+        if (data->adsFullConditions.size() != seven)
+            report_.Error("Player_Classify_Data: adsFullConditions needs 7 entries, one per class");
+        if (data->moneyThreshold.size() != 3 || !std::is_sorted(data->moneyThreshold.begin(), data->moneyThreshold.end()))
+            report_.Error("Player_Classify_Data: moneyThreshold needs 3 rising values");
+        if (data->LevelThresholds.size() != 3 || !std::is_sorted(data->LevelThresholds.begin(), data->LevelThresholds.end()))
+            report_.Error("Player_Classify_Data: LevelThresholds needs 3 rising values");
+        for (size_t c = 0; c < data->adsSettingsCollection.size(); ++c) {
+            const auto& s = data->adsSettingsCollection[c].adsSettings;
+            for (const char* name : kNamedPlacements)
+                if (std::none_of(s.begin(), s.end(), [&](const AdsSetting& a) { return a.adsName == name; }))
+                    report_.Error("Player_Classify_Data: class " + std::to_string(c) + " has no placement " + name);
+        }
+    }
+
+    void Thresholds(const std::string& name, const std::vector<RewardsThreshold>& steps, bool rising) {
+        if (steps.empty()) report_.Error(name + ": no reward steps");
+        int last = 0;
+        for (const auto& s : steps) {
+            if (s.Point <= 0 || (rising && s.Point <= last)) report_.Error(name + ": step points must be positive and rising");
+            last = s.Point;
+            for (const auto& kv : s.Rewards) Reward(kv, true, name + " step " + std::to_string(s.Point));
+        }
+    }
+
+    void CheckLiveops() {
+        Get<LiveopsConfig>("Liveops/liveops_config");
+        if (const auto collect = Get<EventCollectConfig>("Liveops/event_collect_config")) {
+            if (collect->SpawnPercent < 0 || collect->SpawnPercent > 100 || collect->MergePercent < 0 || collect->MergePercent > 100)
+                report_.Error("event_collect_config: chances are percent, 0 to 100");
+            Thresholds("event_collect_config", collect->RewardThresholds, false);
+        }
+        if (const auto ach = Get<EventAchievementConfig>("Liveops/event_achievement_config")) {
+            std::set<int> ids;
+            for (const auto& m : ach->Missions) ids.insert(m.ID);
+            if (ach->Missions.size() != 8 || ids != std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})
+                report_.Error("event_achievement_config: eight missions with IDs 1 to 8");
+            Thresholds("event_achievement_config", ach->RewardThresholds, true);
+        }
+    }
+
+    void CheckSmallTexts() {
+        if (const auto start = Get<Collectibles>("collectible_data")) {
+            for (int id : {Collectible::kGold, Collectible::kGem, Collectible::kEnergy, Collectible::kExperience})
+                if (std::none_of(start->collectibles.begin(), start->collectibles.end(),
+                                 [&](const Collectible& c) { return c.id == id; }))
+                    report_.Error("collectible_data: no starting balance for " + std::to_string(id));
+        }
+        if (const auto slots = Get<std::vector<int>>("Buy_Slot"))
+            if (slots->size() < 32) report_.Error("Buy_Slot: needs at least 32 prices, has " + std::to_string(slots->size()));
+        if (const auto missions = Get<std::vector<DailyMissionsData>>("DailyMissions")) {
+            std::set<int> ids;
+            for (const auto& m : *missions) {
+                ids.insert(m.ID);
+                if (m.Rewards.empty() || !IsCurrencyKey(m.Rewards.front().Key))
+                    report_.Error("DailyMissions " + std::to_string(m.ID) + ": the first reward is \"Gem\", \"Energy\" or \"Coin\"");
+                else
+                    Count(m.Rewards.front(), "DailyMissions " + std::to_string(m.ID));
+                if (m.Count <= 0) report_.Error("DailyMissions " + std::to_string(m.ID) + ": Count must be positive");
+            }
+            if (missions->size() != 10 || ids.size() != 10 || *ids.begin() != 1 || *ids.rbegin() != 10)
+                report_.Error("DailyMissions: ten missions with IDs 1 to 10");
+        }
+        Get<TestIdCollection>("test_ids");
+    }
+
+    // Playability: every item an order needs can be made from the start boards by drops, merges
+    // and recipes.
+    void CheckReachable() {
+        std::set<std::string> reachable;
+        for (const char* board : {"First_Board_Data", "First_Board_Data1"}) {
+            const auto text = source_(board);
+            if (!text) return;
+            try {
+                for (const auto& it : FromJsonText<std::vector<IngameItemData>>(*text, board)) reachable.insert(it.ID);
+            } catch (const std::exception&) {
+                return;  // reported by the board check
+            }
+        }
+        std::vector<ItemType8Config> recipes;
+        if (const auto text = source_("Item_Type_8_Data")) {
+            try {
+                recipes = FromJsonText<std::vector<ItemType8Config>>(*text, "Item_Type_8_Data");
+            } catch (const std::exception&) {
+            }
+        }
+        for (bool grew = true; grew;) {
+            const size_t before = reachable.size();
+            for (const auto& r : items_.ItemDataBases) {
+                if (!reachable.count(r.ID)) continue;
+                if (!r.IsChainEnd()) reachable.insert(r.MergeID);
+                for (const auto& d : r.DropItem) reachable.insert(d.Key);
+                for (const auto& d : r.SubTypeDrop) reachable.insert(d.Key);
+                if (!r.DropItemLastID.empty() && r.DropItemLastID != itemid::kVanish) reachable.insert(r.DropItemLastID);
+            }
+            for (const auto& c : recipes)
+                for (const auto& rc : c.Receipts)
+                    if (reachable.count(c.ItemID) &&
+                        std::all_of(rc.Source.begin(), rc.Source.end(), [&](const std::string& s) { return reachable.count(s) > 0; }))
+                        reachable.insert(rc.Target);
+            grew = reachable.size() != before;
+        }
+        const auto needs = [&](const std::string& id, const std::string& where) {
+            if (byId_.count(id) && !reachable.count(id)) report_.Error(where + ": needs " + id + ", which nothing on the boards makes");
+        };
+        if (const auto text = source_("task_data")) {
+            try {
+                for (const auto& t : FromJsonText<std::vector<GameTask>>(*text, "task_data"))
+                    for (const auto& c : t.CompleteCondition) needs(c.Key, "order " + t.TaskID);
+            } catch (const std::exception&) {
+            }
+        }
+        if (const auto text = source_("DailyTask")) {
+            try {
+                for (const auto& d : FromJsonText<std::vector<DailyGameTask>>(*text, "DailyTask"))
+                    for (const auto& c : d.GameTask.CompleteCondition) needs(c.Key, "daily order " + d.GameTask.TaskID);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    const ContentSource& source_;
+    const CheckValidItemdatabase& items_;
+    ValidationReport& report_;
+    std::map<std::string, const ItemDataBase*> byId_;
+    std::set<int> families_;
+    std::map<int, size_t> furniture_;  // id -> number of skins
+};
+
+}  // namespace
+
+ValidationReport CheckContent(const ContentSource& source) {
+    ValidationReport report;
+    CheckValidItemdatabase items;
+    items.Check(source, report);
+    PackChecker(source, items, report).Run();
+    return report;
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#pragma once
+// Checks of the configuration texts for the game's makers: the item-database and order validators
+// (their findings go to the log, in their own words) and the cross-checks of a whole content folder
+// that the command-line tool `contentcheck` and the tests run.
+#include "board/ItemDataBase.h"
+#include "progression/GameTask.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct ValidationLine {
+    enum class Kind { Info, Warning, Error };
+    Kind kind;
+    std::string text;
+};
+
+class ValidationReport {
+public:
+    void Info(std::string text);
+    void Warning(std::string text);
+    void Error(std::string text);
+
+    const std::vector<ValidationLine>& lines() const { return lines_; }
+    int errorCount() const { return errors_; }
+    bool ok() const { return errors_ == 0; }
+    bool HasError(const std::string& fragment) const;
+    // Every line, errors marked "error: " and warnings "warning: ".
+    std::string Text() const;
+
+private:
+    std::vector<ValidationLine> lines_;
+    int errors_ = 0;
+};
+
+// Reads a configuration text by its built-in name ("Liveops/x" included); none when it is missing.
+using ContentSource = std::function<std::optional<std::string>(const std::string& name)>;
+// The game's own built-in texts.
+ContentSource BuiltInContent();
+// The texts of a folder laid out as data/config.
+ContentSource FolderContent(const std::string& folder);
+
+// The item-database validator: every id an item names must be an item; tap drop tables must have a
+// pity start per entry and weights adding up to 100; auto-drop tables must have pity starts.
+class CheckValidItemdatabase {
+public:
+    CheckValidItemdatabase();
+    ~CheckValidItemdatabase();
+    static CheckValidItemdatabase* Instance();
+
+    std::vector<ItemDataBase> ItemDataBases;
+
+    // Parses "Item_Data" from `source` into ItemDataBases and checks every record; then the order
+    // validator runs. Findings are logged and added to `report`.
+    void Check(const ContentSource& source, ValidationReport& report);
+    bool HasItem(const std::string& id) const;
+    // Adds the note's "Invalid ItemID" error when `id` names no item.
+    void CheckItemID(const std::string& id, const std::string& note, const std::string& where,
+                     ValidationReport& report) const;
+};
+
+// The order validator: main and daily orders must have needs and rewards naming items ("Coin" is
+// allowed in daily rewards).
+class CheckValidTask {
+public:
+    CheckValidTask();
+    ~CheckValidTask();
+    static CheckValidTask* Instance();
+
+    std::vector<GameTask> ListGameTasks;
+    std::vector<DailyGameTask> ListDailyGameTask;
+
+    void CheckData(const ContentSource& source, const CheckValidItemdatabase& items, ValidationReport& report);
+};
+
+// Both validators, then the cross-checks of every reference in the pack.
+ValidationReport CheckContent(const ContentSource& source);
+
+}  // namespace game
