@@ -95,6 +95,9 @@ public:
     bool SaveData(bool postData);
     void LoadLocalData();
     bool CheckDataValid();
+    // The names of the validation rules a record breaks: "NoItemOnBoard", "LevelEqual0",
+    // "LevelBelowDevice" (only with a device level); empty when it is valid.
+    static std::vector<std::string> ValidationFailures(const GameData& record, std::optional<int> deviceLevel);
     void ResetGameDataFromBackUp();
     void ResetData();
     // Builds the file paths from the persistent folder (done when the component starts).

@@ -104,20 +104,28 @@ void DataController::LoadLocalData() {
     }
 }
 
-bool DataController::CheckDataValid() {
-    bool valid = true;
-    if (gameData->IIDOnBoard.empty()) {
-        FirebaseServiceController::LogErrorBoard();
-        engine::Log().warn("NoItemOnBoard");
-        valid = false;
-    }
-    if (gameData->Level == 0) {
-        FirebaseServiceController::LogEvent("LevelEqual0");
-        valid = false;
-    }
-    auto& settings = engine::Settings::Instance();
-    if (settings.HasKey(kDeviceLevelKey) && gameData->Level < settings.GetInt(kDeviceLevelKey, 1)) valid = false;
+std::vector<std::string> DataController::ValidationFailures(const GameData& record, std::optional<int> deviceLevel) {
+    std::vector<std::string> failures;
+    if (record.IIDOnBoard.empty()) failures.emplace_back("NoItemOnBoard");
+    if (record.Level == 0) failures.emplace_back("LevelEqual0");
+    if (deviceLevel && record.Level < *deviceLevel) failures.emplace_back("LevelBelowDevice");
+    return failures;
+}
 
+bool DataController::CheckDataValid() {
+    auto& settings = engine::Settings::Instance();
+    const std::optional<int> deviceLevel =
+        settings.HasKey(kDeviceLevelKey) ? std::optional<int>(settings.GetInt(kDeviceLevelKey, 1)) : std::nullopt;
+    const auto failures = ValidationFailures(*gameData, deviceLevel);
+    for (const auto& f : failures) {
+        if (f == "NoItemOnBoard") {
+            FirebaseServiceController::LogErrorBoard();
+            engine::Log().warn("NoItemOnBoard");
+        } else if (f == "LevelEqual0") {
+            FirebaseServiceController::LogEvent("LevelEqual0");
+        }
+    }
+    const bool valid = failures.empty();
     if (!valid) {
         engine::Log().warn("data is invalid");
         ResetGameDataFromBackUp();
