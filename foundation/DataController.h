@@ -184,6 +184,10 @@ public:
     bool ReCheckGameTaskSteps();
     engine::Routine MarkBoardTasksLater();
 
+    // The game-data load: configuration, the record, the neighbouring services in a fixed order,
+    // the board, and (with loadSceneDeco) the change to the main screen.
+    void LoadData(bool loadSceneDeco);
+
     void Awake() override;
     void Start() override;
     // The clock's immortal subscriber: the unlimited-energy expiry every second.

@@ -1,7 +1,10 @@
 // The data controller's own set-up, its per-second work and its part of the new-day reset.
 #include "foundation/DataController.h"
 
+#include "engine/Log.h"
 #include "engine/Settings.h"
+#include "foundation/SceneController.h"
+#include "foundation/services/Services.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/NewDayServices.h"
 
@@ -40,6 +43,35 @@ void DataController::Start() {
     }
     listBubbleID.clear();
     FirstCheckOpen = true;
+}
+
+void DataController::LoadData(bool loadSceneDeco) {
+    auto step = [](int n, const char* what) { engine::Log().info("LoadData step {}: {}", n, what); };
+    step(1, "PrepareGameData");
+    PrepareGameData();
+    step(2, "LoadLocalData");
+    LoadLocalData();
+    auto& services = Services::Get();
+    step(3, "deliver held purchases");
+    services.loadSteps().AllowSilentPurchases();
+    step(4, "decoration states");
+    services.loadSteps().LoadDecorationData();
+    step(5, "player classification");
+    services.loadSteps().LoadPlayerClassify();
+    step(6, "online services");
+    services.api().Init();
+    step(7, "live events");
+    services.liveops().Init();
+    step(8, "advertising data");
+    services.loadSteps().LoadAdsData();
+    step(9, "choose the board");
+    CurrentBoard = IsDoneTutorial("901_10_1_3") ? 1 : 0;
+    step(10, loadSceneDeco ? "change to Decoration" : "stay");
+    if (!loadSceneDeco) return;
+    if (auto* scenes = SceneController::Instance())
+        scenes->LoadScene("Decoration", false, true);
+    else
+        engine::Log().warn("no scene controller: staying in the start-up scene");
 }
 
 void DataController::OnTick() { CheckInfinityEnergyExpiry(); }

@@ -27,6 +27,15 @@ public:
     static FirebaseServiceController* Instance();
 
     bool isTestMode = false;
+    bool isFirebaseInited = false;
+    bool isLoadedGame = false;  // the game-data load has been started (once per run)
+    bool isStarted = false;     // the start routine has passed its first second
+    bool isPreLoadGame = false; // the configuration was ready before the routine: load at its next step
+
+    // Registration starts the dependency check; the start routine makes sure the game data is
+    // loaded once: when the configuration is ready, at 2 s, or at the latest at 5 s.
+    void Awake() override;
+    void Start() override;
     std::string Shop_tem_Data;  // the last text handed out by GetShopItemConfig
 
     std::string GetTaskData();

@@ -18,4 +18,10 @@ std::string DeviceInfo::DeviceId() {
     return id;
 }
 
+namespace {
+bool g_reachable = true;
+}
+bool Network::IsReachable() { return g_reachable; }
+void Network::SetReachable(bool reachable) { g_reachable = reachable; }
+
 }  // namespace platform

@@ -12,4 +12,10 @@ public:
     static constexpr const char* kDeviceIdFile = "device_id";
 };
 
+class Network {
+public:
+    static bool IsReachable();
+    static void SetReachable(bool reachable);
+};
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/RemoteConfig.h"
 
+#include "engine/Delayed.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -12,37 +13,6 @@
 namespace platform {
 
 namespace {
-
-// Runs the stand-in's completions from the frame loop once their real-time delay has passed.
-class RemoteConfigPump final : public engine::Component {
-public:
-    void Add(double due, std::function<void()> job) { pending_.push_back({due, std::move(job)}); }
-    void Update() override {
-        const double now = engine::Engine::Get().realtimeSinceStartup();
-        std::vector<std::function<void()>> ready;
-        for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->due <= now) {
-                ready.push_back(std::move(it->job));
-                it = pending_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto& job : ready) job();
-    }
-
-private:
-    struct Pending {
-        double due;
-        std::function<void()> job;
-    };
-    std::vector<Pending> pending_;
-};
-
-engine::Handle<RemoteConfigPump>& PumpHandle() {
-    static engine::Handle<RemoteConfigPump> pump;
-    return pump;
-}
 
 std::optional<DependencyStatus> StatusByName(const std::string& name) {
     for (auto s : {DependencyStatus::Available, DependencyStatus::UnavailableMissing,
@@ -75,6 +45,7 @@ void RemoteConfig::Reset() {
     fetchDelayOverride_.reset();
     fetchFailsOverride_.reset();
     depsOverride_.reset();
+    depsDelay_ = 0;
 }
 
 RemoteConfig::FileContent RemoteConfig::ReadFile() const {
@@ -107,25 +78,12 @@ RemoteConfig::FileContent RemoteConfig::ReadFile() const {
     return out;
 }
 
-void RemoteConfig::Deliver(double delay, std::function<void()> job) {
-    if (!engine::Engine::Exists()) {
-        job();  // no frame loop (a tool): complete at once
-        return;
-    }
-    auto& engine = engine::Engine::Get();
-    auto& handle = PumpHandle();
-    if (!handle) {
-        auto* host = engine::GameObject::Create("RemoteConfigPump");
-        engine.DontDestroyOnLoad(host);
-        handle = host->AddComponent<RemoteConfigPump>();
-    }
-    handle->Add(engine.realtimeSinceStartup() + delay, std::move(job));
-}
+void RemoteConfig::Deliver(double delay, std::function<void()> job) { engine::RunAfterRealtime(delay, std::move(job)); }
 
 void RemoteConfig::CheckDependencies(std::function<void(DependencyStatus)> done) {
     const FileContent file = ReadFile();
     const DependencyStatus status = depsOverride_.value_or(file.deps);
-    Deliver(0, [done = std::move(done), status] {
+    Deliver(depsDelay_, [done = std::move(done), status] {
         if (done) done(status);
     });
 }

@@ -40,6 +40,7 @@ public:
     void SetFetchDelay(double seconds) { fetchDelayOverride_ = seconds; }
     void SetFetchFails(bool fails) { fetchFailsOverride_ = fails; }
     void SetDependencyStatus(DependencyStatus status) { depsOverride_ = status; }
+    void SetDependencyDelay(double seconds) { depsDelay_ = seconds; }
     // Sets active values directly, as if fetched and activated.
     void SetActiveValues(std::map<std::string, std::string> values) { active_ = std::move(values); }
     // Forgets every value and knob.
@@ -61,6 +62,7 @@ private:
     std::optional<double> fetchDelayOverride_;
     std::optional<bool> fetchFailsOverride_;
     std::optional<DependencyStatus> depsOverride_;
+    double depsDelay_ = 0;
 };
 
 }  // namespace platform

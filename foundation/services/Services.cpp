@@ -17,4 +17,5 @@ void Services::Reset() {
     board_ = std::make_unique<IBoardScene>();
     topBar_ = std::make_unique<ITopBar>();
     loadSteps_ = std::make_unique<ILoadSteps>();
+    playerClass_ = std::make_unique<IPlayerClass>();
 }

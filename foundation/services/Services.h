@@ -77,6 +77,12 @@ struct ILoadSteps {
     virtual void LoadAdsData() {}
 };
 
+// The player's class 0..6, which chooses the advertising rules.
+struct IPlayerClass {
+    virtual ~IPlayerClass() = default;
+    virtual int GetPlayerClassifyLevel() { return 0; }
+};
+
 class Services {
 public:
     static Services& Get();
@@ -90,6 +96,7 @@ public:
     IBoardScene& board() { return *board_; }
     ITopBar& topBar() { return *topBar_; }
     ILoadSteps& loadSteps() { return *loadSteps_; }
+    IPlayerClass& playerClass() { return *playerClass_; }
 
     void Install(std::unique_ptr<IDailyTasksManager> s) { Set(dailyTasks_, std::move(s)); }
     void Install(std::unique_ptr<IDailyMissionsController> s) { Set(dailyMissions_, std::move(s)); }
@@ -100,6 +107,7 @@ public:
     void Install(std::unique_ptr<IBoardScene> s) { Set(board_, std::move(s)); }
     void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
     void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
+    void Install(std::unique_ptr<IPlayerClass> s) { Set(playerClass_, std::move(s)); }
     void Reset();  // back to the do-nothing defaults (tests)
 
 private:
@@ -117,4 +125,5 @@ private:
     std::unique_ptr<IBoardScene> board_;
     std::unique_ptr<ITopBar> topBar_;
     std::unique_ptr<ILoadSteps> loadSteps_;
+    std::unique_ptr<IPlayerClass> playerClass_;
 };

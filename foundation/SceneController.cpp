@@ -1,0 +1,190 @@
+#include "foundation/SceneController.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "platform/DeviceInfo.h"
+#include "shop/AppOpen.h"
+#include "shop/GDPRController.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+SceneController* g_instance = nullptr;
+constexpr int kLoadPriority = 100;
+
+void Announce() {
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnLoadingCompleted));
+}
+
+engine::Routine WaitFor(std::shared_ptr<engine::AsyncOperation> op) {
+    co_await engine::Until([op] { return op->isDone; });
+}
+}  // namespace
+
+SceneController* SceneController::Instance() { return g_instance; }
+
+void SceneController::Awake() {
+    if (!g_instance) g_instance = this;
+}
+
+void SceneController::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void SceneController::Start() {
+    if (auto* bar = progressBar.Get()) {
+        originWidth = bar->transform.sizeDelta.x;
+        originHeight = bar->transform.sizeDelta.y;
+        bar->transform.sizeDelta.x = 10;
+    }
+    StartRoutine(StartUpBar());
+}
+
+void SceneController::DrawBar(float p) {
+    progress = p;
+    if (auto* bar = progressBar.Get()) bar->transform.sizeDelta = {p * originWidth, originHeight};
+}
+
+engine::Routine SceneController::StartUpBar() {
+    double budget = 1.5;
+    while (budget > 0) {
+        co_await engine::WaitRealtime(0.05);
+        budget -= 0.05;
+        DrawBar(static_cast<float>((1.5 - std::max(budget, 0.0)) * 0.25 / 1.5));
+    }
+}
+
+void SceneController::LoadScene(const std::string& sceneName, bool currentAddressable, bool nextAddressable) {
+    if (isLoading) {
+        engine::Log().info("scene change to {} dropped: a change is running", sceneName);
+        return;
+    }
+    Begin(sceneName, currentAddressable, nextAddressable);
+}
+
+void SceneController::ForceLoadScene(const std::string& sceneName, bool currentAddressable, bool nextAddressable) {
+    Begin(sceneName, currentAddressable, nextAddressable);
+}
+
+void SceneController::Begin(const std::string& sceneName, bool currentAddressable, bool nextAddressable) {
+    if (!currentAddressable && !nextAddressable) {
+        // No change goes from one built-in scene to another; refuse it rather than stay busy for ever.
+        engine::Log().error("scene change to {} refused: built-in to built-in", sceneName);
+        return;
+    }
+    isLoading = true;
+    StopAllRoutines();
+    engine::Log().info("scene change to {}", sceneName);
+    if (currentAddressable && nextAddressable)
+        StartRoutine(CatalogueToCatalogue(sceneName));
+    else if (nextAddressable)
+        StartRoutine(BuiltInToCatalogue(sceneName));
+    else
+        StartRoutine(CatalogueToBuiltIn(sceneName));
+}
+
+void SceneController::Finish() {
+    isLoading = false;
+    Announce();
+}
+
+engine::Routine SceneController::CatalogueToCatalogue(std::string target) {
+    co_await WaitFor(engine::SceneManager::LoadSceneAsync("Loading", kLoadPriority));
+    co_await engine::WaitRealtime(0.4);
+    LoadingSceneController* curtain = nullptr;
+    if (auto* s = engine::SceneManager::GetSceneByName("Loading"))
+        for (const auto& root : s->roots())
+            if (!curtain) curtain = root->GetComponentInChildren<LoadingSceneController>();
+    engine::Handle<LoadingSceneController> curtainHandle(curtain);
+    if (!currentScene.empty()) co_await WaitFor(engine::SceneManager::UnloadSceneAsync(currentScene));
+    co_await WaitFor(engine::SceneManager::LoadSceneAsync(target, kLoadPriority));
+    engine::SceneManager::SetActiveScene(target);
+    co_await engine::WaitRealtime(0.25);
+    currentScene = target;
+    if (curtainHandle) curtainHandle->FadeOut();
+    co_await engine::WaitRealtime(0.4);
+    engine::SceneManager::UnloadSceneAsync("Loading");
+    co_await engine::NextFrame();
+    Finish();
+}
+
+engine::Routine SceneController::FirstRoomSteps() {
+    co_await engine::NextFrame();
+    co_await engine::WaitSeconds(0.5);
+    if (platform::Network::IsReachable()) {
+        GDPRController::ShowUMP();
+        isFirstLoaded = true;
+        co_await engine::Until([] { return GDPRController::doneLoaded; });
+        co_await engine::WaitSeconds(0.1);
+    } else {
+        AppOpen::overload = true;
+        co_await engine::WaitSeconds(0.1);
+    }
+    StartRoutine(AppOpen::IECountDown());
+    AppOpen::Init();
+    co_await engine::Until([] { return AppOpen::overload; });
+    co_await engine::WaitSeconds(0.1);
+    co_await engine::Until([] { return !AppOpen::firstOpenAds; });
+}
+
+engine::Routine SceneController::BuiltInToCatalogue(std::string target) {
+    if (target == "Decoration" && !isFirstLoaded) co_await FirstRoomSteps();
+    float p = 0.25f;
+    DrawBar(p);
+    const std::string previous = engine::SceneManager::GetActiveScene().name();
+    if (auto* canvas = loadCanvas.Get()) canvas->SetActive(true);
+    auto op = engine::SceneManager::LoadSceneAsync(target, kLoadPriority);
+    while (!op->isDone) {
+        co_await engine::NextFrame();
+        p = std::max(p, 0.5f * op->progress);  // the bar never moves back
+        DrawBar(p);
+    }
+    engine::SceneManager::SetActiveScene(target);
+    currentScene = target;
+    for (double left = 1.5; left > 1e-9;) {
+        co_await engine::WaitRealtime(0.1);
+        left -= 0.1;
+        DrawBar(std::max(p, static_cast<float>(0.5 + 0.5 * (1.5 - std::max(left, 0.0)) / 1.5)));
+    }
+    if (previous != target && engine::SceneManager::GetSceneByName(previous))
+        co_await WaitFor(engine::SceneManager::UnloadSceneAsync(previous));
+    if (auto* canvas = loadCanvas.Get()) canvas->SetActive(false);
+    Finish();
+}
+
+engine::Routine SceneController::CatalogueToBuiltIn(std::string target) {
+    co_await WaitFor(engine::SceneManager::LoadSceneAsync("Loading", kLoadPriority));
+    co_await engine::WaitRealtime(0.4);
+    LoadingSceneController* curtain = nullptr;
+    if (auto* s = engine::SceneManager::GetSceneByName("Loading"))
+        for (const auto& root : s->roots())
+            if (!curtain) curtain = root->GetComponentInChildren<LoadingSceneController>();
+    engine::Handle<LoadingSceneController> curtainHandle(curtain);
+    if (!currentScene.empty()) co_await WaitFor(engine::SceneManager::UnloadSceneAsync(currentScene));
+    co_await WaitFor(engine::SceneManager::LoadSceneAsync(target, kLoadPriority));
+    co_await engine::NextFrame();
+    const float t = curtainHandle ? curtainHandle->FadeOut() : 0.4f;
+    co_await engine::WaitRealtime(t);
+    engine::SceneManager::UnloadSceneAsync("Loading");
+    Finish();
+}
+
+// ---- AutoLoadScene ----
+
+void AutoLoadScene::Start() {
+    if (auto* bus = MessageManager::Instance()) subscription_ = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+}
+
+void AutoLoadScene::Handle(const Message& message) {
+    if (message.type == QelMessageType::OnLoadingCompleted && IsActiveAndEnabled()) StartRoutine(LoadLater());
+}
+
+engine::Routine AutoLoadScene::LoadLater() {
+    co_await engine::WaitRealtime(0.1);
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene(sceneName, isCurrentAddressable, isNextAddressable);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// Stand-in for the ad mediation service: its start (which runs the consent form) and its app-open
+// adverts. Nothing here shows a real advert; the delays and outcomes are settings that tests and the
+// command line choose. Completions come on the main thread after their delay of real time.
+#include <functional>
+
+namespace platform {
+
+class AdMediation {
+public:
+    static AdMediation& Instance();
+
+    // Starts the service; `initialised` runs when it reports ready (never, when so configured).
+    void Initialize(std::function<void()> initialised);
+    bool IsInitialized() const { return initialized_; }
+
+    // App-open adverts: a load reports whether one filled; a shown one is dismissed later.
+    void LoadAppOpenAd(std::function<void(bool loaded)> done);
+    bool IsAppOpenAdLoaded() const { return appOpenLoaded_; }
+    // Shows the loaded advert; `closed(shown)` runs when it is dismissed, or at once with false when
+    // none is loaded.
+    void ShowAppOpenAd(std::function<void(bool shown)> closed);
+
+    struct Settings {
+        double initDelay = 0.3;          // seconds until the service reports ready
+        bool initNeverCompletes = false; // the consent form hangs
+        bool appOpenFills = false;       // an app-open advert is available
+        double appOpenLoadDelay = 1.0;
+        double appOpenShowSeconds = 5.0; // how long a shown advert stays up
+    };
+    Settings& settings() { return settings_; }
+    void Reset();
+
+private:
+    Settings settings_;
+    bool initialized_ = false;
+    bool appOpenLoaded_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include "shop/AppOpen.h"
+
+#include "engine/Log.h"
+#include "foundation/services/Services.h"
+#include "platform/AdMediation.h"
+#include "platform/DeviceInfo.h"
+
+namespace game {
+
+bool AppOpen::overload = false;
+bool AppOpen::firstOpenAds = false;
+
+namespace {
+AppOpen* g_instance = nullptr;
+}
+
+AppOpen* AppOpen::Instance() { return g_instance; }
+
+void AppOpen::Awake() {
+    if (!g_instance) g_instance = this;
+}
+
+void AppOpen::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void AppOpen::Init() {
+    auto* self = Instance();
+    if (!self) return;
+    self->initialised = true;
+    if (self->IsActiveAndEnabled()) self->StartRoutine(self->FirstOpenSequence());
+}
+
+engine::Routine AppOpen::IECountDown() {
+    if (!platform::Network::IsReachable()) {
+        overload = true;
+        co_return;
+    }
+    co_await engine::WaitRealtime(kCountDownSeconds);
+    overload = true;
+}
+
+engine::Routine AppOpen::FirstOpenSequence() {
+    co_await engine::WaitSeconds(0.1);
+    const int playerClass = Services::Get().playerClass().GetPlayerClassifyLevel();
+    auto& ads = platform::AdMediation::Instance();
+    ads.LoadAppOpenAd({});
+    if (playerClass != 2 && playerClass != 3) {
+        overload = true;
+        co_return;
+    }
+    StartRoutine(IECountDown());
+    co_await engine::Until([&ads] { return ads.IsAppOpenAdLoaded() || overload; });
+    if (!platform::Network::IsReachable() || triedFirstOpen || !ads.IsAppOpenAdLoaded()) co_return;
+    triedFirstOpen = true;
+    firstOpenAds = true;
+    engine::Log().info("first-open advert shown");
+    ads.ShowAppOpenAd([](bool) { firstOpenAds = false; });
+    co_await engine::WaitSeconds(0.1);
+    overload = true;
+}
+
+}  // namespace game
