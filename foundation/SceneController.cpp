@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/Tween.h"
 #include "platform/DeviceInfo.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
@@ -185,6 +186,54 @@ void AutoLoadScene::Handle(const Message& message) {
 engine::Routine AutoLoadScene::LoadLater() {
     co_await engine::WaitRealtime(0.1);
     if (auto* scenes = SceneController::Instance()) scenes->LoadScene(sceneName, isCurrentAddressable, isNextAddressable);
+}
+
+}  // namespace game
+
+// ---- The curtain ----
+
+namespace game {
+
+namespace {
+// Grows to `big` after `delay`, then goes to `end` over `settle` seconds.
+void Pop(engine::GameObject* go, double delay, engine::Vec3 big, double grow, float end, double settle) {
+    if (!go) return;
+    engine::Handle<engine::GameObject> h(go);
+    engine::Tweens::Scale(go, big, grow)->SetDelay(delay).OnComplete([h, end, settle] {
+        if (h) engine::Tweens::Scale(h.Get(), end, settle);
+    });
+}
+}  // namespace
+
+float LoadingSceneController::FadeIn() {
+    if (leftObj) engine::Tweens::LocalMoveX(leftObj.Get(), -302, timeIn);
+    if (rightObj) engine::Tweens::LocalMoveX(rightObj.Get(), 302, timeIn);
+    Pop(circle.Get(), 0.15, ScaleBig, timeIn, 1, timeOut);
+    Pop(CharObj.Get(), 0.1, ScaleBig, timeIn, 1, timeOut);
+    Pop(Tiltle.Get(), 0.05, ScaleBig, timeIn, 1, timeOut);
+    return 0.4f;
+}
+
+float LoadingSceneController::FadeOut() {
+    if (leftObj) engine::Tweens::LocalMoveX(leftObj.Get(), -909, timeIn)->SetDelay(0.01);
+    if (rightObj) engine::Tweens::LocalMoveX(rightObj.Get(), 909, timeIn)->SetDelay(0.01);
+    Pop(circle.Get(), 0.15, ScaleBig, timeOut, 0, 0.75 * timeIn);
+    Pop(CharObj.Get(), 0.1, ScaleBig, timeOut, 0, 0.75 * timeIn);
+    Pop(Tiltle.Get(), 0.05, ScaleBig, timeOut, 0, 0.75 * timeIn);
+    return 0.4f;
+}
+
+void LoadingSceneController::_OnReClick() {
+    StopAllRoutines();
+    StartRoutine(OwnSequence());
+}
+
+void LoadingSceneController::Start() { StartRoutine(OwnSequence()); }
+
+engine::Routine LoadingSceneController::OwnSequence() {
+    FadeIn();
+    co_await engine::WaitSeconds(3.0);
+    FadeOut();
 }
 
 }  // namespace game
