@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "foundation/Startup.h"
+#include "platform/DeviceInfo.h"
 
 #include <chrono>
 
@@ -27,6 +29,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                         : static_cast<unsigned long long>(
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
+    platform::Network::SetReachable(!options_.offline);
+    game::StartGame();
 }
 
 GameApp::~GameApp() { engine_.reset(); }

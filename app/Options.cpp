@@ -31,6 +31,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets") {
@@ -81,6 +83,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
 std::string Options::Usage() {
     return "usage: mergegame [options]\n"
            "  --headless            run without a window\n"
+           "  --offline             run as if the network were unreachable\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"
            "  --frames N            run N frames, then quit\n"

@@ -6,6 +6,7 @@
 
 struct Options {
     bool headless = false;
+    bool offline = false;           // the network is unreachable
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources

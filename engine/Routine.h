@@ -6,7 +6,8 @@
 //       co_await engine::WaitSeconds(0.5);   // game time: frozen while the time scale is 0
 //       co_await engine::WaitRealtime(1.0);  // real time
 //       co_await engine::NextFrame();
-//       co_await engine::Until([&] { return img.IsLoaded(); });
+//       auto loaded = [&] { return img.IsLoaded(); };
+//       co_await engine::Until(loaded);
 //       co_await OtherRoutine();             // runs a nested routine to its end
 //   }
 #include <coroutine>
@@ -146,6 +147,9 @@ struct EndOfFrame {
     void await_resume() const noexcept {}
 };
 
+// g++ 12 destroys a capturing lambda written inside a co_await expression twice. Name the lambda
+// first and await it by name:  auto done = [op] { return op->isDone; };  co_await Until(done);
+// (lambdas without captures are safe either way).
 struct Until {
     std::function<bool()> predicate;
     explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}

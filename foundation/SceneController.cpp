@@ -21,7 +21,8 @@ void Announce() {
 }
 
 engine::Routine WaitFor(std::shared_ptr<engine::AsyncOperation> op) {
-    co_await engine::Until([op] { return op->isDone; });
+    auto done = [op] { return op->isDone; };
+    co_await engine::Until(done);
 }
 }  // namespace
 
@@ -89,6 +90,7 @@ void SceneController::Begin(const std::string& sceneName, bool currentAddressabl
 
 void SceneController::Finish() {
     isLoading = false;
+    engine::Log().info("OnLoadingCompleted: {} is showing", engine::SceneManager::GetActiveScene().name());
     Announce();
 }
 

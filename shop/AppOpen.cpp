@@ -50,7 +50,8 @@ engine::Routine AppOpen::FirstOpenSequence() {
         co_return;
     }
     StartRoutine(IECountDown());
-    co_await engine::Until([&ads] { return ads.IsAppOpenAdLoaded() || overload; });
+    auto loadedOrOver = [&ads] { return ads.IsAppOpenAdLoaded() || overload; };
+    co_await engine::Until(loadedOrOver);
     if (!platform::Network::IsReachable() || triedFirstOpen || !ads.IsAppOpenAdLoaded()) co_return;
     triedFirstOpen = true;
     firstOpenAds = true;

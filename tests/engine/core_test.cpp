@@ -56,7 +56,8 @@ Routine Steps(std::vector<std::string>* log, bool* flag) {
     log->push_back("begin");
     co_await NextFrame();
     log->push_back("next");
-    co_await Until([flag] { return *flag; });
+    auto raised = [flag] { return *flag; };
+    co_await Until(raised);
     log->push_back("until");
     co_await EndOfFrame();
     log->push_back("end");

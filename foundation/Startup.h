@@ -1,0 +1,13 @@
+#pragma once
+// How the game comes up: the scenes it knows, the start-up scene with the long-lived managers, and
+// the first frame from which the remote configuration, the game data and the first room follow.
+#include "engine/GameObject.h"
+
+namespace game {
+
+// Registers "Startup" and "Reset" (built in) and "Loading", "Decoration", "Merge" (catalogue).
+void RegisterGameScenes();
+// Builds the start-up scene and makes it the active one; the managers move to the persistent scene.
+void StartGame();
+
+}  // namespace game
