@@ -3,6 +3,7 @@
 #include "board/DoubleBubbleConfig.h"
 #include "board/IngameItemData.h"
 #include "board/InitItemIDs.h"
+#include "board/ItemAmountTables.h"
 #include "board/ItemType8Config.h"
 #include "engine/Assets.h"
 #include "engine/Files.h"
@@ -262,10 +263,6 @@ void CheckValidTask::CheckData(const ContentSource& source, const CheckValidItem
 
 namespace {
 
-// Lengths of the per-level amount tables of the consumable families: a chain longer than its
-// table would index past it.
-const std::map<int, int> kAmountTableLength = {{202, 5}, {204, 6}, {206, 4}, {209, 5}, {210, 6}, {211, 4},
-                                               {2001, 5}, {2002, 5}, {2003, 5}, {2004, 5}, {5001, 5}};
 
 // Item ids the game's code names literally.
 const char* const kNamedItems[] = {"204_4_1", "204_4_3", "202_4_5", "209_4_1", "209_4_5", "300_1_1", "901_10_1",
@@ -320,6 +317,7 @@ public:
         CheckLiveops();
         CheckSmallTexts();
         CheckReachable();
+        CheckMembers();
     }
 
 private:
@@ -381,10 +379,12 @@ private:
             if (r.SubType == 1 && r.SubTypeDrop.empty()) report_.Error(where + ": SubType 1 without SubTypeDrop");
             if ((r.ItemType == 6 || r.ItemType == 9) && r.StackRecharge <= 0)
                 report_.Error(where + ": a chest or oven needs its unlock time in StackRecharge");
-            const auto table = kAmountTableLength.find(r.ItemTypeID);
-            if (table != kAmountTableLength.end() && r.ItemLevel > table->second)
+            // A consumable beyond its family's amount table would be worth nothing, or index past it.
+            if (const auto* table = amounts_.ForFamily(r.ItemTypeID); table && !amounts_.Amount(r.ItemTypeID, r.ItemLevel))
                 report_.Error(where + ": level beyond the amount table of its family (" +
-                              std::to_string(table->second) + " levels)");
+                              std::to_string(table->size()) + " levels)");
+            if (r.ItemType == 4 && amounts_.ForFamily(r.ItemTypeID) && amounts_.Amount(r.ItemTypeID, r.ItemLevel) == 0)
+                report_.Warning(where + ": worth 0 by its family's amount table");
             if (!r.IsChainEnd()) {
                 const auto next = byId_.find(r.MergeID);
                 if (next != byId_.end() &&
@@ -833,12 +833,71 @@ private:
         }
     }
 
+    // Readers ignore members they do not know, so a misspelt member would silently keep its default:
+    // every member of the texts must be one the records read.
+    template <class T>
+    void Members(const std::string& name) {
+        const auto text = source_(name);
+        if (!text) return;
+        try {
+            const Json raw = Json::parse(*text);
+            UnknownMembers(raw, ToJson(FromJsonText<T>(*text, name)), name);
+        } catch (const std::exception&) {
+            // reported where the text is loaded
+        }
+    }
+
+    void UnknownMembers(const Json& raw, const Json& known, const std::string& path) {
+        if (raw.is_object() && known.is_object()) {
+            for (const auto& [key, value] : raw.items()) {
+                const auto it = known.find(key);
+                if (it == known.end()) {
+                    report_.Error(path + ": unknown member \"" + key + "\"");
+                } else {
+                    UnknownMembers(value, *it, path + "." + key);
+                }
+            }
+        } else if (raw.is_array() && known.is_array()) {
+            for (size_t i = 0; i < raw.size() && i < known.size(); ++i)
+                UnknownMembers(raw[i], known[i], path + "[" + std::to_string(i) + "]");
+        }
+    }
+
+    void CheckMembers() {
+        Members<std::vector<ItemDataBase>>("Item_Data");
+        Members<std::vector<KeyValueMaxLevel>>("Info_Max_Level");
+        Members<std::vector<ItemType8Config>>("Item_Type_8_Data");
+        Members<DoubleBubbleConfig>("Double_Bubble_Config");
+        Members<std::vector<IngameItemData>>("First_Board_Data");
+        Members<std::vector<IngameItemData>>("First_Board_Data1");
+        Members<std::vector<InitItemIDs>>("First_Drops_Data");
+        Members<std::vector<GameTask>>("task_data");
+        Members<std::vector<PlayerLevelData>>("Level_Data");
+        Members<std::vector<DailyGameTask>>("DailyTask");
+        Members<std::vector<MilestonesData>>("Milestones_Data");
+        Members<std::vector<DiscoveryReward>>("DiscoveryRewards");
+        Members<FreeGiftConfig>("free_gift_data");
+        Members<std::vector<ShopItemConfig>>("Shop_Item_Config");
+        Members<PlayerClassifyData>("Player_Classify_Data");
+        Members<TestIdCollection>("test_ids");
+        Members<LiveopsConfig>("Liveops/liveops_config");
+        Members<EventCollectConfig>("Liveops/event_collect_config");
+        Members<EventAchievementConfig>("Liveops/event_achievement_config");
+        Members<Collectibles>("collectible_data");
+        Members<std::vector<DailyMissionsData>>("DailyMissions");
+        Members<Packs>("relax_corner");
+        Members<DecorationCollection>("decoration_data");
+        Members<Packs>("IAP_Config");
+        Members<std::vector<KeyValue>>("ProgressPackConfig");
+    }
+
     const ContentSource& source_;
     const CheckValidItemdatabase& items_;
     ValidationReport& report_;
     std::map<std::string, const ItemDataBase*> byId_;
     std::set<int> families_;
     std::map<int, size_t> furniture_;  // id -> number of skins
+    ItemAmountTables amounts_;
 };
 
 }  // namespace

@@ -125,7 +125,8 @@ product_chain(6, 8, 1, base_cost=14)
 generator_chain(5, 3, 6, 1, 6, {lv: product_table(6, lv) for lv in (4, 5, 6)})
 
 # Consumables with per-level amount tables; the chain lengths follow those tables.
-CONSUMABLES = {202: 5, 204: 6, 206: 4, 209: 5, 210: 6, 211: 4, 2001: 5, 2002: 5, 2003: 5, 2004: 5, 5001: 5}
+# Inventory slots stop at level 1: the higher levels of their table are worth no slot.
+CONSUMABLES = {202: 5, 204: 6, 206: 4, 209: 5, 210: 6, 211: 1, 2001: 5, 2002: 5, 2003: 5, 2004: 5, 5001: 5}
 for family, top in CONSUMABLES.items():
     ids = [chain_id(family, 4, lv) for lv in range(1, top + 1)]
     for lv, iid in enumerate(ids, start=1):
