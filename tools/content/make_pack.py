@@ -428,7 +428,6 @@ for n in range(1, 4):
     pack(f"{PRODUCT}progresspack{n}", [2.99, 4.99, 9.99][n - 1], f"Progress pack {n}",
          [kv("Coin", 1000 * n), kv("Gem", 50 * n), kv("210_4_" + str(n), 1)], 86400)
 pack(f"{PRODUCT}dailypack1", 1.99, "Daily pack", [kv("Gem", 50), kv("Energy", 100), kv("23_6_1", 1)])
-pack(f"{PRODUCT}removeads", 4.99, "No more ads", [kv("Gem", 100)])
 pack("marrowick.merge.quillfen.newstarter1", 1.99, "Starter pack",
      [kv("Gem", 100), kv("Coin", 1000), kv("Energy", 100), kv("107_6_1", 1)], 172800)
 pack("marrowick.merge.quillfen.newstarter2", 4.99, "Big starter pack",
