@@ -2,6 +2,7 @@
 
 #include "board/DoubleBubbleConfig.h"
 #include "board/IngameItemData.h"
+#include "board/ItemId.h"
 #include "board/InitItemIDs.h"
 #include "board/ItemAmountTables.h"
 #include "board/ItemType8Config.h"
@@ -279,22 +280,7 @@ const char* const kNamedPlacements[] = {"Ad_EnergyItem", "remove_interstitial", 
 // Furniture named by the code.
 const int kNamedFurniture[] = {106, 109, 112, 113, 114, 343};
 
-struct Pack3 {
-    int a = 0, b = 0, c = 0;
-};
-
-// "F_T_L" with three integer parts.
-std::optional<Pack3> ParseItemId(const std::string& id) {
-    const auto parts = Split(id, '_');
-    if (parts.size() != 3) return std::nullopt;
-    Pack3 p;
-    const auto a = ToInt(parts[0]), b = ToInt(parts[1]), c = ToInt(parts[2]);
-    if (!a || !b || !c) return std::nullopt;
-    p.a = *a;
-    p.b = *b;
-    p.c = *c;
-    return p;
-}
+std::optional<itemid::Parts> ParseItemId(const std::string& id) { return itemid::Parse(id); }
 
 class PackChecker {
 public:
@@ -356,7 +342,7 @@ private:
             const auto id = ParseItemId(r.ID);
             if (!id) {
                 report_.Error(where + ": an item id is three numbers joined by \"_\"");
-            } else if (id->a != r.ItemTypeID || id->b != r.ItemType || id->c != r.ItemLevel) {
+            } else if (id->ItemTypeID != r.ItemTypeID || id->ItemType != r.ItemType || id->ItemLevel != r.ItemLevel) {
                 report_.Error(where + ": ItemTypeID, ItemType and ItemLevel differ from the id");
             }
             if (r.ItemType < 1 || r.ItemType > 10) report_.Error(where + ": ItemType must be 1 to 10");
@@ -497,7 +483,7 @@ private:
         for (const auto& d : *drops) {
             const std::string where = "first drops " + d.ItemIDRoots;
             const bool rootExists = std::any_of(items_.ItemDataBases.begin(), items_.ItemDataBases.end(), [&](const ItemDataBase& r) {
-                return std::to_string(r.ItemTypeID) + "_" + std::to_string(r.ItemType) == d.ItemIDRoots;
+                return itemid::Root(r.ID) == d.ItemIDRoots;
             });
             if (!rootExists) report_.Error(where + ": no item has this chain root");
             for (const auto& id : d.DropIDs) Item(id, "First_Drops_Data", where);
