@@ -247,10 +247,10 @@ def order_needs(level, n):
                  [(p2(4), 1), (p2(2), 1)], [(p2(3), 1), (p2(2), 1), (p2(1), 1)], [(p2(4), 2)]]
         return first[n - 1], 0
     if level >= 6 and n == 3:
-        top = min(2 + level // 3, 7)
+        top = min(2 + level // 4, 6)
         return [(p6(top), 1), (p6(max(1, top - 2)), 1)], 1
-    top2 = min(2 + level // 2, 8)
-    top3 = min(1 + level // 2, 8)
+    top2 = min(2 + level // 3, 7)
+    top3 = min(1 + level // 3, 7)
     if n % 2 == 1:
         return [(p2(top2), 1), (p3(max(1, top3 - 1)), 1)], 0
     return [(p3(top3), 1), (p2(max(1, top2 - 2)), 2)], 0
