@@ -1,6 +1,7 @@
 #include "board/ItemDataBase.h"
 
 #include "board/DoubleBubbleConfig.h"
+#include "foundation/DataController.h"
 
 #include <algorithm>
 
@@ -25,6 +26,11 @@ int ItemDataBase::GetDropDoubleBubblePercent(bool isTaskConditionContainItem, co
         default:
             return 0;
     }
+}
+
+int ItemDataBase::GetDropDoubleBubblePercent(bool isTaskConditionContainItem) const {
+    const auto* data = DataController::Instance();
+    return data ? GetDropDoubleBubblePercent(isTaskConditionContainItem, data->DoubleBubbleConfig) : 0;
 }
 
 }  // namespace game

@@ -59,6 +59,8 @@ public:
     bool CanDropItem() const { return ItemType == 2 || ItemType == 3 || ItemType == 5 || ItemType == 7; }
     // Bubble chance in percent of this kind; list entries the configuration lacks count as 0.
     int GetDropDoubleBubblePercent(bool isTaskConditionContainItem, const DoubleBubbleConfig& config) const;
+    // The same with the data controller's bubble configuration (0 when there is no data controller).
+    int GetDropDoubleBubblePercent(bool isTaskConditionContainItem) const;
     // "" and "0" mark the last level of a chain.
     bool IsChainEnd() const { return MergeID.empty() || MergeID == "0"; }
 };

@@ -6,9 +6,11 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/JsonCodec.h"
 #include "foundation/KeyValue.h"
+#include "shop/Pack.h"
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -62,5 +64,9 @@ template <class T>
 T LoadConfig(const std::string& key) {
     return ParseConfig<T>(ChooseConfigText(key));
 }
+
+// The shop's item list as its users read it: the text the Firebase component handed out last
+// (`Shop_tem_Data`) when there is one, else the getter's choice.
+std::vector<ShopItemConfig> LoadShopItemConfigs();
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include "board/DoubleBubbleConfig.h"
 #include "board/IngameItemData.h"
+#include "board/ItemId.h"
 #include "board/InitItemIDs.h"
+#include "board/ItemAmountTables.h"
 #include "board/ItemType8Config.h"
 #include "engine/Assets.h"
 #include "engine/Files.h"
@@ -262,10 +264,6 @@ void CheckValidTask::CheckData(const ContentSource& source, const CheckValidItem
 
 namespace {
 
-// Lengths of the per-level amount tables of the consumable families: a chain longer than its
-// table would index past it.
-const std::map<int, int> kAmountTableLength = {{202, 5}, {204, 6}, {206, 4}, {209, 5}, {210, 6}, {211, 4},
-                                               {2001, 5}, {2002, 5}, {2003, 5}, {2004, 5}, {5001, 5}};
 
 // Item ids the game's code names literally.
 const char* const kNamedItems[] = {"204_4_1", "204_4_3", "202_4_5", "209_4_1", "209_4_5", "300_1_1", "901_10_1",
@@ -282,22 +280,7 @@ const char* const kNamedPlacements[] = {"Ad_EnergyItem", "remove_interstitial", 
 // Furniture named by the code.
 const int kNamedFurniture[] = {106, 109, 112, 113, 114, 343};
 
-struct Pack3 {
-    int a = 0, b = 0, c = 0;
-};
-
-// "F_T_L" with three integer parts.
-std::optional<Pack3> ParseItemId(const std::string& id) {
-    const auto parts = Split(id, '_');
-    if (parts.size() != 3) return std::nullopt;
-    Pack3 p;
-    const auto a = ToInt(parts[0]), b = ToInt(parts[1]), c = ToInt(parts[2]);
-    if (!a || !b || !c) return std::nullopt;
-    p.a = *a;
-    p.b = *b;
-    p.c = *c;
-    return p;
-}
+std::optional<itemid::Parts> ParseItemId(const std::string& id) { return itemid::Parse(id); }
 
 class PackChecker {
 public:
@@ -320,6 +303,7 @@ public:
         CheckLiveops();
         CheckSmallTexts();
         CheckReachable();
+        CheckMembers();
     }
 
 private:
@@ -358,7 +342,7 @@ private:
             const auto id = ParseItemId(r.ID);
             if (!id) {
                 report_.Error(where + ": an item id is three numbers joined by \"_\"");
-            } else if (id->a != r.ItemTypeID || id->b != r.ItemType || id->c != r.ItemLevel) {
+            } else if (id->ItemTypeID != r.ItemTypeID || id->ItemType != r.ItemType || id->ItemLevel != r.ItemLevel) {
                 report_.Error(where + ": ItemTypeID, ItemType and ItemLevel differ from the id");
             }
             if (r.ItemType < 1 || r.ItemType > 10) report_.Error(where + ": ItemType must be 1 to 10");
@@ -381,10 +365,12 @@ private:
             if (r.SubType == 1 && r.SubTypeDrop.empty()) report_.Error(where + ": SubType 1 without SubTypeDrop");
             if ((r.ItemType == 6 || r.ItemType == 9) && r.StackRecharge <= 0)
                 report_.Error(where + ": a chest or oven needs its unlock time in StackRecharge");
-            const auto table = kAmountTableLength.find(r.ItemTypeID);
-            if (table != kAmountTableLength.end() && r.ItemLevel > table->second)
+            // A consumable beyond its family's amount table would be worth nothing, or index past it.
+            if (const auto* table = amounts_.ForFamily(r.ItemTypeID); table && !amounts_.Amount(r.ItemTypeID, r.ItemLevel))
                 report_.Error(where + ": level beyond the amount table of its family (" +
-                              std::to_string(table->second) + " levels)");
+                              std::to_string(table->size()) + " levels)");
+            if (r.ItemType == 4 && amounts_.ForFamily(r.ItemTypeID) && amounts_.Amount(r.ItemTypeID, r.ItemLevel) == 0)
+                report_.Warning(where + ": worth 0 by its family's amount table");
             if (!r.IsChainEnd()) {
                 const auto next = byId_.find(r.MergeID);
                 if (next != byId_.end() &&
@@ -497,7 +483,7 @@ private:
         for (const auto& d : *drops) {
             const std::string where = "first drops " + d.ItemIDRoots;
             const bool rootExists = std::any_of(items_.ItemDataBases.begin(), items_.ItemDataBases.end(), [&](const ItemDataBase& r) {
-                return std::to_string(r.ItemTypeID) + "_" + std::to_string(r.ItemType) == d.ItemIDRoots;
+                return itemid::Root(r.ID) == d.ItemIDRoots;
             });
             if (!rootExists) report_.Error(where + ": no item has this chain root");
             for (const auto& id : d.DropIDs) Item(id, "First_Drops_Data", where);
@@ -833,12 +819,71 @@ private:
         }
     }
 
+    // Readers ignore members they do not know, so a misspelt member would silently keep its default:
+    // every member of the texts must be one the records read.
+    template <class T>
+    void Members(const std::string& name) {
+        const auto text = source_(name);
+        if (!text) return;
+        try {
+            const Json raw = Json::parse(*text);
+            UnknownMembers(raw, ToJson(FromJsonText<T>(*text, name)), name);
+        } catch (const std::exception&) {
+            // reported where the text is loaded
+        }
+    }
+
+    void UnknownMembers(const Json& raw, const Json& known, const std::string& path) {
+        if (raw.is_object() && known.is_object()) {
+            for (const auto& [key, value] : raw.items()) {
+                const auto it = known.find(key);
+                if (it == known.end()) {
+                    report_.Error(path + ": unknown member \"" + key + "\"");
+                } else {
+                    UnknownMembers(value, *it, path + "." + key);
+                }
+            }
+        } else if (raw.is_array() && known.is_array()) {
+            for (size_t i = 0; i < raw.size() && i < known.size(); ++i)
+                UnknownMembers(raw[i], known[i], path + "[" + std::to_string(i) + "]");
+        }
+    }
+
+    void CheckMembers() {
+        Members<std::vector<ItemDataBase>>("Item_Data");
+        Members<std::vector<KeyValueMaxLevel>>("Info_Max_Level");
+        Members<std::vector<ItemType8Config>>("Item_Type_8_Data");
+        Members<DoubleBubbleConfig>("Double_Bubble_Config");
+        Members<std::vector<IngameItemData>>("First_Board_Data");
+        Members<std::vector<IngameItemData>>("First_Board_Data1");
+        Members<std::vector<InitItemIDs>>("First_Drops_Data");
+        Members<std::vector<GameTask>>("task_data");
+        Members<std::vector<PlayerLevelData>>("Level_Data");
+        Members<std::vector<DailyGameTask>>("DailyTask");
+        Members<std::vector<MilestonesData>>("Milestones_Data");
+        Members<std::vector<DiscoveryReward>>("DiscoveryRewards");
+        Members<FreeGiftConfig>("free_gift_data");
+        Members<std::vector<ShopItemConfig>>("Shop_Item_Config");
+        Members<PlayerClassifyData>("Player_Classify_Data");
+        Members<TestIdCollection>("test_ids");
+        Members<LiveopsConfig>("Liveops/liveops_config");
+        Members<EventCollectConfig>("Liveops/event_collect_config");
+        Members<EventAchievementConfig>("Liveops/event_achievement_config");
+        Members<Collectibles>("collectible_data");
+        Members<std::vector<DailyMissionsData>>("DailyMissions");
+        Members<Packs>("relax_corner");
+        Members<DecorationCollection>("decoration_data");
+        Members<Packs>("IAP_Config");
+        Members<std::vector<KeyValue>>("ProgressPackConfig");
+    }
+
     const ContentSource& source_;
     const CheckValidItemdatabase& items_;
     ValidationReport& report_;
     std::map<std::string, const ItemDataBase*> byId_;
     std::set<int> families_;
     std::map<int, size_t> furniture_;  // id -> number of skins
+    ItemAmountTables amounts_;
 };
 
 }  // namespace

@@ -160,7 +160,11 @@ void ReadJson(const Json& j, T& out, const std::string& path) {
         out = j.get<bool>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) detail::Fail(path, "a number", j);
-        out = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        // Converting a double beyond the float range is undefined; such a member is malformed.
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            detail::Fail(path, "a number in range", j);
+        out = static_cast<T>(d);
     } else if constexpr (std::is_enum_v<T>) {
         out = static_cast<T>(detail::ReadInteger<std::underlying_type_t<T>>(j, path));
     } else if constexpr (std::is_integral_v<T>) {

@@ -1,6 +1,7 @@
 #include "board/DoubleBubbleConfig.h"
 #include "board/IngameItemData.h"
 #include "board/ItemDataBase.h"
+#include "board/ItemId.h"
 #include "board/ItemType8Config.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ TEST(ItemDataBaseTest, DropOperationsAndBubbleChance) {
     item.ItemTypeID = 36;
     EXPECT_EQ(item.GetDropDoubleBubblePercent(false, cfg), 0);
     EXPECT_EQ(item.GetDropDoubleBubblePercent(true, DoubleBubbleConfig{}), 0);  // short lists are not a crash
+}
+
+TEST(ItemIdTest, PartsRootAndTypeText) {
+    const auto p = itemid::Parse("204_4_3");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->ItemTypeID, 204);
+    EXPECT_EQ(p->ItemType, 4);
+    EXPECT_EQ(p->ItemLevel, 3);
+    EXPECT_EQ(itemid::Root("1_2_4"), "1_2");
+    EXPECT_EQ(itemid::TypePart("901_10_1"), "10");
+    EXPECT_EQ(itemid::Make(2, 1, 8), "2_1_8");
+    for (const char* bad : {"", "1_2", "1_2_x", "1__3", "1_2_3_4", "Coin"}) EXPECT_FALSE(itemid::Parse(bad).has_value()) << bad;
+    EXPECT_FALSE(itemid::IsItemID("Coin"));
+    EXPECT_TRUE(itemid::IsItemID("999_999_999"));
 }
 
 TEST(ItemType8ConfigTest, SlotCountWithoutSlotsIsZero) {

@@ -133,6 +133,43 @@ TEST_F(ConfigTexts, BrokenBuiltInStopsTheLoadWithOneLineNamingTheKey) {
     EXPECT_THROW(LoadConfig<std::vector<ItemDataBase>>("Item_Data"), ConfigLoadError);
 }
 
+TEST_F(ConfigTexts, ShopUsersReadTheStoredTextFirst) {
+    Write("Shop_Item_Config", R"([{"ID":"builtin"}])");
+    EXPECT_EQ(LoadShopItemConfigs().at(0).ID, "builtin");  // no component: the getter's choice
+    FirebaseServiceController firebase;
+    SetRemote({{"Shop_Item_Config", R"([{"ID":"remote"}])"}});
+    EXPECT_EQ(LoadShopItemConfigs().at(0).ID, "remote");
+    firebase.GetShopItemConfig();
+    SetRemote({});
+    EXPECT_EQ(LoadShopItemConfigs().at(0).ID, "remote");  // the text handed out last
+}
+
+TEST_F(ConfigTexts, PreparationParsesInOrderAndStopsAtABrokenBuiltIn) {
+    Write("Double_Bubble_Config", R"({"UnlockLevelID":3})");
+    Write("Milestones_Data", "{broken");
+    Write("DiscoveryList", R"(["2_1_4"])");
+    DataController data;
+    EXPECT_THROW(data.PrepareGameData(), ConfigLoadError);
+    EXPECT_EQ(data.ListGameTasks.at(0).TaskID, "builtin");
+    EXPECT_EQ(data.DoubleBubbleConfig.UnlockLevelID, 3);
+    EXPECT_TRUE(data.DiscoveryList.empty());
+    Write("Milestones_Data", R"([{"ID":1},{"ID":2,"IconID":"second"}])");
+    Write("DiscoveryRewards", R"([{"Level":4}])");
+    int dailyPrepared = 0;
+    data.prepareDailyTasks = [&] { ++dailyPrepared; };
+    data.PrepareGameData();
+    EXPECT_EQ(dailyPrepared, 1);
+    EXPECT_EQ(data.DiscoveryList, std::vector<std::string>{"2_1_4"});
+    EXPECT_EQ(data.FreeGiftConfig.LevelThresholds, std::vector<int>{1});
+    data.GetGameData().Day = 2;
+    EXPECT_EQ(data.GetCurrentMilestonesData()->IconID, "second");
+    data.GetGameData().Day = 3;
+    EXPECT_FALSE(data.GetCurrentMilestonesData().has_value());
+    EXPECT_TRUE(data.GetDiscoveryReward(4).has_value());
+    EXPECT_FALSE(data.GetDiscoveryReward(5).has_value());
+    EXPECT_FALSE(data.GetGameTaskData("nope").has_value());
+}
+
 TEST_F(ConfigTexts, EmptyRecipeTableIsReparsedOnEveryLookup) {
     DataController data;
     SetRemote({{"Item_Type_8_Data", "[]"}});

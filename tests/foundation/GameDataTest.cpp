@@ -46,6 +46,8 @@ TEST(GameDataJson, RoundTripIsByteIdentical) {
     g.IIDOnBoard.back().Type8SlotIDs = std::vector<std::string>{"2_1_3", "", ""};
     g.IIDInInventory.emplace_back("2_1_1", Point::Inventory());
     g.ListInitItemIDs.push_back({"1_2", {"2_1_1", "2_1_2"}});
+    g.IIDInInventory1.emplace_back("204_4_2", Point::Inventory());
+    g.ListInitItemIDs1.push_back({"4_2", {}});
     g.decorationStates.push_back({});
     g.decorationStates.back().id = 112;
     g.decorationStates.back().skins = {0, 1, -1};
@@ -100,6 +102,7 @@ TEST(GameDataJson, WrongShapesAreErrorsNamingTheMember) {
         {R"({"IIDOnBoard":[{"Point":[1,2]}]})", "GameData.IIDOnBoard[0].Point"},
         {R"({"Level":9999999999})", "GameData.Level"},
         {R"({"UseFBAvatar":1})", "GameData.UseFBAvatar"},
+        {R"({"Total_IAP":1e300})", "GameData.Total_IAP"},
     };
     for (const auto& [text, where] : cases) {
         try {

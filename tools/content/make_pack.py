@@ -125,7 +125,8 @@ product_chain(6, 8, 1, base_cost=14)
 generator_chain(5, 3, 6, 1, 6, {lv: product_table(6, lv) for lv in (4, 5, 6)})
 
 # Consumables with per-level amount tables; the chain lengths follow those tables.
-CONSUMABLES = {202: 5, 204: 6, 206: 4, 209: 5, 210: 6, 211: 4, 2001: 5, 2002: 5, 2003: 5, 2004: 5, 5001: 5}
+# Inventory slots stop at level 1: the higher levels of their table are worth no slot.
+CONSUMABLES = {202: 5, 204: 6, 206: 4, 209: 5, 210: 6, 211: 1, 2001: 5, 2002: 5, 2003: 5, 2004: 5, 5001: 5}
 for family, top in CONSUMABLES.items():
     ids = [chain_id(family, 4, lv) for lv in range(1, top + 1)]
     for lv, iid in enumerate(ids, start=1):
@@ -218,8 +219,10 @@ for r, ids in RESTAURANTS.items():
 # ----------------------------------------------------------------------------------------------
 # Orders and levels
 # ----------------------------------------------------------------------------------------------
-LEVEL_FURNITURE = {1: "1_101", 2: "1_102", 3: "1_112_1", 4: "1_103", 5: "1_104", 6: "1_105", 7: "1_106",
-                   8: "1_107", 9: "1_108", 10: "1_109", 11: "1_110", 12: "1_111", 13: "1_113", 14: "1_114",
+# Restaurant 1 first: 114 and 106 stand behind the clouds that open after levels 5 and 7, 109 leads
+# on to restaurant 2; the last level opens the level panel (3_343_1).
+LEVEL_FURNITURE = {1: "1_101", 2: "1_102", 3: "1_112_1", 4: "1_103", 5: "1_104", 6: "1_114", 7: "1_105",
+                   8: "1_106", 9: "1_107", 10: "1_109", 11: "1_113", 12: "2_201", 13: "2_202", 14: "2_203",
                    15: "3_343_1"}
 ORDERS_PER_LEVEL = {1: 13, 2: 3, 3: 4}
 
@@ -244,10 +247,10 @@ def order_needs(level, n):
                  [(p2(4), 1), (p2(2), 1)], [(p2(3), 1), (p2(2), 1), (p2(1), 1)], [(p2(4), 2)]]
         return first[n - 1], 0
     if level >= 6 and n == 3:
-        top = min(2 + level // 3, 7)
+        top = min(2 + level // 4, 6)
         return [(p6(top), 1), (p6(max(1, top - 2)), 1)], 1
-    top2 = min(2 + level // 2, 8)
-    top3 = min(1 + level // 2, 8)
+    top2 = min(2 + level // 3, 7)
+    top3 = min(1 + level // 3, 7)
     if n % 2 == 1:
         return [(p2(top2), 1), (p3(max(1, top3 - 1)), 1)], 0
     return [(p3(top3), 1), (p2(max(1, top2 - 2)), 2)], 0
@@ -427,7 +430,6 @@ for n in range(1, 4):
     pack(f"{PRODUCT}progresspack{n}", [2.99, 4.99, 9.99][n - 1], f"Progress pack {n}",
          [kv("Coin", 1000 * n), kv("Gem", 50 * n), kv("210_4_" + str(n), 1)], 86400)
 pack(f"{PRODUCT}dailypack1", 1.99, "Daily pack", [kv("Gem", 50), kv("Energy", 100), kv("23_6_1", 1)])
-pack(f"{PRODUCT}removeads", 4.99, "No more ads", [kv("Gem", 100)])
 pack("marrowick.merge.quillfen.newstarter1", 1.99, "Starter pack",
      [kv("Gem", 100), kv("Coin", 1000), kv("Energy", 100), kv("107_6_1", 1)], 172800)
 pack("marrowick.merge.quillfen.newstarter2", 4.99, "Big starter pack",

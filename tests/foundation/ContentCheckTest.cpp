@@ -1,0 +1,92 @@
+#include "foundation/ConfigLoader.h"
+#include "foundation/ContentValidator.h"
+#include "foundation/DataController.h"
+#include "platform/RemoteConfig.h"
+#include "renovation/DecorationState.h"
+#include "shop/Pack.h"
+#include "shop/PlayerClassifyData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+namespace {
+
+const std::string kPack = std::string(MERGE_SOURCE_DIR) + "/data/config";
+const std::string kFixtures = std::string(MERGE_TEST_FIXTURES) + "/content/";
+
+int CountErrors(const ValidationReport& report, const std::string& fragment) {
+    return static_cast<int>(std::count_if(report.lines().begin(), report.lines().end(), [&](const ValidationLine& l) {
+        return l.kind == ValidationLine::Kind::Error && l.text.find(fragment) != std::string::npos;
+    }));
+}
+
+TEST(ContentCheck, ShippedPackPassesEveryCheck) {
+    const ValidationReport report = CheckContent(FolderContent(kPack));
+    EXPECT_TRUE(report.ok()) << report.Text();
+    const auto& lines = report.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "Passs Check ItemDataBase");
+    EXPECT_EQ(lines[1].text, "Pass CheckValidTask ");
+    EXPECT_EQ(lines[2].text, "Pass CheckValidTask DailyTask");
+}
+
+TEST(ContentCheck, DropWeightsOf99FailWithTheValidatorsMessage) {
+    ValidationReport report;
+    CheckValidItemdatabase items;
+    items.Check(FolderContent(kFixtures + "weights99"), report);
+    EXPECT_EQ(report.errorCount(), 1) << report.Text();
+    EXPECT_EQ(CountErrors(report, "Invalid 1_2_1 DropItemPoint Total"), 1) << report.Text();
+    // A daily order rewarding only "Coin" is no reward error.
+    EXPECT_EQ(CountErrors(report, "DailyTask Reward"), 0);
+    EXPECT_FALSE(CheckContent(FolderContent(kFixtures + "weights99")).ok());
+}
+
+TEST(ContentCheck, OrderNamingAnUnknownItemFailsNamingBothIds) {
+    ValidationReport report;
+    CheckValidItemdatabase items;
+    items.Check(FolderContent(kFixtures + "unknown_item"), report);
+    EXPECT_EQ(CountErrors(report, "CheckValidTask CompleteCondition ItemID Invalid ItemID 9_1_9 (order 0_1_2)"), 1)
+        << report.Text();
+    EXPECT_EQ(CountErrors(report, "Error CompleteCondition NULL 0_1_3"), 1);
+    EXPECT_EQ(CountErrors(report, "Error Reward NULL 0_1_3"), 1);
+    EXPECT_EQ(report.errorCount(), 3) << report.Text();
+}
+
+// The game's own readers load the shipped pack: the records and lookups the other systems use.
+TEST(ContentCheck, GameLoadsTheShippedPack) {
+    platform::RemoteConfig::Instance().Reset();
+    DataController data;
+    data.PrepareGameData();
+    EXPECT_FALSE(data.ListGameTasks.empty());
+    ASSERT_TRUE(data.GetGameTaskData("0_1_1").has_value());
+    EXPECT_TRUE(data.GetGameTaskData("0_1_9").has_value());
+    EXPECT_TRUE(data.GetGameTaskData("0_1_13").has_value());
+    ASSERT_TRUE(data.GetCurrentMilestonesData().has_value());
+    const ItemDataBase* gen = data.GetItemDataBase("1_2_4");
+    ASSERT_NE(gen, nullptr);
+    EXPECT_TRUE(gen->CanDropItem());
+    for (int level = 1; level <= 12; ++level) {
+        const PlayerLevelData* l = data.GetPlayerLevelData(level);
+        ASSERT_NE(l, nullptr) << level;
+        ASSERT_TRUE(l->TaskRequire.has_value());
+        EXPECT_FALSE(l->TaskRequire->empty());
+    }
+    ASSERT_NE(data.GetInfoMaxLevel(2), nullptr);
+    ASSERT_NE(data.GetType8Config("40_8_1"), nullptr);
+    EXPECT_FALSE(data.LoadFirstBoardData(0).empty());
+    EXPECT_FALSE(data.LoadFirstBoardData(1).empty());
+    EXPECT_FALSE(data.LoadFirstDropsData().empty());
+    EXPECT_EQ(DataController::LoadStartingCollectibles().size(), 4u);
+    const auto classes = LoadConfig<PlayerClassifyData>("Player_Classify_Data");
+    EXPECT_EQ(classes.adsSettingsCollection.size(), 7u);
+    const auto iap = ParseBuiltInConfig<Packs>("IAP_Config", "IAP_Config");
+    EXPECT_GT(iap.GetPackPrice("marrowick.merge.ondrel.coinpack1"), 0.0f);
+    const auto deco = ParseBuiltInConfig<DecorationCollection>("decoration_data", "decoration_data");
+    EXPECT_GE(deco.decorationsCollection.size(), 20u);
+}
+
+}  // namespace
+}  // namespace game
