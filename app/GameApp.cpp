@@ -12,10 +12,13 @@
 
 namespace {
 std::unique_ptr<engine::IClock> MakeClock(const Options& o) {
-    if (!o.fakeNow) return std::make_unique<engine::SystemClock>();
-    // A fake device clock still runs at real speed in the window; headless it follows the frames.
     engine::SystemClock system;
-    return std::make_unique<engine::FakeClock>(*engine::DateTime::Parse(*o.fakeNow), system.UtcOffsetSeconds());
+    const engine::DateTime start =
+        o.fakeNow ? *engine::DateTime::Parse(*o.fakeNow) : *engine::DateTime::FromEpochSeconds(system.LocalNow());
+    // Headless, time follows the frames; in the window it runs at the real rate.
+    if (o.headless) return std::make_unique<engine::FakeClock>(start, system.UtcOffsetSeconds());
+    if (o.fakeNow) return std::make_unique<engine::ShiftedClock>(start);
+    return std::make_unique<engine::SystemClock>();
 }
 }  // namespace
 

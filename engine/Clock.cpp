@@ -23,6 +23,10 @@ int SystemClock::UtcOffsetSeconds() {
     return static_cast<int>(local.tm_gmtoff);
 }
 
+ShiftedClock::ShiftedClock(const DateTime& localStart) {
+    shift_ = (localStart.ToEpochSeconds() - system_.UtcOffsetSeconds()) - system_.UtcNow();
+}
+
 FakeClock::FakeClock(DateTime localStart, int utcOffsetSeconds) : offset_(utcOffsetSeconds) { SetLocal(localStart); }
 
 }  // namespace engine

@@ -26,6 +26,20 @@ public:
     int UtcOffsetSeconds() override;
 };
 
+// The system clock with its wall-clock time moved to start at a given local time (the window's
+// --fake-now): time still passes at the real rate.
+class ShiftedClock final : public IClock {
+public:
+    explicit ShiftedClock(const DateTime& localStart);
+    double Monotonic() override { return system_.Monotonic(); }
+    double UtcNow() override { return system_.UtcNow() + shift_; }
+    int UtcOffsetSeconds() override { return system_.UtcOffsetSeconds(); }
+
+private:
+    SystemClock system_;
+    double shift_ = 0;
+};
+
 class FakeClock final : public IClock {
 public:
     // Starts at the given local time with the given zone offset.
