@@ -127,7 +127,9 @@ void VornCoreBase::HandleFailedAnswer(const RequestInfo& requestInfo, const plat
     if (status == 401) {
         InvokeErrorCallback(requestInfo, 401, "Unauthorized", errorCallback);
         ClearToken();
-        Login();
+        // A refused login request waits like every other failed login instead of retrying at once.
+        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+        else Login();
         return;
     }
     if (status == 600) {
@@ -232,8 +234,4 @@ namespace vorn {
 void VornCoreBase::ReportTimePlay(double /*seconds*/) {}
 void VornCoreBase::ReportSceneActive(const std::string& /*sceneName*/) {}
 
-}  // namespace vorn
-
-namespace vorn {
-void VornCoreBase::Login() {}
 }  // namespace vorn

@@ -96,8 +96,30 @@ public:
     virtual std::shared_ptr<IVornResponseResolver> GetResponseResolver() = 0;
     virtual void OnQuit();
 
+    // ---- Session ----
+    // Starts a session with the stored (or a new) LoginInfo.
+    virtual void Init();
+    // Starts a session with a new LoginInfo carrying this device id.
+    virtual void Init(const std::string& deviceId);
     // One login attempt while the retry budget lasts.
     void Login();
+    // The success action of every login request.
+    void ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse);
+    bool IsReloginRoutineRunning() const { return reloginRunning_; }
+    double GetDiffSecondWithServer() const { return DiffSecondWithServer; }
+    // The device's UTC time plus the server offset, as seconds since 1970 and as ticks.
+    double GetServerUtcTime() const;
+    int64_t GetServerUtcTicks() const;
+    static double DeviceUtcNow();
+    SDKVersion& GetSdkVersion() { return sdkVersion; }
+    bool GetEnableLogError() const { return enableLogError; }
+
+    // ---- Remote configuration ----
+    virtual void GetConfig(std::function<void(const ConfigResponse&)> onSuccess, const std::string& deviceId = "");
+
+    // ---- Event queues (flushed after each login) ----
+    void SendEventQueue();
+    void SendEventQueueNow();
 
     // The main-thread sender: a routine to start on the core (StartRoutine). T is std::string, a
     // flat record, or LoginResponse.
@@ -123,6 +145,8 @@ public:
     static constexpr double kFixedStep = 0.02;
     // The background client's own time-out (the configured one is recorded on the request).
     static constexpr double kBackgroundTimeoutSeconds = 10;
+    // Seconds before the next login attempt after a failed one.
+    static constexpr double kLoginRetryDelay = 10;
 
     // Engine hooks.
     void Awake() override { OnCreated(); }
@@ -139,6 +163,12 @@ protected:
                             const ErrorCallback& errorCallback);
     static std::string WebClientError(const platform::HttpResponse& response);
     engine::Routine IECountTime();
+    void Init(const LoginInfo& info);
+    RequestInfo MakeLoginRequest();
+    void OnLoginError(int64_t code, const std::string& error);
+    engine::Routine IETryRelogin();
+    engine::Routine IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess);
+    void DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess);
     // Analytics reports of the lifecycle (the event catalogue builds them).
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
@@ -166,6 +196,8 @@ protected:
     int timeCount_ = 0;
     std::map<std::string, EventType> eventTypes_;
     double fixedAccumulator_ = 0;
+    bool reloginRunning_ = false;
+    SDKVersion sdkVersion;
 
     std::shared_ptr<SessionState> session_;
 };
