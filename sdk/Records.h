@@ -1,0 +1,140 @@
+#pragma once
+// Records of the wire format shared by several SDK features.
+#include "sdk/VornJson.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+enum class Environment { Production = 0, Development = 1 };
+enum class RequestContentType { Json = 0, MessagePack = 1 };
+enum class EventType { SendNow = 0, SendBatch = 1 };
+
+std::string EnvironmentName(Environment e);
+
+// One text parameter of an analytics event.
+struct Parameter {
+    std::string name;
+    std::string value;
+    Parameter() = default;
+    Parameter(std::string n, std::string text) : name(std::move(n)), value(std::move(text)) {}
+    Parameter(std::string n, const char* text) : name(std::move(n)), value(text ? text : "") {}
+    Parameter(std::string n, int v) : name(std::move(n)), value(std::to_string(v)) {}
+    Parameter(std::string n, int64_t v) : name(std::move(n)), value(std::to_string(v)) {}
+    Parameter(std::string n, double v) : name(std::move(n)), value(FormatDouble(v)) {}
+};
+
+// One named counter of a counter event.
+struct CounterItem {
+    std::string paramterName;
+    int64_t value = 0;
+};
+
+// One analytics event: a name and its parameters in the order added.
+class EventItem {
+public:
+    EventItem() = default;
+    explicit EventItem(std::string eventName) : eventName_(std::move(eventName)) {}
+    const std::string& eventName() const { return eventName_; }
+    const std::vector<Parameter>& parameters() const { return parameters_; }
+    void AddParameter(Parameter p) { parameters_.push_back(std::move(p)); }
+    // {"eventName": name, "parameters": {name: value, ...}}; a repeated name keeps its later value.
+    OrderedJson ToJson() const;
+    static EventItem FromJson(const Json& j);
+
+private:
+    std::string eventName_;
+    std::vector<Parameter> parameters_;
+};
+
+// The body of a failed answer.
+struct ErrorMessage {
+    std::string Message;
+    void ToFlat(OrderedJson& o) const { o["Message"] = Message; }
+    void FromFlat(const Json& j) { flat::Get(j, "Message", Message); }
+};
+
+// The device and app description sent at login.
+struct LoginInfo {
+    std::string appId;
+    std::string deviceId;
+    std::string version;
+    int os = 0;
+    std::string pkName;
+    std::string sdkVersion;
+    std::string deviceName;
+    std::string deviceModel;
+    std::string deviceType;
+    std::string operatingSystemFamily;
+    std::string processorType;
+    int processorCount = 0;
+    int systemMemorySize = 0;
+
+    LoginInfo();  // every text "" except sdkVersion
+    explicit LoginInfo(const std::string& appId);
+    LoginInfo(const std::string& appId, int os);
+
+    bool IsValid() const { return !appId.empty() && !deviceId.empty() && !version.empty(); }
+    static int GetOS() { return 1; }
+    static std::string GetDeviceId();
+    static std::string GetDeviceName();
+    static std::string GetDeviceType();
+    static std::string GetDeviceModel();
+    static std::string GetOperatingSystemFamily();
+    static std::string GetProcessorType();
+    static int GetProcessorCount();
+    static int GetSystemMemorySize();
+
+    void ToFlat(OrderedJson& o) const;
+    void FromFlat(const Json& j);
+};
+
+// The login answer. Tunables that the answer leaves out keep their current values.
+struct LoginResponse {
+    std::string accessToken;
+    int64_t utcTime = 0;
+    std::string userId;
+    int logBatchSize;
+    int delayTimeSendScore;
+    int delaySendTimePlay;
+    bool isTest = false;
+    bool isNew = false;
+    bool allowTracking = false;
+
+    LoginResponse();
+    void ToFlat(OrderedJson& o) const;
+    void FromFlat(const Json& j);
+};
+
+// The SDK's remote configuration.
+struct ConfigResponse {
+    Environment environment = Environment::Production;
+    std::string data;
+    bool enableLogError = false;
+    std::map<std::string, EventType> eventTypes;
+    std::map<std::string, std::string> domains;
+
+    // General codec: maps included. Throws on unreadable text.
+    static ConfigResponse FromGeneralJson(const std::string& text);
+    // Flat codec: the maps are not read.
+    void ToFlat(OrderedJson& o) const;
+    void FromFlat(const Json& j);
+};
+
+// Versions of the SDK and its partner SDKs, reported after every login.
+struct SDKVersion {
+    std::string vornSdk;
+    std::string adjustSdk;
+    std::string ironSourceSdk;
+    std::string maxSdk;
+    std::string admobSdk;
+    std::string firebaseSdk;
+    std::string facebookSdk;
+    void ToFlat(OrderedJson& o) const;
+    void FromFlat(const Json& j);
+};
+
+}  // namespace vorn

@@ -1,0 +1,237 @@
+#include "sdk/VornCore.h"
+
+#include "sdk/VornAnalytics.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+
+// ---- VornCoreBase ----
+
+VornCoreBase::VornCoreBase() : session_(std::make_shared<SessionState>()) {}
+
+VornCoreBase::~VornCoreBase() = default;
+
+VornCoreBase* VornCoreBase::GetInstance() { return instance.Get(); }
+
+void VornCoreBase::OnCreated() {
+    StartRoutine(IECountTime());
+    eventTypes_ = VornAnalytics::InitEventType();
+    instance = engine::Handle<VornCoreBase>(this);
+    responseResolver = std::make_unique<ResponseResolver>(GetResponseResolver());
+    DomainHelper::SetDomain(environment);
+}
+
+void VornCoreBase::OnStarted() {}
+
+void VornCoreBase::Update() {
+    fixedAccumulator_ += engine::Engine::Get().deltaTime();
+    while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
+        fixedAccumulator_ -= kFixedStep;
+        OnPhysicsStep(kFixedStep);
+    }
+}
+
+void VornCoreBase::OnPhysicsStep(double fixedStep) {
+    timeSendScore += fixedStep;
+    if (Constants::DelaySendTimePlay() <= 0) return;
+    timePlay += fixedStep;
+    if (timePlay >= Constants::DelaySendTimePlay()) {
+        ReportTimePlay(timePlay);
+        timePlay = 0;
+    }
+}
+
+void VornCoreBase::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void VornCoreBase::OnQuit() {}
+
+void VornCoreBase::OnSceneLoaded(const std::string& sceneName) {
+    try {
+        Log("scene loaded " + sceneName);
+        ReportSceneActive(sceneName);
+    } catch (...) {
+        // A failing counter event never disturbs the scene load.
+    }
+}
+
+void VornCoreBase::SetEnvironment(Environment env) {
+    environment = env;
+    DomainHelper::SetDomain(env);
+}
+
+LoginInfo& VornCoreBase::GetLoginInfo() {
+    if (!loginInfo) loginInfo = GetLoginInfo(appId);
+    return *loginInfo;
+}
+
+void VornCoreBase::Log(const std::string& message) const {
+    if (logRuntime) engine::Log().info("{}", message);
+}
+void VornCoreBase::LogError(const std::string& message) const {
+    if (logRuntime) engine::Log().error("{}", message);
+}
+void VornCoreBase::LogWarning(const std::string& message) const {
+    if (logRuntime) engine::Log().warn("{}", message);
+}
+void VornCoreBase::LogException(const std::exception& exception) const {
+    if (logRuntime) engine::Log().error("exception: {}", exception.what());
+}
+
+void VornCoreBase::LogRequestInfo(const RequestInfo& requestInfo, long responseCode) const {
+    if (!logRuntime) return;
+    Log(fmt::format("{0}: {1} send {2} bytes \n{3}", MaskUrlForLog(requestInfo.GetApiUrl()), responseCode,
+                    requestInfo.bodyRaw.size(), MaskBodyForLog(requestInfo.GetDataString())));
+}
+
+engine::Routine VornCoreBase::IECountTime() {
+    while (true) {
+        co_await engine::WaitRealtime(1.0);
+        ++timeCount_;
+    }
+}
+
+engine::Routine VornCoreBase::DelayedCall(double seconds, std::function<void()> action) {
+    co_await engine::WaitSeconds(seconds);
+    action();
+}
+
+void VornCoreBase::InvokeAfter(double seconds, std::function<void()> action) {
+    StartRoutine(DelayedCall(seconds, std::move(action)));
+}
+
+void VornCoreBase::InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
+                                       const ErrorCallback& errorCallback) {
+    if (OnApiError.HasSubscribers()) OnApiError.Raise(requestInfo.GetApiUrl(), statusCode, error);
+    if (errorCallback) errorCallback(statusCode, error);
+}
+
+std::string VornCoreBase::WebClientError(const platform::HttpResponse& response) {
+    if (!response.error.empty()) return response.error;
+    std::string text = "HTTP/1.1 " + std::to_string(response.status);
+    if (!response.reasonPhrase.empty()) text += " " + response.reasonPhrase;
+    return text;
+}
+
+void VornCoreBase::HandleFailedAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
+                                      const ErrorCallback& errorCallback) {
+    std::optional<ErrorMessage> errorMessage;
+    try {
+        errorMessage = VornSerializer::Deserialize<ErrorMessage>(response.body, *responseResolver);
+    } catch (...) {
+        errorMessage.reset();
+    }
+    const int64_t status = response.status;
+    if (status == 401) {
+        InvokeErrorCallback(requestInfo, 401, "Unauthorized", errorCallback);
+        ClearToken();
+        // A refused login request waits like every other failed login instead of retrying at once.
+        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+        else Login();
+        return;
+    }
+    if (status == 600) {
+        const std::string message = errorMessage ? errorMessage->Message : "";
+        ClearToken();
+        OnMaintain.Raise(message);
+        InvokeErrorCallback(requestInfo, 600, message, errorCallback);
+        return;
+    }
+    const std::string description = WebClientError(response);
+    try {
+        if (errorMessage) {
+            InvokeErrorCallback(requestInfo, status, errorMessage->Message, errorCallback);
+            LogError(errorMessage->Message);
+        } else {
+            InvokeErrorCallback(requestInfo, status, description, errorCallback);
+            LogError(description);
+        }
+    } catch (const std::exception& e) {
+        InvokeErrorCallback(requestInfo, status, e.what(), errorCallback);
+        LogError(description);
+    }
+}
+
+void VornCoreBase::SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback) {
+    SendRequestAsync(session_, requestInfo, errorCallback);
+}
+
+void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
+                                    const std::function<void()>& errorCallback) {
+    const bool logOn = session->logRuntime.load();
+    try {
+        const std::string token = session->Token();
+        if (token.empty()) {
+            InvokeErrorCallback(requestInfo, 401, "Not Logged", [&](int64_t, const std::string&) {
+                if (errorCallback) errorCallback();
+            });
+            return;
+        }
+        requestInfo.SetTimeout(session->requestTimeOut.load());
+        platform::HttpRequest request = requestInfo.ToClientRequest(token);
+        request.timeoutSeconds = kBackgroundTimeoutSeconds;
+        const platform::HttpResponse response = platform::HttpPerform(request, &session->stopping);
+        if (logOn)
+            engine::Log().info("{0}: {1} send {2} bytes \n{3}", MaskUrlForLog(requestInfo.GetApiUrl()), response.status,
+                               requestInfo.bodyRaw.size(), MaskBodyForLog(requestInfo.GetDataString()));
+        const bool answered = response.status > 0 && !response.connectionFailed && !response.transferFailed;
+        if (answered && response.status >= 200 && response.status <= 299) {
+            if (requestInfo.callback) requestInfo.callback(response.body);
+            return;
+        }
+        if (answered && response.status == 401) {
+            session->RequestRelogin();
+            return;
+        }
+        const std::string reason = answered ? response.reasonPhrase : response.error;
+        if (logOn) engine::Log().error("{}", reason.empty() ? std::string("request failed") : reason);
+        if (errorCallback) errorCallback();
+    } catch (const std::exception& e) {
+        if (errorCallback) errorCallback();
+        if (logOn) engine::Log().error("exception: {}", e.what());
+    }
+}
+
+// ---- VornCore ----
+
+VornCore::VornCore()
+    : requestResolver(std::make_shared<VornRequestResolver>()), responseResolverImpl(std::make_shared<JsonResonseResolver>()) {}
+
+VornCore& VornCore::Instance() {
+    if (auto* core = coreInstance.Get()) return *core;
+    engine::Log().error("Vorn is NOT set up!!! Please drag VornObject to the scene and fill in appId");
+    auto* object = engine::GameObject::Create("Vorn Decoy");
+    auto* decoy = object->AddComponent<VornCore>();
+    decoy->isDecoy = true;
+    return *decoy;
+}
+
+void VornCore::OnCreated() {
+    if (auto* existing = coreInstance.Get(); existing && existing != this) {
+        if (!existing->isDecoy) {
+            engine::Engine::Get().Destroy(&gameObject());
+            return;
+        }
+        existing->activeCore_ = false;
+        engine::Engine::Get().Destroy(&existing->gameObject());
+    }
+    coreInstance = engine::Handle<VornCore>(this);
+    activeCore_ = true;
+    auto* root = &gameObject();
+    while (root->parent()) root = root->parent();
+    engine::Engine::Get().DontDestroyOnLoad(root);
+    SetRequestContentType(RequestContentType::Json);
+    VornCoreBase::OnCreated();
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+// The real-time play and scene reports go out with the analytics catalogue.
+void VornCoreBase::ReportTimePlay(double /*seconds*/) {}
+void VornCoreBase::ReportSceneActive(const std::string& /*sceneName*/) {}
+
+}  // namespace vorn

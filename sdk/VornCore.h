@@ -1,0 +1,284 @@
+#pragma once
+// The SDK's long-lived core: session, hosts, request pipeline, configuration and analytics queues.
+// One VornCore lives on one object that survives scene loads; every SDK feature reaches it through
+// VornCore::Instance() or VornCoreBase::GetInstance().
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "platform/DeviceInfo.h"
+#include "platform/HttpClient.h"
+#include "sdk/Constants.h"
+#include "sdk/DomainHelper.h"
+#include "sdk/Records.h"
+#include "sdk/RequestInfo.h"
+#include "sdk/Serializer.h"
+#include "sdk/SessionState.h"
+#include "sdk/VornEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+using ErrorCallback = std::function<void(int64_t code, const std::string& error)>;
+template <class T>
+using SuccessCallback = std::function<void(std::optional<T>)>;
+
+class VornCoreBase : public engine::Component {
+public:
+    VornCoreBase();
+    ~VornCoreBase() override;
+
+    // The base-level instance, without creating anything.
+    static VornCoreBase* GetInstance();
+
+    // Static events: subscribers need no core; safe to (un)subscribe from any thread.
+    static inline VornEvent<> OnLoginSuccess;
+    static inline VornEvent<const std::string&> OnMaintain;
+    static inline VornEvent<const std::string&, int64_t, const std::string&> OnApiError;
+    static inline VornEvent<const ConfigResponse&> OnGetConfig;
+
+    // Configuration setters (start-up integration, right after creation).
+    void SetAppId(const std::string& id) { appId = id; }
+    void SetLoginRetry(int retry) { loginRetry = retry; }
+    void SetLogRuntime(bool flag) {
+        logRuntime = flag;
+        session_->logRuntime.store(flag);
+    }
+    void SetRequestTimeOut(int seconds) {
+        requestTimeOut = seconds;
+        session_->requestTimeOut.store(seconds);
+    }
+    void SetRequestContentType(RequestContentType type) {
+        requestContentType = type;
+        DomainHelper::SetRequestContentType(type);
+    }
+    void SetEnvironment(Environment env);
+
+    const std::string& GetAppId() const { return appId; }
+    RequestContentType GetRequestContentType() const { return requestContentType; }
+    std::string GetAccessToken() const { return session_->Token(); }
+    ResponseResolver& GetResolver() { return *responseResolver; }
+    bool IsLoggedIn() const { return session_->HasToken(); }
+    bool IsAllowTracking() const { return isAllowTracking_; }
+    bool IsNewUser() const { return isNewUser_; }
+    const std::string& UserId() const { return userId_; }
+    int TimeCount() const { return timeCount_; }
+    const std::map<std::string, EventType>& EventTypes() const { return eventTypes_; }
+    Environment GetEnvironment() const { return environment; }
+    int GetLoginRetry() const { return loginRetry; }
+    int GetRequestTimeOut() const { return requestTimeOut; }
+    int GetRetryCount() const { return retryCount; }
+    bool IsTest() const { return isTest; }
+    double GetTimeSendScore() const { return timeSendScore; }
+    double GetTimePlay() const { return timePlay; }
+    static std::string GetVornSDKVersion() { return Constants::kSdkVersion; }
+    const std::shared_ptr<SessionState>& Session() const { return session_; }
+
+    // The stored LoginInfo, built with GetLoginInfo(appId) when absent.
+    LoginInfo& GetLoginInfo();
+
+    // Virtual operations, in slot order.
+    virtual LoginInfo GetLoginInfo(const std::string& appId) = 0;
+    virtual void OnCreated();
+    virtual void OnStarted();
+    virtual void OnPhysicsStep(double fixedStep);
+    virtual void Log(const std::string& message) const;
+    virtual void LogError(const std::string& message) const;
+    virtual void LogWarning(const std::string& message) const;
+    virtual void LogException(const std::exception& exception) const;
+    virtual void LogRequestInfo(const RequestInfo& requestInfo, long responseCode) const;
+    virtual std::shared_ptr<IVornRequestResolver> GetRequestResolver() = 0;
+    virtual std::shared_ptr<IVornResponseResolver> GetResponseResolver() = 0;
+    virtual void OnQuit();
+
+    // ---- Session ----
+    // Starts a session with the stored (or a new) LoginInfo.
+    virtual void Init();
+    // Starts a session with a new LoginInfo carrying this device id.
+    virtual void Init(const std::string& deviceId);
+    // One login attempt while the retry budget lasts.
+    void Login();
+    // The success action of every login request.
+    void ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse);
+    bool IsReloginRoutineRunning() const { return reloginRunning_; }
+    double GetDiffSecondWithServer() const { return DiffSecondWithServer; }
+    // The device's UTC time plus the server offset, as seconds since 1970 and as ticks.
+    double GetServerUtcTime() const;
+    int64_t GetServerUtcTicks() const;
+    static double DeviceUtcNow();
+    SDKVersion& GetSdkVersion() { return sdkVersion; }
+    bool GetEnableLogError() const { return enableLogError; }
+
+    // ---- Remote configuration ----
+    virtual void GetConfig(std::function<void(const ConfigResponse&)> onSuccess, const std::string& deviceId = "");
+
+    // ---- Event queues (flushed after each login) ----
+    void SendEventQueue();
+    void SendEventQueueNow();
+
+    // The main-thread sender: a routine to start on the core (StartRoutine). T is std::string, a
+    // flat record, or LoginResponse.
+    template <class T>
+    engine::Routine SendRequest(RequestInfo requestInfo, SuccessCallback<T> successCallback, ErrorCallback errorCallback,
+                                bool forceAuthen = false);
+    // The background sender: blocks the calling (worker) thread for one request.
+    void SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback);
+    static void SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
+                                 const std::function<void()>& errorCallback);
+    // Raises OnApiError, then calls the caller's error action.
+    static void InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
+                                    const ErrorCallback& errorCallback);
+
+    // Hooks the host application calls: a scene finished loading (the counter event is sent by the
+    // analytics catalogue).
+    virtual void OnSceneLoaded(const std::string& sceneName);
+
+    // Runs `action` after `seconds` of game time on this object (stopped with the object).
+    void InvokeAfter(double seconds, std::function<void()> action);
+
+    // The fixed physics step this core counts in (the engine has no physics loop of its own).
+    static constexpr double kFixedStep = 0.02;
+    // The background client's own time-out (the configured one is recorded on the request).
+    static constexpr double kBackgroundTimeoutSeconds = 10;
+    // Seconds before the next login attempt after a failed one.
+    static constexpr double kLoginRetryDelay = 10;
+
+    // Engine hooks.
+    void Awake() override { OnCreated(); }
+    void Start() override { OnStarted(); }
+    void Update() override;
+    void OnDestroy() override;
+
+protected:
+    void ClearToken() { session_->SetToken(""); }
+    template <class T>
+    void HandleAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
+                      const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback);
+    void HandleFailedAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
+                            const ErrorCallback& errorCallback);
+    static std::string WebClientError(const platform::HttpResponse& response);
+    engine::Routine IECountTime();
+    void Init(const LoginInfo& info);
+    RequestInfo MakeLoginRequest();
+    void OnLoginError(int64_t code, const std::string& error);
+    engine::Routine IETryRelogin();
+    engine::Routine IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess);
+    void DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess);
+    // Analytics reports of the lifecycle (the event catalogue builds them).
+    void ReportTimePlay(double seconds);
+    void ReportSceneActive(const std::string& sceneName);
+    engine::Routine DelayedCall(double seconds, std::function<void()> action);
+
+    static inline engine::Handle<VornCoreBase> instance;
+
+    std::unique_ptr<ResponseResolver> responseResolver;
+    std::string appId;
+    int loginRetry = 3;
+    bool logRuntime = false;
+    int requestTimeOut = 2;
+    Environment environment = Environment::Production;
+    std::optional<LoginInfo> loginInfo;
+    int retryCount = 0;
+    RequestContentType requestContentType = RequestContentType::Json;
+    double DiffSecondWithServer = 0;
+    double timeSendScore = 0;
+    double timePlay = 0;
+    bool isTest = false;
+    bool isAllowTracking_ = false;
+    bool isNewUser_ = false;
+    std::string userId_;
+    bool enableLogError = false;
+    int timeCount_ = 0;
+    std::map<std::string, EventType> eventTypes_;
+    double fixedAccumulator_ = 0;
+    bool reloginRunning_ = false;
+    SDKVersion sdkVersion;
+
+    std::shared_ptr<SessionState> session_;
+};
+
+class VornCore : public VornCoreBase {
+public:
+    VornCore();
+    // The current core; when none exists, a stand-by core ("Vorn Decoy") is made and an error logged.
+    static VornCore& Instance();
+
+    LoginInfo GetLoginInfo(const std::string& appId) override { return LoginInfo(appId, 1); }
+    using VornCoreBase::GetLoginInfo;
+    void OnCreated() override;
+    void OnPhysicsStep(double fixedStep) override { VornCoreBase::OnPhysicsStep(fixedStep); }
+    std::shared_ptr<IVornRequestResolver> GetRequestResolver() override { return requestResolver; }
+    std::shared_ptr<IVornResponseResolver> GetResponseResolver() override { return responseResolverImpl; }
+    bool IsDecoy() const { return isDecoy; }
+    // False when this core was a second real core and is being destroyed.
+    bool IsActiveCore() const { return activeCore_; }
+
+private:
+    std::shared_ptr<IVornRequestResolver> requestResolver;
+    std::shared_ptr<IVornResponseResolver> responseResolverImpl;
+    bool isDecoy = false;
+    bool activeCore_ = false;
+    static inline engine::Handle<VornCore> coreInstance;
+};
+
+// ---- The main-thread sender ----
+
+template <class T>
+engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallback<T> successCallback,
+                                          ErrorCallback errorCallback, bool forceAuthen) {
+    try {
+        if (!platform::Network::IsReachable()) {
+            InvokeErrorCallback(requestInfo, 504, "Network is not available", errorCallback);
+            co_return;
+        }
+        if (forceAuthen && !IsLoggedIn()) {
+            InvokeErrorCallback(requestInfo, 403, "Vorn is not Init", errorCallback);
+            co_return;
+        }
+    } catch (const std::exception& e) {
+        LogException(e);
+        co_return;
+    }
+    requestInfo.SetTimeout(requestTimeOut);
+    auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(GetAccessToken()));
+    co_await engine::Until([t = transfer.get()] { return t->Poll(); });
+    HandleAnswer<T>(requestInfo, transfer->response(), successCallback, errorCallback);
+}
+
+template <class T>
+void VornCoreBase::HandleAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
+                                const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback) {
+    try {
+        LogRequestInfo(requestInfo, response.status);
+        const bool answered = response.status > 0 && !response.connectionFailed;
+        if (answered && !response.transferFailed && response.status < 400) {
+            if (!successCallback) return;
+            successCallback(VornSerializer::Deserialize<T>(response.body, *responseResolver));
+            return;
+        }
+        if (!answered) {
+            InvokeErrorCallback(requestInfo, 502, "Connection Error", errorCallback);
+            return;
+        }
+        HandleFailedAnswer(requestInfo, response, errorCallback);
+    } catch (const std::exception& e) {
+        try {
+            InvokeErrorCallback(requestInfo, 500, e.what(), errorCallback);
+        } catch (const std::exception& again) {
+            LogException(again);
+        }
+        LogException(e);
+    } catch (...) {
+        try {
+            InvokeErrorCallback(requestInfo, 500, "unknown error", errorCallback);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace vorn

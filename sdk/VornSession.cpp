@@ -1,0 +1,250 @@
+// Login and session, remote configuration and server time.
+#include "sdk/VornApp.h"
+#include "sdk/VornCore.h"
+
+#include <fmt/format.h>
+
+#include <climits>
+#include <cmath>
+
+namespace vorn {
+
+int64_t TicksFromEpochSeconds(double seconds) {
+    return kUnixEpochTicks + static_cast<int64_t>(std::llround(seconds * 1e7));
+}
+
+double EpochSecondsFromTicks(int64_t ticks) { return static_cast<double>(ticks - kUnixEpochTicks) / 1e7; }
+
+double UtcTime::epochSeconds() const { return EpochSecondsFromTicks(ticks); }
+
+double VornCoreBase::DeviceUtcNow() { return engine::Engine::Get().clock().UtcNow(); }
+
+double VornCoreBase::GetServerUtcTime() const { return DeviceUtcNow() + DiffSecondWithServer; }
+
+int64_t VornCoreBase::GetServerUtcTicks() const { return TicksFromEpochSeconds(GetServerUtcTime()); }
+
+// ---- Init and login ----
+
+void VornCoreBase::Init() {
+    sdkVersion.vornSdk = GetVornSDKVersion();
+    Init(LoginInfo(GetLoginInfo()));
+}
+
+void VornCoreBase::Init(const std::string& deviceId) {
+    loginInfo = GetLoginInfo(appId);
+    loginInfo->deviceId = deviceId;
+    Init();
+}
+
+void VornCoreBase::Init(const LoginInfo& info) {
+    engine::Log().info("Vorn Environment: {}", EnvironmentName(environment));
+    loginInfo = info;
+    DomainHelper::SetDomain(environment);
+    ClearToken();
+    retryCount = loginRetry > 0 ? loginRetry : INT_MAX;
+    Login();
+    // One re-login routine at a time, however often Init runs.
+    if (!reloginRunning_) StartRoutine(IETryRelogin());
+}
+
+RequestInfo VornCoreBase::MakeLoginRequest() {
+    RequestInfo request(DomainHelper::GetLoginUrl(), "POST");
+    GetRequestResolver()->Resolve(request, *loginInfo);
+    return request;
+}
+
+void VornCoreBase::Login() {
+    if (!loginInfo) return;
+    const auto first = loginInfo->appId.find_first_not_of(" \t\r\n");
+    const auto last = loginInfo->appId.find_last_not_of(" \t\r\n");
+    loginInfo->appId = first == std::string::npos ? "" : loginInfo->appId.substr(first, last - first + 1);
+    if (!loginInfo->IsValid()) return;
+    if (retryCount <= 0) return;
+    --retryCount;
+    try {
+        StartRoutine(SendRequest<LoginResponse>(
+            MakeLoginRequest(), [this](std::optional<LoginResponse> r) { ProcessLoginInfo(r); },
+            [this](int64_t code, const std::string& error) { OnLoginError(code, error); }));
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void VornCoreBase::OnLoginError(int64_t code, const std::string& error) {
+    LogError(fmt::format("Fail to login: {0} {1}", code, error));
+    if (code == 504 || code == 502) InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+}
+
+void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse) {
+    try {
+        if (!loginResponse) throw std::runtime_error("the login answer could not be read");
+        const LoginResponse& r = *loginResponse;
+        if (r.accessToken.empty()) {
+            InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+            return;
+        }
+        std::string token = r.accessToken;
+        std::erase(token, ' ');
+        session_->SetToken(token);
+        DiffSecondWithServer = EpochSecondsFromTicks(r.utcTime) - DeviceUtcNow();
+        session_->shouldRelogin.store(false);
+        isTest = r.isTest;
+        isAllowTracking_ = r.allowTracking;
+        userId_ = r.userId;
+        isNewUser_ = r.isNew;
+        if (r.logBatchSize > 0) Constants::SetLogBatchSize(r.logBatchSize);
+        if (r.delayTimeSendScore > 0) Constants::SetDelayTimeSendScore(r.delayTimeSendScore);
+        if (r.delaySendTimePlay > 0) Constants::SetDelaySendTimePlay(r.delaySendTimePlay);
+        try {
+            OnLoginSuccess.Raise();
+        } catch (...) {
+            // A failing subscriber does not stop the reports and the queue flush below.
+        }
+        VornApp::SetSDKVersion(sdkVersion);
+        SendEventQueueNow();
+        SendEventQueue();
+        Log("Vorn login success, user " + userId_);
+    } catch (const std::exception& e) {
+        InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+        LogException(e);
+    }
+}
+
+engine::Routine VornCoreBase::IETryRelogin() {
+    reloginRunning_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{reloginRunning_};
+    while (loginInfo && loginInfo->IsValid()) {
+        if (!session_->shouldRelogin.load()) {
+            co_await engine::WaitRealtime(0.1);
+            continue;
+        }
+        bool finished = false;
+        bool failed = false;
+        StartRoutine(SendRequest<LoginResponse>(
+            MakeLoginRequest(),
+            [this, &finished](std::optional<LoginResponse> r) {
+                ProcessLoginInfo(r);
+                finished = true;
+            },
+            [&finished, &failed](int64_t, const std::string&) {
+                failed = true;
+                finished = true;
+            }));
+        co_await engine::Until([&finished] { return finished; });
+        // A failed re-login waits like a failed login before the next try.
+        co_await engine::WaitRealtime(failed ? kLoginRetryDelay : 0.1);
+    }
+}
+
+// ---- Remote configuration ----
+
+void VornCoreBase::GetConfig(std::function<void(const ConfigResponse&)> onSuccess, const std::string& deviceId) {
+    loginInfo = GetLoginInfo(appId);
+    if (!deviceId.empty()) loginInfo->deviceId = deviceId;
+    const std::string url =
+        DomainHelper::GetConfigUrl() + FillUrl("?appId={0}&deviceId={1}&platform={2}",
+                                               {loginInfo->appId, loginInfo->deviceId, std::to_string(loginInfo->os)});
+    RequestInfo request(url, "GET");
+    if (!platform::Network::IsReachable()) {
+        StartRoutine(IERetryGetConfig(request, onSuccess));
+        return;
+    }
+    auto fallback = [onSuccess] {
+        const ConfigResponse standard;
+        if (onSuccess) onSuccess(standard);
+        OnGetConfig.Raise(standard);
+    };
+    StartRoutine(SendRequest<std::string>(
+        request,
+        [this, onSuccess, fallback](std::optional<std::string> text) {
+            try {
+                DeliverConfig(text.value_or(""), onSuccess);
+            } catch (const std::exception& e) {
+                LogException(e);
+                fallback();
+            }
+        },
+        [fallback](int64_t, const std::string&) { fallback(); }));
+}
+
+void VornCoreBase::DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess) {
+    const ConfigResponse config = ConfigResponse::FromGeneralJson(text);
+    enableLogError = config.enableLogError;
+    // The hosts are checked before the routing table changes, so a refused answer changes nothing.
+    if (!config.domains.empty()) DomainHelper::SetDomain(config.domains);
+    if (!config.eventTypes.empty()) eventTypes_ = config.eventTypes;
+    if (onSuccess) onSuccess(config);
+    OnGetConfig.Raise(config);
+}
+
+engine::Routine VornCoreBase::IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess) {
+    while (!platform::Network::IsReachable()) co_await engine::WaitRealtime(2.0);
+    bool finished = false;
+    StartRoutine(SendRequest<ConfigResponse>(
+        requestInfo,
+        [this, onSuccess, &finished](std::optional<ConfigResponse> config) {
+            finished = true;
+            const ConfigResponse delivered = config.value_or(ConfigResponse{});
+            enableLogError = delivered.enableLogError;
+            if (onSuccess) onSuccess(delivered);
+        },
+        [onSuccess, &finished](int64_t, const std::string&) {
+            finished = true;
+            if (onSuccess) onSuccess(ConfigResponse{});
+        }));
+    co_await engine::Until([&finished] { return finished; });
+}
+
+// ---- Reports and server time ----
+
+void VornApp::SetSDKVersion(const SDKVersion& version, std::function<void()> onSuccess,
+                            std::function<void(int64_t, const std::string&)> onError) {
+    auto* core = VornCoreBase::GetInstance();
+    if (!core) return;
+    RequestInfo request(DomainHelper::FormatUrl(DomainHelper::domainVorn(), kSetSdkVersionPath), "POST");
+    request.SetBodyRaw(flat::Write(version));
+    core->StartRoutine(core->SendRequest<std::string>(
+        request,
+        [onSuccess, onError](std::optional<std::string> text) {
+            if (text.value_or("") == "1") {
+                if (onSuccess) onSuccess();
+            } else if (onError) {
+                onError(200, "");
+            }
+        },
+        onError));
+}
+
+std::string VornTime::TimeUrl() { return DomainHelper::FormatUrl(DomainHelper::domainVorn(), "/api/time/utctime"); }
+
+void VornTime::GetUTCTime(std::function<void(const UtcTime&)> onSuccess, std::function<void(const std::string&)> onFail) {
+    auto* core = VornCoreBase::GetInstance();
+    if (!core) return;
+    core->StartRoutine(core->SendRequest<std::string>(
+        RequestInfo(TimeUrl(), "GET"),
+        [onSuccess, onFail](std::optional<std::string> text) {
+            const std::string t = text.value_or("");
+            int64_t ticks = 0;
+            size_t used = 0;
+            try {
+                ticks = std::stoll(t, &used);
+            } catch (...) {
+                return;  // not a number: no callback
+            }
+            if (used != t.size()) return;
+            try {
+                if (onSuccess) onSuccess(UtcTime{ticks});
+            } catch (const std::exception& e) {
+                if (onFail) onFail(e.what());
+            }
+        },
+        [onFail](int64_t, const std::string& error) {
+            if (onFail) onFail(error);
+        },
+        true));
+}
+
+}  // namespace vorn

@@ -1,0 +1,31 @@
+#pragma once
+// The SDK's deployment settings: app id, login retries, time-out, logging switch and hosts. The
+// repository holds placeholders only ("VornSettings.json" among the built-in config texts); a
+// deployment names its real file in the VORN_SETTINGS environment variable.
+#include "sdk/DomainHelper.h"
+
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+struct VornSettingsValues {
+    std::string appId;
+    int loginRetry = 3;
+    int requestTimeOut = 2;
+    bool logRuntime = false;
+    bool autoInit = true;
+    HostSet hosts = HostSet::Placeholders();
+
+    // Throws on unreadable text, on a missing host and on a host that is not an accepted origin.
+    static VornSettingsValues FromJson(const std::string& text);
+    // VORN_SETTINGS if set, else the built-in placeholder file; none when neither can be read.
+    static std::optional<VornSettingsValues> Load();
+    // Puts the hosts into DomainHelper (all or nothing).
+    void ApplyHosts() const { DomainHelper::SetBaseHosts(hosts); }
+
+    static constexpr const char* kAssetName = "VornSettings.json";
+    static constexpr const char* kEnvironmentVariable = "VORN_SETTINGS";
+};
+
+}  // namespace vorn

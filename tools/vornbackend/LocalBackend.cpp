@@ -1,0 +1,641 @@
+#include "tools/vornbackend/LocalBackend.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vornbackend {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
+
+int64_t NowTicks(double offsetSeconds) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    return kUnixEpochTicks + micros * 10 + static_cast<int64_t>(offsetSeconds * 1e7);
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (s[i] == '+') {
+            out += ' ';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string PathDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The raw request target split into decoded path segments and query values, so that an escaped
+// "/" or "?" inside a value stays inside that value.
+struct Target {
+    std::string path;                    // raw path
+    std::vector<std::string> segments;   // decoded
+    std::map<std::string, std::string> query;
+    std::string rawQuery;
+};
+
+Target ParseTarget(const std::string& raw) {
+    Target t;
+    const auto q = raw.find('?');
+    t.path = raw.substr(0, q);
+    if (q != std::string::npos) {
+        t.rawQuery = raw.substr(q + 1);
+        std::stringstream ss(t.rawQuery);
+        std::string pair;
+        while (std::getline(ss, pair, '&')) {
+            const auto eq = pair.find('=');
+            const std::string key = PercentDecode(pair.substr(0, eq));
+            t.query[key] = eq == std::string::npos ? "" : PercentDecode(pair.substr(eq + 1));
+        }
+    }
+    std::stringstream ps(t.path);
+    std::string seg;
+    while (std::getline(ps, seg, '/'))
+        if (!seg.empty()) t.segments.push_back(PathDecode(seg));
+    return t;
+}
+
+struct Fault {
+    std::string route;  // decoded path prefix, or "*"
+    int status = 0;     // 0: answer normally
+    std::optional<std::string> body;
+    std::string contentType = "application/json";
+    int delayMs = 0;
+    int times = -1;     // -1 until reset
+};
+
+struct Answer {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+class Db {
+public:
+    explicit Db(const std::string& file) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open database " + file);
+        Exec("PRAGMA journal_mode=WAL;");
+        Exec("CREATE TABLE IF NOT EXISTS users(device_id TEXT PRIMARY KEY, user_id TEXT NOT NULL, logins INTEGER NOT NULL DEFAULT 0);"
+             "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, user_id TEXT NOT NULL, valid INTEGER NOT NULL DEFAULT 1);"
+             "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, name TEXT, parameters TEXT);"
+             "CREATE TABLE IF NOT EXISTS session_times(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, duration INTEGER, first TEXT);"
+             "CREATE TABLE IF NOT EXISTS properties(user_id TEXT, name TEXT, value TEXT, PRIMARY KEY(user_id, name));"
+             "CREATE TABLE IF NOT EXISTS claims(user_id TEXT, event_id TEXT, PRIMARY KEY(user_id, event_id));"
+             "CREATE TABLE IF NOT EXISTS scores(board TEXT, user_id TEXT, score INTEGER, PRIMARY KEY(board, user_id));"
+             "CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, kind TEXT, body TEXT);"
+             "CREATE TABLE IF NOT EXISTS mail_state(user_id TEXT, mail_id TEXT, state TEXT, PRIMARY KEY(user_id, mail_id, state));"
+             "CREATE TABLE IF NOT EXISTS gift_uses(code TEXT, user_id TEXT, PRIMARY KEY(code, user_id));");
+    }
+    ~Db() { sqlite3_close(db_); }
+
+    void Exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : "sqlite error";
+            sqlite3_free(err);
+            throw std::runtime_error(message);
+        }
+    }
+
+    // Runs a statement with text parameters (bound, never pasted into the SQL) and returns the rows.
+    std::vector<std::vector<std::string>> Query(const std::string& sql, const std::vector<std::string>& args = {}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        for (size_t i = 0; i < args.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].c_str(), static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
+        std::vector<std::vector<std::string>> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* text = sqlite3_column_text(st, c);
+                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        return rows;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string RandomHex(size_t bytes) {
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned>(gen() & 0xff);
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+Answer Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
+Answer JsonAnswer(const ojson& j, int status = 200) { return {status, j.dump(), "application/json"}; }
+Answer Error(int status, const std::string& message) {
+    ojson j;
+    j["Message"] = message;
+    return JsonAnswer(j, status);
+}
+
+}  // namespace
+
+struct LocalBackend::Impl {
+    Options options;
+    httplib::Server server;
+    std::unique_ptr<Db> db;
+    json seed = json::object();
+    std::mutex mutex;  // the database, the faults and the log
+    std::vector<Fault> faults;
+    json loginOverride = json::object();
+    std::optional<json> configOverride;
+    std::ofstream log;
+    int port = 0;
+
+    struct Request {
+        const httplib::Request& http;
+        Target target;
+        std::string userId;  // set on authenticated routes
+    };
+    using Handler = std::function<Answer(Request&)>;
+    struct Route {
+        std::string method;
+        std::vector<std::string> pattern;  // "*" matches one segment
+        bool auth;
+        Handler handler;
+    };
+    std::vector<Route> routes;
+
+    void AddRoute(std::string method, const std::string& path, bool auth, Handler h) {
+        Route r{std::move(method), ParseTarget(path).segments, auth, std::move(h)};
+        routes.push_back(std::move(r));
+    }
+
+    json SeedOr(const std::string& key, json fallback) const {
+        auto it = seed.find(key);
+        return it == seed.end() ? fallback : *it;
+    }
+
+    std::string Authorized(const httplib::Request& req) {
+        const std::string header = req.get_header_value("Authorization");
+        const std::string prefix = "Bearer ";
+        if (header.rfind(prefix, 0) != 0) return "";
+        auto rows = db->Query("SELECT user_id FROM tokens WHERE token=?1 AND valid=1", {header.substr(prefix.size())});
+        return rows.empty() ? "" : rows[0][0];
+    }
+
+    void WriteLog(const ojson& line) {
+        if (!log.is_open()) return;
+        log << line.dump() << "\n";
+        log.flush();
+    }
+
+    void LogRequest(const httplib::Request& req, const Target& t, const Answer& a) {
+        ojson line;
+        line["type"] = "request";
+        line["method"] = req.method;
+        line["path"] = t.path;
+        line["query"] = t.rawQuery;
+        ojson headers = ojson::object();
+        for (const auto& [name, value] : req.headers) {
+            if (name == "Authorization" || name == "authorization") {
+                headers[name] = "(left out)";
+                continue;
+            }
+            if (name == "Content-Type" || name == "PackageName" || name == "Content-Length") headers[name] = value;
+        }
+        line["headers"] = headers;
+        line["body"] = req.body;
+        line["status"] = a.status;
+        WriteLog(line);
+    }
+
+    std::optional<Fault> TakeFault(const Target& t) {
+        const std::string decoded = PathDecode(t.path);
+        for (auto it = faults.begin(); it != faults.end(); ++it) {
+            if (it->route != "*" && decoded.rfind(it->route, 0) != 0) continue;
+            Fault f = *it;
+            if (it->times > 0 && --it->times == 0) faults.erase(it);
+            return f;
+        }
+        return std::nullopt;
+    }
+
+    Answer Control(const httplib::Request& req) {
+        json c;
+        try {
+            c = json::parse(req.body);
+        } catch (...) {
+            return Error(400, "control body is not JSON");
+        }
+        if (c.value("reset", false)) {
+            faults.clear();
+            loginOverride = json::object();
+            configOverride.reset();
+        }
+        if (c.contains("route")) {
+            Fault f;
+            f.route = c.value("route", "*");
+            f.status = c.value("status", 0);
+            if (c.contains("body")) f.body = c["body"].is_string() ? c["body"].get<std::string>() : c["body"].dump();
+            f.contentType = c.value("contentType", "application/json");
+            f.delayMs = c.value("delayMs", 0);
+            f.times = c.value("times", -1);
+            faults.push_back(f);
+        }
+        if (c.value("expireTokens", false)) db->Exec("UPDATE tokens SET valid=0;");
+        if (c.contains("login")) loginOverride = c["login"];
+        if (c.contains("config")) configOverride = c["config"];
+        return Text("ok");
+    }
+
+    Answer Dispatch(Request& r) {
+        const auto& segs = r.target.segments;
+        for (auto& route : routes) {
+            if (route.method != r.http.method || route.pattern.size() != segs.size()) continue;
+            bool match = true;
+            for (size_t i = 0; i < segs.size() && match; ++i) match = route.pattern[i] == "*" || route.pattern[i] == segs[i];
+            if (!match) continue;
+            if (route.auth) {
+                r.userId = Authorized(r.http);
+                if (r.userId.empty()) return Error(401, "Unauthorized");
+            }
+            return route.handler(r);
+        }
+        return Text("Not Found", 404);
+    }
+
+    void Handle(const httplib::Request& req, httplib::Response& res) {
+        Target t = ParseTarget(req.target);
+        Answer a;
+        std::optional<Fault> fault;
+        {
+            std::lock_guard lock(mutex);
+            if (t.path == "/__control" && req.method == "POST") {
+                a = Control(req);
+            } else if (t.path == "/__events" && req.method == "GET") {
+                a = ListEvents();
+            } else if (t.path == "/__requests" && req.method == "GET") {
+                a = Text("use --log");
+            } else {
+                fault = TakeFault(t);
+                if (!fault || fault->status == 0) {
+                    Request r{req, t, ""};
+                    try {
+                        a = Dispatch(r);
+                    } catch (const std::exception& e) {
+                        a = Error(500, e.what());
+                    }
+                }
+                if (fault) {
+                    if (fault->status != 0) a.status = fault->status;
+                    if (fault->body) {
+                        a.body = *fault->body;
+                        a.contentType = fault->contentType;
+                    }
+                }
+            }
+            LogRequest(req, t, a);
+        }
+        if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        res.status = a.status;
+        res.set_content(a.body, a.contentType.c_str());
+    }
+
+    Answer ListEvents() {
+        ojson list = ojson::array();
+        for (auto& row : db->Query("SELECT id, user_id, name, parameters FROM events ORDER BY id")) {
+            ojson e;
+            e["id"] = std::stoll(row[0]);
+            e["userId"] = row[1];
+            e["eventName"] = row[2];
+            e["parameters"] = ojson::parse(row[3]);
+            list.push_back(e);
+        }
+        return JsonAnswer(list);
+    }
+
+    void InstallRoutes();
+};
+
+void LocalBackend::Impl::InstallRoutes() {
+    // 1. Login: the device record in, a fresh token out.
+    AddRoute("POST", "/api/auth/login", false, [this](Request& r) {
+        json info;
+        try {
+            info = json::parse(r.http.body);
+        } catch (...) {
+            return Error(400, "login body is not JSON");
+        }
+        const std::string appId = info.value("appId", "");
+        const std::string deviceId = info.value("deviceId", "");
+        if (appId.empty() || deviceId.empty()) return Error(400, "appId and deviceId are required");
+        auto rows = db->Query("SELECT user_id, logins FROM users WHERE device_id=?1", {deviceId});
+        std::string userId;
+        bool isNew = rows.empty();
+        if (isNew) {
+            userId = "u" + RandomHex(6);
+            db->Query("INSERT INTO users(device_id, user_id, logins) VALUES(?1, ?2, 1)", {deviceId, userId});
+        } else {
+            userId = rows[0][0];
+            db->Query("UPDATE users SET logins=logins+1 WHERE device_id=?1", {deviceId});
+        }
+        const std::string token = RandomHex(16);
+        db->Query("INSERT INTO tokens(token, user_id) VALUES(?1, ?2)", {token, userId});
+        json defaults = SeedOr("login", json::object());
+        ojson a;
+        a["accessToken"] = token;
+        a["utcTime"] = NowTicks(SeedOr("serverOffsetSeconds", 0.0).get<double>());
+        a["userId"] = userId;
+        a["logBatchSize"] = defaults.value("logBatchSize", 10);
+        a["delayTimeSendScore"] = defaults.value("delayTimeSendScore", 20);
+        a["delaySendTimePlay"] = defaults.value("delaySendTimePlay", 0);
+        a["isTest"] = defaults.value("isTest", false);
+        a["isNew"] = isNew;
+        a["allowTracking"] = defaults.value("allowTracking", true);
+        for (auto it = loginOverride.begin(); it != loginOverride.end(); ++it) a[it.key()] = *it;
+        return JsonAnswer(a);
+    });
+    // 2. Remote configuration.
+    AddRoute("GET", "/api/config", false, [this](Request& r) {
+        if (r.target.query["appId"].empty()) return Error(400, "appId is required");
+        json config = configOverride ? *configOverride
+                                     : SeedOr("config", json{{"environment", 0}, {"data", ""}, {"enableLogError", false},
+                                                             {"eventTypes", json::object()}, {"domains", json::object()}});
+        return Answer{200, config.dump(), "application/json"};
+    });
+    // 3. Server time in ticks.
+    AddRoute("GET", "/api/time/utctime", true, [this](Request&) {
+        return Text(std::to_string(NowTicks(SeedOr("serverOffsetSeconds", 0.0).get<double>())));
+    });
+    // 4. Event batches.
+    AddRoute("POST", "/api/analytic/log/eventbatch", true, [this](Request& r) {
+        json batch;
+        try {
+            batch = json::parse(r.http.body);
+        } catch (...) {
+            return Error(400, "event batch is not JSON");
+        }
+        if (!batch.is_array()) return Error(400, "event batch must be a JSON array");
+        for (const auto& e : batch) {
+            const std::string name = e.value("eventName", "");
+            const std::string params = e.contains("parameters") ? e["parameters"].dump() : "{}";
+            db->Query("INSERT INTO events(user_id, name, parameters) VALUES(?1, ?2, ?3)", {r.userId, name, params});
+            ojson line;
+            line["type"] = "event";
+            line["userId"] = r.userId;
+            line["eventName"] = name;
+            line["parameters"] = ojson::parse(params);
+            WriteLog(line);
+            if (options.echoEvents) std::cout << "event " << line.dump() << std::endl;
+        }
+        return Text("");
+    });
+    // 5. Session time.
+    AddRoute("GET", "/api/analytic/log/sessiontime", true, [this](Request& r) {
+        db->Query("INSERT INTO session_times(user_id, duration, first) VALUES(?1, ?2, ?3)",
+                  {r.userId, r.target.query["duration"], r.target.query["isFirstSessionTime"]});
+        return Text("");
+    });
+    // 6-8. App reports.
+    AddRoute("POST", "/api/app/setSDKVersion", false, [this](Request& r) {
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'sdkVersion', ?2)", {Authorized(r.http), r.http.body});
+        return Text("1");
+    });
+    AddRoute("POST", "/api/app/getUpdate", false, [this](Request&) {
+        auto update = SeedOr("update", json());
+        return update.is_null() ? Text("") : Answer{200, update.dump(), "application/json"};
+    });
+    AddRoute("POST", "/api/tester/check/appinfo", true, [this](Request& r) {
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'appInfo', ?2)", {r.userId, r.http.body});
+        return Text("");
+    });
+    // 9-14. Ranking events.
+    AddRoute("GET", "/api/sdk/ranking/events", true, [this](Request& r) {
+        if (r.target.query["rankingType"] == "2") {
+            auto one = SeedOr("rankingType2", json());
+            return one.is_null() ? Text("") : Answer{200, one.dump(), "application/json"};
+        }
+        return Answer{200, SeedOr("rankingEvents", json::array()).dump(), "application/json"};
+    });
+    AddRoute("GET", "/api/sdk/ranking/finishes", true, [this](Request&) {
+        return Answer{200, SeedOr("rankingFinishes", json::array()).dump(), "application/json"};
+    });
+    AddRoute("POST", "/api/sdk/ranking/leaderboard/*", true, [this](Request& r) {
+        const std::string board = "ranking:" + r.target.segments[4];
+        if (!r.target.query["score"].empty())
+            db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
+                      {board, r.userId, r.target.query["score"]});
+        ojson rows = ojson::array();
+        for (auto& row : db->Query("SELECT user_id, score FROM scores WHERE board=?1 ORDER BY score DESC", {board}))
+            rows.push_back(row[0] + "|" + row[0] + "|0|" + row[1] + (row[0] == r.userId ? "|1" : ""));
+        return JsonAnswer(rows);
+    });
+    AddRoute("POST", "/api/sdk/ranking/updatescore", true, [this](Request& r) {
+        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
+        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
+                  {"ranking:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL))});
+        return Text("");
+    });
+    AddRoute("GET", "/api/sdk/ranking/claim/*", true, [this](Request& r) {
+        const std::string eventId = r.target.segments[4];
+        if (!db->Query("SELECT 1 FROM claims WHERE user_id=?1 AND event_id=?2", {r.userId, eventId}).empty()) return Text("0");
+        db->Query("INSERT INTO claims(user_id, event_id) VALUES(?1, ?2)", {r.userId, eventId});
+        return Text("1");
+    });
+    // 15-20. Leaderboards.
+    auto board = [this](const std::string& name) {
+        return [this, name](Request& r) {
+            json info = SeedOr("leaderboard", json{{"username", ""}, {"avatar", "0"}, {"score", 0}, {"rank", 0}, {"limit", 100}});
+            json rows = json::array();
+            for (auto& row : db->Query("SELECT user_id, score FROM scores WHERE board=?1 ORDER BY score DESC", {name}))
+                rows.push_back("XX|Nowhere|" + row[0] + "|" + row[0] + "|0|" + row[1] + (row[0] == r.userId ? "|0" : ""));
+            info["leaderboard"] = rows;
+            return Answer{200, info.dump(), "application/json"};
+        };
+    };
+    AddRoute("GET", "/api/leaderboardseason/events", true,
+             [this](Request&) { return Answer{200, SeedOr("seasonEvents", json::array()).dump(), "application/json"}; });
+    AddRoute("GET", "/api/leaderboardseason/leaderboard", true,
+             [board](Request& r) { return board("season:" + r.target.query["eventId"])(r); });
+    AddRoute("POST", "/api/leaderboardseason/update", true, [this](Request& r) {
+        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
+        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
+                  {"season:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL))});
+        return Text("1");
+    });
+    AddRoute("GET", "/api/leaderboard/global", true, board("global"));
+    AddRoute("GET", "/api/leaderboard/country", true, board("global"));
+    AddRoute("POST", "/api/leaderboard/update", true, [this](Request& r) {
+        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
+        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES('global', ?1, ?2)",
+                  {r.userId, std::to_string(body.value("score", 0LL))});
+        return Text("1");
+    });
+    // 21-26. Mail.
+    auto mails = [this] { return SeedOr("mails", json::array()); };
+    AddRoute("GET", "/api/mail/count/all", true, [mails](Request&) { return Text(std::to_string(mails().size())); });
+    AddRoute("GET", "/api/mail/mailnumber", true, [mails](Request&) {
+        ojson n{{"Normal", 0}, {"Reward", 0}, {"OpenLink", 0}, {"Input", 0}, {"Total", 0}};
+        static const char* names[] = {"", "Normal", "Reward", "OpenLink", "Input"};
+        for (const auto& m : mails()) {
+            const int type = m.value("type", 1);
+            if (type >= 1 && type <= 4) n[names[type]] = n[names[type]].get<int>() + 1;
+            n["Total"] = n["Total"].get<int>() + 1;
+        }
+        return JsonAnswer(n);
+    });
+    AddRoute("GET", "/api/mail/all", true, [mails](Request&) { return Answer{200, mails().dump(), "application/json"}; });
+    auto mailAction = [this, mails](const std::string& state) {
+        return [this, mails, state](Request& r) {
+            const std::string id = r.target.segments[3];
+            for (const auto& m : mails())
+                if (m.value("id", "") == id) {
+                    db->Query("INSERT OR IGNORE INTO mail_state(user_id, mail_id, state) VALUES(?1, ?2, ?3)", {r.userId, id, state});
+                    return Text("1");
+                }
+            return Text("0");
+        };
+    };
+    AddRoute("GET", "/api/mail/read/*", true, mailAction("read"));
+    AddRoute("GET", "/api/mail/processInput/*", true, mailAction("input"));
+    AddRoute("GET", "/api/mail/activated/*", true, [](Request&) { return Text("1"); });
+    // 27-29. User properties.
+    AddRoute("POST", "/api/user/set", true, [this](Request& r) {
+        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
+        if (!body.is_object()) return Error(400, "properties must be a JSON object");
+        for (auto it = body.begin(); it != body.end(); ++it)
+            db->Query("INSERT OR REPLACE INTO properties(user_id, name, value) VALUES(?1, ?2, ?3)", {r.userId, it.key(), it->dump()});
+        return Text("");
+    });
+    AddRoute("GET", "/api/user/properties", true, [this](Request& r) {
+        ojson data = ojson::object();
+        std::stringstream fields(r.target.query["fields"]);
+        std::string field;
+        while (std::getline(fields, field, ','))
+            for (auto& row : db->Query("SELECT value FROM properties WHERE user_id=?1 AND name=?2", {r.userId, field}))
+                data[field] = ojson::parse(row[0]);
+        ojson a{{"data", data}, {"iapRevenue", 0.0}, {"iapCount", 0}, {"maxIAP", 0.0}, {"avgIAP", 0.0}};
+        return JsonAnswer(a);
+    });
+    AddRoute("GET", "/api/user/inviteCount", true, [](Request&) { return Text("0"); });
+    // 30. Gift codes: the answer names the code as it arrived, so callers can see what reached us.
+    AddRoute("GET", "/api/giftcode/sdk/check/*", true, [this](Request& r) {
+        const std::string code = r.target.segments[4];
+        json codes = SeedOr("giftCodes", json::object());
+        ojson result;
+        if (!codes.contains(code)) {
+            result = {{"code", 1}, {"result", {{"gift", ""}, {"giftType", 0}, {"message", "unknown code: " + code}}}};
+            return JsonAnswer(result);
+        }
+        const json& entry = codes[code];
+        const bool used = !db->Query("SELECT 1 FROM gift_uses WHERE code=?1 AND user_id=?2", {code, r.userId}).empty();
+        if (used) {
+            result = {{"code", 1}, {"result", {{"gift", ""}, {"giftType", 0}, {"message", ""}}}};
+            return JsonAnswer(result);
+        }
+        db->Query("INSERT INTO gift_uses(code, user_id) VALUES(?1, ?2)", {code, r.userId});
+        result = {{"code", 0}, {"result", {{"gift", entry.value("gift", "")}, {"giftType", entry.value("giftType", 1)}, {"message", ""}}}};
+        return JsonAnswer(result);
+    });
+    // 31-34. In-house ads.
+    AddRoute("GET", "/api/ads/config", true, [this](Request&) {
+        return Answer{200, SeedOr("adsConfig", json{{"fileLimitCount", 60}, {"enableFirstRequestAds", true}}).dump(), "application/json"};
+    });
+    AddRoute("GET", "/api/ads/load", true, [this](Request& r) {
+        json campaigns = SeedOr("campaigns", json::object());
+        const std::string type = r.target.query["type"];
+        return campaigns.contains(type) ? Answer{200, campaigns[type].dump(), "application/json"} : Text("");
+    });
+    AddRoute("POST", "/api/ads/interact", true, [this](Request& r) {
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'adsInteract', ?2)", {r.userId, r.http.body});
+        return Text("");
+    });
+    AddRoute("GET", "/api/ads/getAdSource", true, [this](Request&) { return Text(SeedOr("adSource", "0").get<std::string>()); });
+    // 35. Creatives by name.
+    AddRoute("GET", "/creatives/*", false, [this](Request& r) {
+        json creatives = SeedOr("creatives", json::object());
+        const std::string name = r.target.segments[1];
+        if (!creatives.contains(name)) return Text("Not Found", 404);
+        return Answer{200, creatives[name].get<std::string>(), "application/octet-stream"};
+    });
+}
+
+LocalBackend::LocalBackend(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->db = std::make_unique<Db>(impl_->options.db);
+    if (!impl_->options.seedFile.empty()) {
+        std::ifstream in(impl_->options.seedFile);
+        if (!in) throw std::runtime_error("cannot read seed file " + impl_->options.seedFile);
+        impl_->seed = json::parse(in);
+    }
+    if (!impl_->options.logFile.empty()) {
+        impl_->log.open(impl_->options.logFile, std::ios::app);
+        if (!impl_->log) throw std::runtime_error("cannot open log file " + impl_->options.logFile);
+    }
+    impl_->InstallRoutes();
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
+    impl_->server.Get(".*", handler);
+    impl_->server.Post(".*", handler);
+    impl_->server.Put(".*", handler);
+    impl_->server.Delete(".*", handler);
+}
+
+LocalBackend::~LocalBackend() { Stop(); }
+
+int LocalBackend::Bind() {
+    int port = impl_->options.port;
+    if (port == 0) {
+        port = impl_->server.bind_to_any_port("127.0.0.1");
+    } else if (!impl_->server.bind_to_port("127.0.0.1", port)) {
+        port = -1;
+    }
+    if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(impl_->options.port));
+    impl_->port = port;
+    return port;
+}
+
+void LocalBackend::Serve() { impl_->server.listen_after_bind(); }
+
+void LocalBackend::Stop() { impl_->server.stop(); }
+
+}  // namespace vornbackend
