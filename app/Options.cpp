@@ -68,6 +68,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.seedGiven = true;
+        } else if (a == "--shot") {
+            if (!value(o.shot)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) return std::nullopt;
         } else {
@@ -87,6 +91,10 @@ std::string Options::Usage() {
            "  --frame-ms MS         headless frame length in milliseconds (default 16.67)\n"
            "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
            "  --seed N              seed of the game's random source\n"
+           "  --shot FILE.png       write the last frame as PNG on exit\n"
+           "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"
+           "                        key escape, shot FILE.png, dump tree|record,\n"
+           "                        expect PATH active|inactive|text=TEXT (X,Y in 1080x1920 units)\n"
            "  --log-level LEVEL     trace, debug, info, warn, error or off\n"
            "  --help                this text\n";
 }

@@ -15,6 +15,8 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string logLevel = "info";
+    std::string shot;    // PNG of the last frame, written on exit
+    std::string script;  // input script to play (see ScriptRunner)
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
