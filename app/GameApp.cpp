@@ -1,14 +1,24 @@
 #include "app/GameApp.h"
 
+#include "app/DemoScreen.h"
+#include "app/ScriptRunner.h"
+#include "app/SdlRenderer.h"
+#include "app/Window.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "engine/Sprites.h"
+#include "engine/Templates.h"
+#include "engine/ui/Events.h"
+#include "engine/ui/Frame.h"
 #include "foundation/Startup.h"
 #include "platform/DeviceInfo.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 
 namespace {
 std::unique_ptr<engine::IClock> MakeClock(const Options& o) {
@@ -20,6 +30,8 @@ std::unique_ptr<engine::IClock> MakeClock(const Options& o) {
     if (o.fakeNow) return std::make_unique<engine::ShiftedClock>(start);
     return std::make_unique<engine::SystemClock>();
 }
+
+const engine::Color kClear{0.12f, 0.16f, 0.2f, 1};
 }  // namespace
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {
@@ -33,16 +45,90 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
-    game::StartGame();
 }
 
-GameApp::~GameApp() { engine_.reset(); }
+GameApp::~GameApp() {
+    engine::SetFontProvider(nullptr);
+    engine::ui::EventSystem::Current().Reset();
+    engine_.reset();
+    offscreen_.reset();
+}
 
-int GameApp::Run() { return RunHeadless(); }
+int GameApp::Run() { return options_.headless ? RunHeadless() : RunWindowed(); }
+
+void GameApp::StartInterface() {
+    engine::Templates::RegisterEngineTypes();
+    RegisterAppComponents();
+    engine::Sprites::SetFileLoader([](const std::filesystem::path& p) { return LoadPicture(p.string()); });
+    if (!options_.demo) {
+        game::StartGame();
+        return;
+    }
+    // The interface demo instead of the game: every kind of widget on one screen.
+    const auto names = engine::Templates::List();
+    if (std::find(names.begin(), names.end(), "Demo") != names.end()) engine::Templates::Instantiate("Demo");
+}
+
+int GameApp::PlayScript(const std::function<void()>& frame, const std::function<bool(const std::string&)>& shot) {
+    ScriptRunner::Hooks hooks;
+    hooks.frame = frame;
+    hooks.shot = shot;
+    hooks.record = [this] { return DumpRecord(); };
+    hooks.frameDelta = options_.frameDelta;
+    ScriptRunner runner(std::move(hooks));
+    return runner.RunFile(options_.script, std::cout);
+}
+
+void GameApp::HeadlessFrame() { engine_->Step(options_.frameDelta); }
+
+bool GameApp::SaveHeadlessShot(const std::string& path) {
+    if (!offscreen_ || !offscreen_->ok()) return false;
+    engine::ui::DrawUi(offscreen_->renderer(), kClear);
+    return offscreen_->SavePng(path);
+}
 
 int GameApp::RunHeadless() {
     engine::Log().info("headless run in {}", engine::Files::PersistentDataPath().string());
-    for (long long i = 0; options_.frames < 0 || i < options_.frames; ++i) engine_->Step(options_.frameDelta);
+    engine::ui::Screen::SetSize(kWidth, kHeight);
+    offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+    if (offscreen_->ok()) engine::SetFontProvider(&offscreen_->renderer());
+    else engine::Log().error("offscreen renderer unavailable: {}", SDL_GetError());
+    StartInterface();
+    int status = 0;
+    if (!options_.script.empty())
+        status = PlayScript([this] { HeadlessFrame(); }, [this](const std::string& f) { return SaveHeadlessShot(f); });
+    const long long frames = options_.script.empty() ? options_.frames : std::max(0LL, options_.frames);
+    for (long long i = 0; frames < 0 || i < frames; ++i) HeadlessFrame();
+    if (!options_.shot.empty() && !SaveHeadlessShot(options_.shot)) {
+        std::cerr << "mergegame: could not write " << options_.shot << "\n";
+        if (status == 0) status = 1;
+    }
     engine::Settings::Instance().Save();
-    return 0;
+    return status;
+}
+
+int GameApp::RunWindowed() {
+    std::string error;
+    auto window = Window::Open(kWidth, kHeight, error);
+    if (!window) {
+        std::cerr << "mergegame: " << error << "\nRun with --headless to play without a window.\n";
+        return 1;
+    }
+    engine::SetFontProvider(&window->renderer());
+    window->UpdateArea();
+    StartInterface();
+    int status = 0;
+    auto frame = [&] { window->Frame(*engine_, kClear); };
+    if (!options_.script.empty())
+        status = PlayScript(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); });
+    for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
+    if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
+    engine::Settings::Instance().Save();
+    engine::SetFontProvider(nullptr);
+    engine::ui::EventSystem::Current().Reset();
+    // Objects go before the textures and fonts they were drawn with.
+    for (auto* s : engine_->scenes())
+        while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());
+    window.reset();
+    return status;
 }

@@ -1,12 +1,18 @@
 #pragma once
-// Wires the engine and the game together and runs the frame loop.
+// Wires the engine and the game together and runs the frame loop: in an SDL window, or headless
+// with an offscreen renderer (screenshots) and scripted input.
 #include "app/Options.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
 }
+class OffscreenTarget;
+class Window;
 
 class GameApp {
 public:
@@ -15,9 +21,27 @@ public:
     int Run();
 
     engine::Engine& engine() { return *engine_; }
+    // The game registers how "dump record" prints the player record; without it: "no record".
+    void SetRecordDump(std::function<std::optional<std::string>()> dump) { recordDump_ = std::move(dump); }
+    std::optional<std::string> DumpRecord() const { return recordDump_ ? recordDump_() : std::nullopt; }
+
+    // Headless: one frame of the configured length, and the current frame as PNG.
+    void HeadlessFrame();
+    bool SaveHeadlessShot(const std::string& path);
+    OffscreenTarget* offscreen() { return offscreen_.get(); }
+
+    // The size of the headless game area, as the default window.
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
 
 private:
     int RunHeadless();
+    int RunWindowed();
+    void StartInterface();
+    int PlayScript(const std::function<void()>& frame, const std::function<bool(const std::string&)>& shot);
+
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<OffscreenTarget> offscreen_;
+    std::function<std::optional<std::string>()> recordDump_;
 };

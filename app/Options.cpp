@@ -33,6 +33,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets") {
@@ -70,6 +72,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.seedGiven = true;
+        } else if (a == "--shot") {
+            if (!value(o.shot)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) return std::nullopt;
         } else {
@@ -84,12 +90,17 @@ std::string Options::Usage() {
     return "usage: mergegame [options]\n"
            "  --headless            run without a window\n"
            "  --offline             run as if the network were unreachable\n"
+           "  --demo                show the interface demo instead of the game\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"
            "  --frames N            run N frames, then quit\n"
            "  --frame-ms MS         headless frame length in milliseconds (default 16.67)\n"
            "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
            "  --seed N              seed of the game's random source\n"
+           "  --shot FILE.png       write the last frame as PNG on exit\n"
+           "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"
+           "                        key escape, shot FILE.png, dump tree|record,\n"
+           "                        expect PATH active|inactive|text=TEXT (X,Y in 1080x1920 units)\n"
            "  --log-level LEVEL     trace, debug, info, warn, error or off\n"
            "  --help                this text\n";
 }

@@ -7,6 +7,7 @@
 struct Options {
     bool headless = false;
     bool offline = false;           // the network is unreachable
+    bool demo = false;              // show the interface demo instead of the game
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources
@@ -16,6 +17,8 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string logLevel = "info";
+    std::string shot;    // PNG of the last frame, written on exit
+    std::string script;  // input script to play (see ScriptRunner)
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

@@ -153,7 +153,7 @@ float DigitsCover(const std::string& text, float cx, float cy, float cell, float
             for (int c = 0; c < 5; ++c) {
                 if (!(rows[r] & (0x10 >> c))) continue;
                 const float bx = dx0 + c * cell + cell / 2, by = top + r * cell + cell / 2;
-                best = std::min(best, RoundedRectDistance(x, y, bx, by, cell / 2, cell / 2, 0));
+                best = std::min(best, RoundedRectDistance(x, y, bx, by, cell / 2 + 0.75f, cell / 2 + 0.75f, 0));  // cells overlap: no seams
             }
     }
     return 0.5f - (best - grow);

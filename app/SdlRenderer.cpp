@@ -1,0 +1,290 @@
+#include "app/SdlRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/Sprites.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+constexpr int kAtlasSize = 1024;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, const engine::Picture& p, bool grey) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* dst = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < p.height; ++y) {
+        const Uint8* src = p.rgba.data() + static_cast<size_t>(y) * p.width * 4;
+        Uint8* row = dst + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < p.width; ++x) {
+            Uint8 r = src[x * 4], g = src[x * 4 + 1], b = src[x * 4 + 2];
+            if (grey) r = g = b = static_cast<Uint8>(0.3f * r + 0.59f * g + 0.11f * b);
+            row[x * 4] = r;
+            row[x * 4 + 1] = g;
+            row[x * 4 + 2] = b;
+            row[x * 4 + 3] = src[x * 4 + 3];
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0) engine::Log().error("fonts unavailable: {}", TTF_GetError());
+    engine::Picture white;
+    white.width = white.height = 4;
+    white.rgba.assign(64, 255);
+    SDL_Texture* t = MakeTexture(renderer_, white, false);
+    AddTexture(t, 4, 4);  // id 0: kWhiteTexture
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    area_ = {0, 0, w, h};
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, atlas] : atlases_)
+        if (atlas->font) TTF_CloseFont(atlas->font);
+    for (auto& t : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+int SdlRenderer::AddTexture(SDL_Texture* t, int w, int h) {
+    textures_.push_back({t, w, h});
+    return static_cast<int>(textures_.size()) - 1;
+}
+
+void SdlRenderer::BeginFrame(engine::Color clear) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &area_);
+    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_Rect full{0, 0, area_.w, area_.h};
+    SDL_RenderFillRect(renderer_, &full);
+}
+
+int SdlRenderer::SpriteTexture(const std::string& name, bool grey) {
+    const std::string key = grey ? name + "#grey" : name;
+    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    int id = -1;
+    if (auto pic = engine::Sprites::Get(name))
+        if (SDL_Texture* t = MakeTexture(renderer_, *pic, grey)) id = AddTexture(t, pic->width, pic->height);
+    sprites_[key] = id;
+    return id;
+}
+
+void SdlRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{clip->x, clip->y, std::max(1, clip->w), std::max(1, clip->h)};
+    if (clip->w <= 0 || clip->h <= 0) r = {-10, -10, 1, 1};  // nothing visible
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
+    if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
+    const Texture& tex = textures_[static_cast<size_t>(texture)];
+    for (const auto& q : quads) {
+        SDL_SetTextureColorMod(tex.texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
+        SDL_SetTextureAlphaMod(tex.texture, Byte(q.color.a));
+        const SDL_Rect src{static_cast<int>(std::lround(q.u0 * tex.w)), static_cast<int>(std::lround(q.v0 * tex.h)),
+                           std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w))),
+                           std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)))};
+        // Whole pixels, so that the pieces of a sliced panel meet without gaps.
+        const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
+        const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        SDL_RenderCopy(renderer_, tex.texture, &src, &dst);
+    }
+}
+
+void SdlRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> vertices, std::span<const int> indices) {
+    if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
+    scratch_.clear();
+    for (const auto& v : vertices)
+        scratch_.push_back({{v.x, v.y}, {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)}, {v.u, v.v}});
+    SDL_Texture* t = textures_[static_cast<size_t>(texture)].texture;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderGeometry(renderer_, t, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+std::string SdlRenderer::FontPath(const std::string& font) {
+    namespace fs = std::filesystem;
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/local/share/fonts"}) {
+        const fs::path p = fs::path(dir) / (font + ".ttf");
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+SdlRenderer::Atlas* SdlRenderer::FindAtlas(const std::string& font, int px) {
+    if (lastAtlas_ && lastKey_.second == px && lastKey_.first == font) return lastAtlas_;
+    auto key = std::make_pair(font, px);
+    auto it = atlases_.find(key);
+    if (it == atlases_.end()) {
+        auto atlas = std::make_unique<Atlas>();
+        if (engine::Sprites::IsValidName(font)) {
+            std::string path = FontPath(font);
+            if (path.empty()) path = FontPath("DejaVuSans");
+            if (!path.empty()) atlas->font = TTF_OpenFont(path.c_str(), px);
+        }
+        if (!atlas->font) engine::Log().warn("font {} at {} px is not available", font, px);
+        else
+            atlas->metrics = {static_cast<float>(TTF_FontAscent(atlas->font)), static_cast<float>(-TTF_FontDescent(atlas->font)),
+                              static_cast<float>(TTF_FontLineSkip(atlas->font))};
+        it = atlases_.emplace(key, std::move(atlas)).first;
+    }
+    lastKey_ = key;
+    lastAtlas_ = it->second.get();
+    return lastAtlas_;
+}
+
+engine::FontMetrics SdlRenderer::Metrics(const std::string& font, int px) {
+    Atlas* a = FindAtlas(font, px);
+    if (!a->font) return {0.93f * px, 0.24f * px, 1.17f * px};
+    return a->metrics;
+}
+
+bool SdlRenderer::AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (!TTF_GlyphIsProvided32(a.font, ch) || TTF_GlyphMetrics32(a.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    out = engine::GlyphInfo{};
+    out.advance = static_cast<float>(advance);
+    if (ch == U' ' || ch == U'\t') return true;
+    SDL_Surface* g = TTF_RenderGlyph32_Blended(a.font, ch, SDL_Color{255, 255, 255, 255});
+    if (!g) return true;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(g);
+    if (!conv) return true;
+    const int w = conv->w, h = conv->h;
+    if (w > kAtlasSize || h > kAtlasSize) {
+        SDL_FreeSurface(conv);
+        return true;
+    }
+    if (a.pages.empty() || a.penX + w > kAtlasSize) {
+        a.penX = 0;
+        a.penY += a.rowH + 1;
+        a.rowH = 0;
+    }
+    if (a.pages.empty() || a.penY + h > kAtlasSize) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+        if (!t) {
+            SDL_FreeSurface(conv);
+            return true;
+        }
+        std::vector<Uint32> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), kAtlasSize * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        a.pages.push_back(AddTexture(t, kAtlasSize, kAtlasSize));
+        a.penX = a.penY = a.rowH = 0;
+    }
+    const int page = a.pages.back();
+    SDL_Rect dst{a.penX, a.penY, w, h};
+    SDL_UpdateTexture(textures_[static_cast<size_t>(page)].texture, &dst, conv->pixels, conv->pitch);
+    SDL_FreeSurface(conv);
+    out.texture = page;
+    out.u0 = static_cast<float>(a.penX) / kAtlasSize;
+    out.v0 = static_cast<float>(a.penY) / kAtlasSize;
+    out.u1 = static_cast<float>(a.penX + w) / kAtlasSize;
+    out.v1 = static_cast<float>(a.penY + h) / kAtlasSize;
+    out.width = static_cast<float>(w);
+    out.height = static_cast<float>(h);
+    out.offsetX = 0;
+    out.offsetY = -a.metrics.ascent;  // the rendered glyph's top is the font's ascent line
+    a.penX += w + 1;
+    a.rowH = std::max(a.rowH, h);
+    return true;
+}
+
+bool SdlRenderer::Glyph(const std::string& font, int px, char32_t ch, engine::GlyphInfo& out) {
+    Atlas* a = FindAtlas(font, px);
+    if (!a->font) {
+        out = engine::GlyphInfo{};
+        out.advance = ch == U' ' ? 0.32f * px : 0.55f * px;
+        return true;
+    }
+    if (auto it = a->glyphs.find(ch); it != a->glyphs.end()) {
+        out = it->second;
+        return true;
+    }
+    if (a->missing.count(ch)) return false;
+    if (!AddGlyph(*a, ch, out)) {
+        a->missing[ch] = true;
+        return false;
+    }
+    a->glyphs[ch] = out;
+    return true;
+}
+
+// ---- Offscreen ----
+
+OffscreenTarget::OffscreenTarget(int w, int h) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return;
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    wrapper_ = std::make_unique<SdlRenderer>(renderer_);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    wrapper_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenTarget::SavePng(const std::string& path) const {
+    if (!surface_) return false;
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        engine::Log().error("could not write {}: {}", path, IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    SDL_RenderSetViewport(renderer, nullptr);
+    const bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+                    IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) engine::Log().error("could not write {}: {}", path, SDL_GetError());
+    return ok;
+}
+
+std::optional<engine::Picture> LoadPicture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        engine::Log().warn("sprite {} could not be read: {}", path, IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    engine::Picture p;
+    p.width = s->w;
+    p.height = s->h;
+    p.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::copy_n(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w * 4,
+                    p.rgba.data() + static_cast<size_t>(y) * s->w * 4);
+    SDL_FreeSurface(s);
+    return p;
+}

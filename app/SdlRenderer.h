@@ -1,0 +1,91 @@
+#pragma once
+// The engine's render interface over an SDL renderer: the window's, or a software renderer on an
+// offscreen surface for headless runs. Sprites become textures on first use; text is drawn from
+// per-size glyph atlases made with SDL_ttf from the system's DejaVu fonts.
+#include "engine/Render.h"
+#include "engine/Sprites.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class SdlRenderer final : public engine::IRenderer {
+public:
+    // Draws through `renderer` (not owned) into an area of `w` x `h` pixels at (x, y) of its output.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // The game area inside the output (letterboxing); the rest is cleared black.
+    void SetArea(const SDL_Rect& area) { area_ = area; }
+    const SDL_Rect& area() const { return area_; }
+
+    int OutputWidth() const override { return area_.w; }
+    int OutputHeight() const override { return area_.h; }
+    void BeginFrame(engine::Color clear) override;
+    void EndFrame() override {}
+    int SpriteTexture(const std::string& name, bool grey) override;
+    void SetClip(const std::optional<engine::PixelRect>& clip) override;
+    void DrawQuads(int texture, std::span<const engine::Quad> quads) override;
+    void DrawTriangles(int texture, std::span<const engine::Vertex> vertices, std::span<const int> indices) override;
+    engine::FontMetrics Metrics(const std::string& font, int pixelSize) override;
+    bool Glyph(const std::string& font, int pixelSize, char32_t ch, engine::GlyphInfo& out) override;
+
+    // Where the DejaVu fonts are looked for.
+    static std::string FontPath(const std::string& font);
+
+private:
+    struct Texture {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    struct Atlas {
+        TTF_Font* font = nullptr;
+        engine::FontMetrics metrics;
+        std::vector<int> pages;  // texture ids
+        int penX = 0, penY = 0, rowH = 0;
+        std::unordered_map<char32_t, engine::GlyphInfo> glyphs;
+        std::unordered_map<char32_t, bool> missing;
+    };
+    int AddTexture(SDL_Texture* t, int w, int h);
+    Atlas* FindAtlas(const std::string& font, int px);
+    bool AddGlyph(Atlas& atlas, char32_t ch, engine::GlyphInfo& out);
+
+    SDL_Renderer* renderer_;
+    SDL_Rect area_{0, 0, 0, 0};
+    std::vector<Texture> textures_;
+    std::map<std::string, int> sprites_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Atlas>> atlases_;
+    std::pair<std::string, int> lastKey_;
+    Atlas* lastAtlas_ = nullptr;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+// A software renderer drawing into a surface in memory (no display needed), with PNG output.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int w, int h);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    bool ok() const { return renderer_ != nullptr; }
+    SdlRenderer& renderer() { return *wrapper_; }
+    SDL_Surface* surface() { return surface_; }
+    bool SavePng(const std::string& path) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> wrapper_;
+};
+
+// Writes the current contents of a renderer's output as PNG (the window's last frame).
+bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path);
+// Decodes a PNG file into a picture (the loader of data/sprites/).
+std::optional<engine::Picture> LoadPicture(const std::string& path);

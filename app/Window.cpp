@@ -1,0 +1,167 @@
+#include "app/Window.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Events.h"
+#include "engine/ui/Frame.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display available (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 || SDL_GetNumVideoDisplays() < 1) {
+        error = "no display available";
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<Window> win(new Window());
+    win->window_ = SDL_CreateWindow("mergegame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win->window_) {
+        error = std::string("no window could be opened (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!win->sdl_) win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!win->sdl_) {
+        error = std::string("no renderer for the window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(win->sdl_, SDL_BLENDMODE_BLEND);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window_), &mode) == 0 && mode.refresh_rate > 0)
+        win->frameSeconds_ = 1.0 / mode.refresh_rate;
+    win->renderer_ = std::make_unique<SdlRenderer>(win->sdl_);
+    win->lastCounter_ = SDL_GetPerformanceCounter();
+    SDL_StartTextInput();
+    engine::Log().info("window open ({} driver, {:.0f} Hz)", driver, 1.0 / win->frameSeconds_);
+    return win;
+}
+
+Window::~Window() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
+
+void Window::UpdateArea() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    // The largest 9:16 area that fits, centred; the rest stays black.
+    int w = ow, h = ow * 16 / 9;
+    if (h > oh) {
+        h = oh;
+        w = oh * 9 / 16;
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
+    renderer_->SetArea({(ow - w) / 2, (oh - h) / 2, w, h});
+    engine::ui::Screen::SetSize(w, h);
+}
+
+engine::Vec2 Window::ToScreen(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    const float sx = static_cast<float>(ow) / std::max(1, ww), sy = static_cast<float>(oh) / std::max(1, wh);
+    const SDL_Rect& a = renderer_->area();
+    return {x * sx - a.x, y * sy - a.y};
+}
+
+void Window::Pump(engine::Engine& engine) {
+    auto& es = engine::ui::EventSystem::Current();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    fingerDown_ = true;
+                    es.PointerDown(ToScreen(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (fingerDown_) es.PointerMove(ToScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                    fingerDown_ = false;
+                    es.PointerUp(ToScreen(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                es.Scroll(ToScreen(x, y), static_cast<float>(e.wheel.y));
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) es.KeyDown(engine::ui::Key::Escape);
+                else if (e.key.keysym.sym == SDLK_BACKSPACE) es.KeyDown(engine::ui::Key::Backspace);
+                else if (e.key.keysym.sym == SDLK_RETURN) es.KeyDown(engine::ui::Key::Return);
+                break;
+            case SDL_TEXTINPUT: es.TextInput(e.text.text); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimised_) {
+                            minimised_ = true;
+                            engine.SendApplicationPause(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimised_) {
+                            minimised_ = false;
+                            engine.SendApplicationPause(false);
+                        }
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Window::Frame(engine::Engine& engine, engine::Color clear) {
+    Pump(engine);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    // A fake device clock only moves when told; the window moves it at real speed.
+    if (engine.fakeClock()) engine.Step(std::min(real, 1.0 / 3.0));
+    else engine.RunFrame();
+    if (minimised_) {
+        SDL_Delay(50);
+        return;
+    }
+    UpdateArea();
+    engine::ui::DrawUi(*renderer_, clear);
+    SDL_RenderPresent(sdl_);
+    // Without vertical sync (as under a virtual display), hold the display's rate ourselves.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < frameSeconds_) SDL_Delay(static_cast<Uint32>((frameSeconds_ - spent) * 1000));
+}
+
+bool Window::SaveShot(engine::Engine&, engine::Color clear, const std::string& path) {
+    UpdateArea();
+    engine::ui::DrawUi(*renderer_, clear);
+    const bool ok = SaveRendererPng(sdl_, path);
+    SDL_RenderPresent(sdl_);
+    return ok;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for tests that run the game's executable.
+#include "app/DemoScreen.h"
+#include "engine/Engine.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace apptest {
+
+inline std::filesystem::path Executable() {
+    // The tests run from build/<config>/tests; the game is built beside them in app/.
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return self.parent_path().parent_path() / "app" / "mergegame";
+}
+
+inline std::filesystem::path TempDir(const std::string& tag) {
+    auto dir = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Exit status of a shell command.
+inline int Run(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Where an object of the demo template sits on a screen of w x h pixels (from the top-left).
+inline engine::Vec2 DemoPoint(const std::string& path, int w, int h) {
+    engine::Engine eng(std::make_unique<engine::FakeClock>());
+    engine::ui::Screen::SetSize(w, h);
+    RegisterAppComponents();
+    engine::GameObject* demo = engine::Templates::InstantiateOrThrow("Demo");
+    eng.Step(1.0 / 60);
+    engine::GameObject* go = demo->Find(path);
+    if (!go) throw std::runtime_error("no " + path + " in the demo");
+    return engine::ui::WorldToScreen(engine::ui::WorldRect(*go).center());
+}
+
+}  // namespace apptest

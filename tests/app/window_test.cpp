@@ -1,0 +1,77 @@
+// Opens the real window on a virtual X display and clicks the demo button with xdotool.
+// Skips when Xvfb or xdotool is missing (scripts/setup installs both) or no display starts.
+#include "app_test_util.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& argv) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool Exists(const char* p) { return std::filesystem::exists(p); }
+
+}  // namespace
+
+TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
+    if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    int display = 90 + ::getpid() % 9;
+    while (display < 120 && Exists(("/tmp/.X11-unix/X" + std::to_string(display)).c_str())) ++display;
+    const std::string name = ":" + std::to_string(display);
+    Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "800x1000x24", "-nolisten", "tcp"});
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && !Exists(socket.c_str()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!xvfb.running() || !Exists(socket.c_str())) GTEST_SKIP() << "no virtual display could be started";
+
+    const auto dir = apptest::TempDir("window");
+    const auto log = dir / "log.txt";
+    const std::string env = "DISPLAY=" + name + " ";
+    // The X, D-Bus and GL libraries that SDL loads keep allocations past exit (some from unloaded
+    // modules no suppression can name); the game's own code is leak-checked by the headless tests.
+    const std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+    // The game runs a fixed number of frames in the background while xdotool clicks.
+    const std::string game = env + noLeakCheck + apptest::Executable().string() + " --demo --frames 360 --data-dir " + (dir / "data").string() +
+                             " --shot " + (dir / "window.png").string() + " > " + log.string() + " 2>&1; echo $? > " +
+                             (dir / "status").string();
+    ASSERT_EQ(apptest::Run("(" + game + ") &"), 0);
+    const std::string wid = (dir / "wid").string();
+    ASSERT_EQ(apptest::Run(env + "timeout 20 xdotool search --sync --onlyvisible --name '^mergegame$' > " + wid), 0)
+        << apptest::ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first frames draw the demo
+    const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
+    const std::string id = apptest::ReadFile(wid).substr(0, apptest::ReadFile(wid).find('\n'));
+    const std::string click = env + "xdotool mousemove --window " + id + " " + std::to_string(static_cast<int>(button.x)) + " " +
+                              std::to_string(static_cast<int>(button.y)) + " click 1";
+    EXPECT_EQ(apptest::Run(click), 0);
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir / "status"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
+    EXPECT_NE(apptest::ReadFile(log).find("demo button clicked (1)"), std::string::npos) << apptest::ReadFile(log);
+    EXPECT_TRUE(std::filesystem::exists(dir / "window.png"));
+    std::filesystem::remove_all(dir);
+}
