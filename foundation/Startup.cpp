@@ -33,6 +33,7 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder, GameObject* pa
     canvas->sortingOrder = sortingOrder;
     canvas->overrideSorting = parent != nullptr;
     if (!parent) go->AddComponent<engine::ui::CanvasScaler>();
+    go->AddComponent<engine::ui::GraphicRaycaster>();
     return go;
 }
 
@@ -54,6 +55,9 @@ GameObject* MakeText(const std::string& name, GameObject* parent, Vec2 pos, cons
     auto* t = go->AddComponent<engine::ui::Text>();
     t->text = text;
     t->fontSize = size;
+    t->alignment = engine::ui::TextAnchor::MiddleCenter;
+    t->color = {0.25f, 0.16f, 0.1f, 1};
+    t->raycastTarget = false;
     return go;
 }
 
@@ -65,7 +69,7 @@ GameObject* MakeSceneButton(const std::string& name, GameObject* parent, Vec2 po
     button->onClick.AddListener([target] {
         if (auto* scenes = SceneController::Instance()) scenes->LoadScene(target, true, true);
     });
-    MakeText("Label", go, {0, 0}, label, 56);
+    MakeText("Label", go, {0, 0}, label, 56)->GetComponent<engine::ui::Text>()->color = {1, 1, 1, 1};
     return go;
 }
 
