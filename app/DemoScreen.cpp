@@ -1,5 +1,7 @@
 #include "app/DemoScreen.h"
 
+#include "foundation/SceneController.h"
+
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/Tween.h"
@@ -17,6 +19,7 @@ void DemoScreen::OnClickPlay() {
 }
 
 void RegisterAppComponents() {
+    game::RegisterSceneComponents();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/Templates.h"
 #include "engine/Tween.h"
 #include "platform/DeviceInfo.h"
 #include "shop/AppOpen.h"
@@ -230,7 +231,39 @@ void LoadingSceneController::_OnReClick() {
     StartRoutine(OwnSequence());
 }
 
-void LoadingSceneController::Start() { StartRoutine(OwnSequence()); }
+void LoadingSceneController::Start() {
+    // The halves start open, off the screen, and close from there.
+    if (leftObj) leftObj->transform.localPosition.x = -909;
+    if (rightObj) rightObj->transform.localPosition.x = 909;
+    StartRoutine(OwnSequence());
+}
+
+void SceneChangeButton::Go() {
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene(sceneName, true, true);
+}
+
+void RegisterSceneComponents() {
+    using engine::Templates;
+    Templates::Register<SceneController>("SceneController")
+        .Field("progressBar", &SceneController::progressBar)
+        .Field("loadCanvas", &SceneController::loadCanvas);
+    Templates::Register<LoadingSceneController>("LoadingSceneController")
+        .Field("leftObj", &LoadingSceneController::leftObj)
+        .Field("rightObj", &LoadingSceneController::rightObj)
+        .Field("circle", &LoadingSceneController::circle)
+        .Field("CharObj", &LoadingSceneController::CharObj)
+        .Field("Tiltle", &LoadingSceneController::Tiltle)
+        .Field("timeIn", &LoadingSceneController::timeIn)
+        .Field("timeOut", &LoadingSceneController::timeOut)
+        .Method("_OnReClick", &LoadingSceneController::_OnReClick);
+    Templates::Register<AutoLoadScene>("AutoLoadScene")
+        .Field("sceneName", &AutoLoadScene::sceneName)
+        .Field("isCurrentAddressable", &AutoLoadScene::isCurrentAddressable)
+        .Field("isNextAddressable", &AutoLoadScene::isNextAddressable);
+    Templates::Register<SceneChangeButton>("SceneChangeButton")
+        .Field("sceneName", &SceneChangeButton::sceneName)
+        .Method("Go", &SceneChangeButton::Go);
+}
 
 engine::Routine LoadingSceneController::OwnSequence() {
     FadeIn();

@@ -60,6 +60,16 @@ private:
     engine::Routine OwnSequence();
 };
 
+// A button of a placeholder screen that changes to another catalogue scene.
+class SceneChangeButton : public engine::Component {
+public:
+    std::string sceneName;
+    void Go();
+};
+
+// Makes the scene components known to the templates.
+void RegisterSceneComponents();
+
 // Lets a scene ask for the next change once it has been shown.
 class AutoLoadScene : public engine::Component, public IMessageHandle {
 public:
