@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
 #include "engine/Tween.h"
+#include "foundation/ClearAllDataController.h"
 #include "platform/DeviceInfo.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
@@ -244,6 +245,7 @@ void SceneChangeButton::Go() {
 
 void RegisterSceneComponents() {
     using engine::Templates;
+    RegisterClearAllDataController();
     Templates::Register<SceneController>("SceneController")
         .Field("progressBar", &SceneController::progressBar)
         .Field("loadCanvas", &SceneController::loadCanvas);
