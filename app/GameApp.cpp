@@ -14,6 +14,7 @@
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
 #include "foundation/Startup.h"
+#include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
 
 #include <algorithm>
@@ -45,6 +46,15 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
+    auto& ads = platform::AdMediation::Instance().settings();
+    if (options_.consentDelay) {
+        ads.initNeverCompletes = *options_.consentDelay < 0;
+        ads.initDelay = std::max(0.0, *options_.consentDelay);
+    }
+    if (options_.appOpenAd) {
+        ads.appOpenFills = true;
+        ads.appOpenShowSeconds = *options_.appOpenAd;
+    }
 }
 
 GameApp::~GameApp() {

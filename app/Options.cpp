@@ -65,6 +65,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.fakeNow = v;
+        } else if (a == "--consent-delay" || a == "--app-open-ad") {
+            if (!value(v)) return std::nullopt;
+            double seconds = 0;
+            try {
+                seconds = std::stod(v);
+            } catch (...) {
+                error = a + " needs a number of seconds";
+                return std::nullopt;
+            }
+            (a == "--consent-delay" ? o.consentDelay : o.appOpenAd) = seconds;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
@@ -96,6 +106,8 @@ std::string Options::Usage() {
            "  --frames N            run N frames, then quit\n"
            "  --frame-ms MS         headless frame length in milliseconds (default 16.67)\n"
            "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
+           "  --consent-delay S     the consent form answers after S seconds (negative: never)\n"
+           "  --app-open-ad S       an app-open advert is available (player classes 2, 3) and stays up S s\n"
            "  --seed N              seed of the game's random source\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"
            "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"

@@ -8,6 +8,8 @@ struct Options {
     bool headless = false;
     bool offline = false;           // the network is unreachable
     bool demo = false;              // show the interface demo instead of the game
+    std::optional<double> consentDelay;  // seconds until the consent step answers; < 0: never
+    std::optional<double> appOpenAd;     // an app-open advert fills and stays up this long
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources
