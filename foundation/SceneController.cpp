@@ -96,20 +96,25 @@ void SceneController::Finish() {
     Announce();
 }
 
-engine::Routine SceneController::CatalogueToCatalogue(std::string target) {
+// The start of every change out of a catalogue scene: the curtain comes up and closes, and the
+// scene behind it goes.
+engine::Routine SceneController::CloseCurtainAndUnloadCurrent() {
     co_await WaitFor(engine::SceneManager::LoadSceneAsync("Loading", kLoadPriority));
     co_await engine::WaitRealtime(0.4);
-    LoadingSceneController* curtain = nullptr;
+    curtain_.Reset();
     if (auto* s = engine::SceneManager::GetSceneByName("Loading"))
         for (const auto& root : s->roots())
-            if (!curtain) curtain = root->GetComponentInChildren<LoadingSceneController>();
-    engine::Handle<LoadingSceneController> curtainHandle(curtain);
+            if (!curtain_) curtain_ = engine::Handle<LoadingSceneController>(root->GetComponentInChildren<LoadingSceneController>());
     if (!currentScene.empty()) co_await WaitFor(engine::SceneManager::UnloadSceneAsync(currentScene));
+}
+
+engine::Routine SceneController::CatalogueToCatalogue(std::string target) {
+    co_await CloseCurtainAndUnloadCurrent();
     co_await WaitFor(engine::SceneManager::LoadSceneAsync(target, kLoadPriority));
     engine::SceneManager::SetActiveScene(target);
     co_await engine::WaitRealtime(0.25);
     currentScene = target;
-    if (curtainHandle) curtainHandle->FadeOut();
+    if (curtain_) curtain_->FadeOut();
     co_await engine::WaitRealtime(0.4);
     engine::SceneManager::UnloadSceneAsync("Loading");
     co_await engine::NextFrame();
@@ -161,17 +166,10 @@ engine::Routine SceneController::BuiltInToCatalogue(std::string target) {
 }
 
 engine::Routine SceneController::CatalogueToBuiltIn(std::string target) {
-    co_await WaitFor(engine::SceneManager::LoadSceneAsync("Loading", kLoadPriority));
-    co_await engine::WaitRealtime(0.4);
-    LoadingSceneController* curtain = nullptr;
-    if (auto* s = engine::SceneManager::GetSceneByName("Loading"))
-        for (const auto& root : s->roots())
-            if (!curtain) curtain = root->GetComponentInChildren<LoadingSceneController>();
-    engine::Handle<LoadingSceneController> curtainHandle(curtain);
-    if (!currentScene.empty()) co_await WaitFor(engine::SceneManager::UnloadSceneAsync(currentScene));
+    co_await CloseCurtainAndUnloadCurrent();
     co_await WaitFor(engine::SceneManager::LoadSceneAsync(target, kLoadPriority));
     co_await engine::NextFrame();
-    const float t = curtainHandle ? curtainHandle->FadeOut() : 0.4f;
+    const float t = curtain_ ? curtain_->FadeOut() : 0.4f;
     co_await engine::WaitRealtime(t);
     engine::SceneManager::UnloadSceneAsync("Loading");
     Finish();

@@ -41,6 +41,8 @@ private:
     engine::Routine BuiltInToCatalogue(std::string target);
     engine::Routine CatalogueToBuiltIn(std::string target);
     engine::Routine FirstRoomSteps();
+    engine::Routine CloseCurtainAndUnloadCurrent();
+    engine::Handle<class LoadingSceneController> curtain_;
 };
 
 // The curtain of the "Loading" scene.
