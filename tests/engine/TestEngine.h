@@ -26,8 +26,11 @@ struct EngineFixture : ::testing::Test {
     std::unique_ptr<engine::Engine> eng;
     std::filesystem::path dir;
 
+    // Local wall time at which the device clock starts.
+    virtual engine::DateTime StartTime() const { return engine::DateTime::Make(2026, 12, 28, 12, 0, 0); }
+
     void SetUp() override {
-        auto c = std::make_unique<engine::FakeClock>(engine::DateTime::Make(2026, 12, 28, 12, 0, 0), 3600);
+        auto c = std::make_unique<engine::FakeClock>(StartTime(), 3600);
         clock = c.get();
         eng = std::make_unique<engine::Engine>(std::move(c));
         dir = TempDir("eng");
