@@ -6,32 +6,14 @@
 #include "foundation/SceneController.h"
 #include "foundation/services/Services.h"
 #include "foundation/GlobalTimer.h"
-#include "foundation/NewDayServices.h"
 
 namespace game {
-
-namespace {
-// Today's purchase counts and free-gift type live in the record: the clock's midnight reset
-// reaches them through the controller that owns it.
-struct RecordPurchaseCounts final : IDailyPurchaseCountsNewDay {
-    void ClearDailyPurchaseCounts() override {
-        if (auto* dc = DataController::Instance()) dc->GetGameData().ListIAPDaily.clear();
-    }
-};
-struct RecordFreeGifts final : IFreeGiftsNewDay {
-    void ResetFreeGiftType() override {
-        if (auto* dc = DataController::Instance()) dc->GetGameData().FreeType = -1;
-    }
-};
-}  // namespace
 
 void DataController::Awake() {
     CanDropBubble = false;
     auto& settings = engine::Settings::Instance();
     for (const char* key : {"should_show_top_notification", "should_play_hello", "should_open_starter"})
         settings.SetInt(key, 1);
-    NewDayServices::SetDailyPurchaseCounts(std::make_shared<RecordPurchaseCounts>());
-    NewDayServices::SetFreeGifts(std::make_shared<RecordFreeGifts>());
 }
 
 void DataController::Start() {

@@ -4,7 +4,7 @@
 #include "../engine/TestEngine.h"
 
 #include "foundation/MessageManager.h"
-#include "foundation/NewDayServices.h"
+#include "foundation/services/Services.h"
 
 namespace bustest {
 
@@ -20,7 +20,7 @@ struct Fixture : enginetest::EngineFixture {
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        NewDayServices::ResetToDefaults();
+        Services::Get().Reset();
     }
 };
 

@@ -1,7 +1,11 @@
 #include "bus_fixture.h"
 
 #include "engine/Log.h"
+#include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
+#include "foundation/services/Services.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 #include <string>
@@ -11,14 +15,20 @@ using namespace engine;
 
 namespace {
 
-// Stands in for the daily orders, missions, purchase counts and free gifts, and writes down calls.
-struct NewDayRecorder : IDailyOrdersNewDay, IDailyMissionsNewDay, IDailyPurchaseCountsNewDay, IFreeGiftsNewDay {
+// Writes down the new-day calls to the daily orders and missions.
+struct NewDayRecorder {
     std::vector<std::string> calls;
-    void ResetNewDayData() override { calls.push_back("orders"); }
-    void ReSetDailyMissions() override { calls.push_back("missions"); }
-    void ClearDailyPurchaseCounts() override { calls.push_back("purchases"); }
-    void ResetFreeGiftType() override { calls.push_back("gifts"); }
-    int Resets() const { return static_cast<int>(calls.size()) / 4; }
+    int Resets() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "orders")); }
+};
+struct RecordingOrders : IDailyTasksManager {
+    std::shared_ptr<NewDayRecorder> r;
+    explicit RecordingOrders(std::shared_ptr<NewDayRecorder> rec) : r(std::move(rec)) {}
+    void ResetNewDayData() override { r->calls.push_back("orders"); }
+};
+struct RecordingMissions : IDailyMissionsController {
+    std::shared_ptr<NewDayRecorder> r;
+    explicit RecordingMissions(std::shared_ptr<NewDayRecorder> rec) : r(std::move(rec)) {}
+    void ReSetDailyMissions() override { r->calls.push_back("missions"); }
 };
 
 struct CountingTimer : ITimer {
@@ -48,10 +58,8 @@ struct TimerTest : bustest::Fixture {
     std::shared_ptr<NewDayRecorder> newDay = std::make_shared<NewDayRecorder>();
 
     void StartClock() {
-        NewDayServices::SetDailyOrders(newDay);
-        NewDayServices::SetDailyMissions(newDay);
-        NewDayServices::SetDailyPurchaseCounts(newDay);
-        NewDayServices::SetFreeGifts(newDay);
+        Services::Get().Install(std::make_unique<RecordingOrders>(newDay));
+        Services::Get().Install(std::make_unique<RecordingMissions>(newDay));
         timer = GameObject::Create("Timer")->AddComponent<GlobalTimer>();
         eng->Step(0);  // the start sequence and the first cycle, at the device's start time exactly
     }
@@ -109,7 +117,7 @@ TEST_F(TimerTest, TimeScaleZeroGivesNoTicksButTheMidnightCheckRuns) {
 TEST_F(TimerAtMidnightTest, ConsecutiveTicksThroughMidnightResetOnce) {
     StartClock();
     eng->StepFor(5, 0.25);
-    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions", "purchases", "gifts"}));
+    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions"}));
     EXPECT_DOUBLE_EQ(timer->UnixTimeStampMidnight, Stamp(2026, 12, 29, 23, 59, 59));
 
     // And exactly once the following day.
@@ -228,14 +236,23 @@ TEST_F(TimerAtMidnightTest, SecondClockDestroysItselfSoTheDayResetsOnce) {
 }
 
 TEST_F(TimerAtMidnightTest, FailingNewDayStepIsLoggedAndTheRestRun) {
-    struct Broken : IDailyOrdersNewDay {
+    struct Broken : IDailyTasksManager {
         void ResetNewDayData() override { throw std::runtime_error("orders table missing"); }
     };
     LogCapture log;
     StartClock();
-    NewDayServices::SetDailyOrders(std::make_shared<Broken>());
+    Services::Get().Install(std::make_unique<Broken>());
     eng->StepFor(86401, 1.0);
     EXPECT_TRUE(log.Contains("orders table missing"));
-    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions", "purchases", "gifts", "missions",
-                                                       "purchases", "gifts"}));
+    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions", "missions"}));
+}
+
+TEST_F(TimerAtMidnightTest, MidnightClearsTodaysPurchaseCountsAndFreeGiftType) {
+    auto* dc = GameObject::Create("Data")->AddComponent<game::DataController>();
+    dc->GetGameData().ListIAPDaily.emplace_back("pack", "1");
+    dc->GetGameData().FreeType = 3;
+    StartClock();
+    eng->StepFor(3, 1.0);
+    EXPECT_TRUE(dc->GetGameData().ListIAPDaily.empty());
+    EXPECT_EQ(dc->GetGameData().FreeType, -1);
 }
