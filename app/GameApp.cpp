@@ -2,6 +2,7 @@
 
 #include "app/DemoScreen.h"
 #include "app/ScriptRunner.h"
+#include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
@@ -82,7 +83,7 @@ int GameApp::RunHeadless() {
     engine::ui::Screen::SetSize(kWidth, kHeight);
     offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
     if (offscreen_->ok()) engine::SetFontProvider(&offscreen_->renderer());
-    else engine::Log().error("offscreen renderer unavailable: {}", SDL_GetError());
+
     StartInterface();
     int status = 0;
     if (!options_.script.empty())
