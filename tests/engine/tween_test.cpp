@@ -128,14 +128,16 @@ TEST_F(TweenTest, AnimatorPlaysClipsTriggersAndEndEvents) {
     anim->clips = {appear, idle, disappear};
     anim->transitions = {{"", "Close", "Disappear"}};
     anim->defaultClip = "Appear";
-    std::vector<std::string> ended;
+    std::vector<std::string> ended, entered;
     anim->onClipEnd.AddListener([&](const std::string& c) { ended.push_back(c); });
+    anim->onClipStart.AddListener([&](const std::string& c) { entered.push_back(c); });
     Run(0.26);
     EXPECT_EQ(anim->currentClip(), "Appear");
     EXPECT_NEAR(go->transform.localScale.x, 0.5, 0.05);
     Run(0.3);
     EXPECT_EQ(anim->currentClip(), "Idle");
     EXPECT_EQ(ended, std::vector<std::string>{"Appear"});
+    EXPECT_EQ(entered, (std::vector<std::string>{"Appear", "Idle"}));
 
     LogCapture log;
     EXPECT_FALSE(anim->Play("Nope"));
