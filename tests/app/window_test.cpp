@@ -2,6 +2,7 @@
 // Skips when Xvfb or xdotool is missing (scripts/setup installs both) or no display starts.
 #include "app_test_util.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,10 +42,10 @@ bool Exists(const char* p) { return std::filesystem::exists(p); }
 TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     int display = 90 + ::getpid() % 9;
-    while (display < 120 && Exists(("/tmp/.X11-unix/X" + std::to_string(display)).c_str())) ++display;
-    const std::string name = ":" + std::to_string(display);
+    while (display < 120 && Exists(fmt::format("/tmp/.X11-unix/X{}", display).c_str())) ++display;
+    const std::string name = fmt::format(":{}", display);
     Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "800x1000x24", "-nolisten", "tcp"});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const std::string socket = fmt::format("/tmp/.X11-unix/X{}", display);
     for (int i = 0; i < 100 && !Exists(socket.c_str()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!xvfb.running() || !Exists(socket.c_str())) GTEST_SKIP() << "no virtual display could be started";
 
@@ -74,8 +75,8 @@ TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
     const std::string id = apptest::ReadFile(wid).substr(0, apptest::ReadFile(wid).find('\n'));
-    const std::string click = env + "xdotool mousemove --window " + id + " " + std::to_string(static_cast<int>(button.x)) + " " +
-                              std::to_string(static_cast<int>(button.y)) + " click 1";
+    const std::string click = env + fmt::format("xdotool mousemove --window {} {} {} click 1", id, static_cast<int>(button.x),
+                                                static_cast<int>(button.y));
     EXPECT_EQ(apptest::Run(click), 0);
     EXPECT_TRUE(waitFor(log, "demo button clicked (1)", 100)) << apptest::ReadFile(log);
     ASSERT_TRUE(waitFor(dir / "status", "\n", 300)) << "the game did not end after its frames";
