@@ -1,6 +1,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
-#include "ui_fixture.h"
+#include "ui_test_fixture.h"
 
 #include <fmt/format.h>
 
