@@ -117,6 +117,21 @@ TEST_F(TweenTest, YoyoLoopsPunchAndPathEndWhereTheyShould) {
     (void)start;
 }
 
+TEST_F(TweenTest, JumpArcsAboveTheLineAndRotateByAdds) {
+    const Vec2 start = ui::WorldPosition(*go), end = start + Vec2{300, 0};
+    float highest = start.y;
+    Tweens::Jump(go, end, 100, 1, 1)->SetEase(Ease::Linear).OnUpdate([&] { highest = std::max(highest, ui::WorldPosition(*go).y); });
+    go->transform.localRotation = 30;
+    Tweens::RotateBy(go, 360, 1);
+    Run(0.5);
+    EXPECT_NEAR(ui::WorldPosition(*go).y, start.y + 100, 1);
+    Run(0.6);
+    EXPECT_NEAR(highest, start.y + 100, 1);
+    EXPECT_NEAR(ui::WorldPosition(*go).x, end.x, 0.01);
+    EXPECT_NEAR(ui::WorldPosition(*go).y, end.y, 0.01);
+    EXPECT_FLOAT_EQ(go->transform.localRotation, 390);
+}
+
 TEST_F(TweenTest, AnimatorPlaysClipsTriggersAndEndEvents) {
     auto* anim = go->AddComponent<Animator>();
     AnimClip appear{"Appear", 0.5f, false, "", "Idle", {}};
