@@ -47,6 +47,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     area_ = {0, 0, w, h};
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -179,7 +181,7 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
             const SDL_Rect src{static_cast<int>(std::lround(q.u0 * tex.w)), static_cast<int>(std::lround(q.v0 * tex.h)),
                                std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w))),
                                std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)))};
-            sized = Prepare(texture, src, dst.w, dst.h, tint);
+            if (software_) sized = Prepare(texture, src, dst.w, dst.h, tint);
             if (!sized) {
                 SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(tex.texture, tint.a);

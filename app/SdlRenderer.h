@@ -77,6 +77,7 @@ private:
     bool AddGlyph(Atlas& atlas, char32_t ch, engine::GlyphInfo& out);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // only a software renderer gains from prepared sizes
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<Texture> textures_;
     std::map<std::string, int> sprites_;
