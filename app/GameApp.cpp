@@ -2,6 +2,7 @@
 
 #include "app/DemoScreen.h"
 #include "app/ScriptRunner.h"
+#include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -79,14 +81,27 @@ void GameApp::StartInterface() {
     if (std::find(names.begin(), names.end(), "Demo") != names.end()) engine::Templates::Instantiate("Demo");
 }
 
-int GameApp::PlayScript(const std::function<void()>& frame, const std::function<bool(const std::string&)>& shot) {
+ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot) {
     ScriptRunner::Hooks hooks;
-    hooks.frame = frame;
-    hooks.shot = shot;
+    hooks.frame = std::move(frame);
+    hooks.shot = std::move(shot);
     hooks.record = [this] { return DumpRecord(); };
     hooks.frameDelta = options_.frameDelta;
-    ScriptRunner runner(std::move(hooks));
-    return runner.RunFile(options_.script, std::cout);
+    return ScriptRunner(std::move(hooks));
+}
+
+void GameApp::StartHeadless() {
+    if (offscreen_) return;
+    engine::ui::Screen::SetSize(kWidth, kHeight);
+    offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+    engine::SetFontProvider(&offscreen_->renderer());
+    StartInterface();
+}
+
+int GameApp::RunScript(std::istream& script, std::ostream& out) {
+    StartHeadless();
+    auto runner = MakeRunner([this] { HeadlessFrame(); }, [this](const std::string& f) { return SaveHeadlessShot(f); });
+    return runner.Run(script, out);
 }
 
 void GameApp::HeadlessFrame() { engine_->Step(options_.frameDelta); }
@@ -99,14 +114,16 @@ bool GameApp::SaveHeadlessShot(const std::string& path) {
 
 int GameApp::RunHeadless() {
     engine::Log().info("headless run in {}", engine::Files::PersistentDataPath().string());
-    engine::ui::Screen::SetSize(kWidth, kHeight);
-    offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
-    if (offscreen_->ok()) engine::SetFontProvider(&offscreen_->renderer());
-    else engine::Log().error("offscreen renderer unavailable: {}", SDL_GetError());
-    StartInterface();
+    StartHeadless();
     int status = 0;
-    if (!options_.script.empty())
-        status = PlayScript([this] { HeadlessFrame(); }, [this](const std::string& f) { return SaveHeadlessShot(f); });
+    if (!options_.script.empty()) {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::cerr << "mergegame: cannot read script " << options_.script << "\n";
+            return 1;
+        }
+        status = RunScript(in, std::cout);
+    }
     const long long frames = options_.script.empty() ? options_.frames : std::max(0LL, options_.frames);
     for (long long i = 0; frames < 0 || i < frames; ++i) HeadlessFrame();
     if (!options_.shot.empty() && !SaveHeadlessShot(options_.shot)) {
@@ -129,8 +146,10 @@ int GameApp::RunWindowed() {
     StartInterface();
     int status = 0;
     auto frame = [&] { window->Frame(*engine_, kClear); };
-    if (!options_.script.empty())
-        status = PlayScript(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); });
+    if (!options_.script.empty()) {
+        auto runner = MakeRunner(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); });
+        status = runner.RunFile(options_.script, std::cout);
+    }
     for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
     engine::Settings::Instance().Save();

@@ -4,6 +4,7 @@
 #include "app/Options.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ class Engine;
 }
 class OffscreenTarget;
 class Window;
+class ScriptRunner;
 
 class GameApp {
 public:
@@ -25,6 +27,10 @@ public:
     void SetRecordDump(std::function<std::optional<std::string>()> dump) { recordDump_ = std::move(dump); }
     std::optional<std::string> DumpRecord() const { return recordDump_ ? recordDump_() : std::nullopt; }
 
+    // Headless set-up without running: the offscreen renderer, the registries, the first screen.
+    // Scenario tests call it, then play scripts in-process with RunScript.
+    void StartHeadless();
+    int RunScript(std::istream& script, std::ostream& out);
     // Headless: one frame of the configured length, and the current frame as PNG.
     void HeadlessFrame();
     bool SaveHeadlessShot(const std::string& path);
@@ -38,7 +44,7 @@ private:
     int RunHeadless();
     int RunWindowed();
     void StartInterface();
-    int PlayScript(const std::function<void()>& frame, const std::function<bool(const std::string&)>& shot);
+    ScriptRunner MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot);
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

@@ -47,9 +47,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     area_ = {0, 0, w, h};
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [key, t] : sized_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, atlas] : atlases_)
         if (atlas->font) TTF_CloseFont(atlas->font);
     for (auto& t : textures_)
@@ -57,7 +61,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 int SdlRenderer::AddTexture(SDL_Texture* t, int w, int h) {
-    textures_.push_back({t, w, h});
+    textures_.push_back({t, w, h, nullptr, false});
     return static_cast<int>(textures_.size()) - 1;
 }
 
@@ -77,7 +81,11 @@ int SdlRenderer::SpriteTexture(const std::string& name, bool grey) {
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
     int id = -1;
     if (auto pic = engine::Sprites::Get(name))
-        if (SDL_Texture* t = MakeTexture(renderer_, *pic, grey)) id = AddTexture(t, pic->width, pic->height);
+        if (SDL_Texture* t = MakeTexture(renderer_, *pic, grey)) {
+            id = AddTexture(t, pic->width, pic->height);
+            textures_.back().picture = pic;
+            textures_.back().grey = grey;
+        }
     sprites_[key] = id;
     return id;
 }
@@ -92,20 +100,103 @@ void SdlRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+const SdlRenderer::Sized* SdlRenderer::Prepare(int texture, const SDL_Rect& src, int dw, int dh, SDL_Color tint) {
+    const Texture& tex = textures_[static_cast<size_t>(texture)];
+    if (!tex.picture) return nullptr;
+    const Uint32 packed = static_cast<Uint32>(tint.r) << 24 | static_cast<Uint32>(tint.g) << 16 | static_cast<Uint32>(tint.b) << 8 | tint.a;
+    const SizedKey key{texture, src.x, src.y, src.w, src.h, dw, dh, packed};
+    if (auto it = sized_.find(key); it != sized_.end()) return &it->second;
+    if (sized_.size() > 4096) {  // sizes or tints that keep changing (a tween) must not grow it for ever
+        for (auto& [k, t] : sized_)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        sized_.clear();
+    }
+    const engine::Picture& p = *tex.picture;
+    auto pixel = [&](int x, int y) { return p.rgba.data() + (static_cast<size_t>(std::clamp(y, 0, p.height - 1)) * p.width + std::clamp(x, 0, p.width - 1)) * 4; };
+    auto grey = [&](const uint8_t* px, int c) {
+        return tex.grey ? static_cast<float>(0.3f * px[0] + 0.59f * px[1] + 0.11f * px[2]) : static_cast<float>(px[c]);
+    };
+    Sized out;
+    // One opaque colour throughout (the middle of a panel): a fill does it.
+    const uint8_t* first = pixel(src.x, src.y);
+    bool uniform = first[3] == 255;
+    for (int y = src.y; uniform && y < src.y + src.h; ++y)
+        for (int x = src.x; uniform && x < src.x + src.w; ++x) uniform = std::equal(first, first + 4, pixel(x, y));
+    if (uniform) {
+        out.fill = true;
+        out.color = {static_cast<Uint8>(grey(first, 0) * tint.r / 255), static_cast<Uint8>(grey(first, 1) * tint.g / 255),
+                     static_cast<Uint8>(grey(first, 2) * tint.b / 255), tint.a};
+        return &(sized_[key] = out);
+    }
+    if (dw > 512 || dh > 512) return nullptr;
+    // Box filter: each destination pixel averages the source area it covers (alpha-weighted), tinted.
+    engine::Picture img;
+    img.width = dw;
+    img.height = dh;
+    img.rgba.resize(static_cast<size_t>(dw) * dh * 4);
+    const float fx = static_cast<float>(src.w) / dw, fy = static_cast<float>(src.h) / dh;
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = src.y + static_cast<int>(y * fy), y1 = std::max(y0 + 1, src.y + static_cast<int>((y + 1) * fy));
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = src.x + static_cast<int>(x * fx), x1 = std::max(x0 + 1, src.x + static_cast<int>((x + 1) * fx));
+            float r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t* px = pixel(sx, sy);
+                    const float pa = px[3];
+                    r += grey(px, 0) * pa;
+                    g += grey(px, 1) * pa;
+                    b += grey(px, 2) * pa;
+                    a += pa;
+                    ++n;
+                }
+            uint8_t* o = img.rgba.data() + (static_cast<size_t>(y) * dw + x) * 4;
+            if (a > 0) {
+                o[0] = static_cast<uint8_t>(r / a * tint.r / 255);
+                o[1] = static_cast<uint8_t>(g / a * tint.g / 255);
+                o[2] = static_cast<uint8_t>(b / a * tint.b / 255);
+            }
+            o[3] = static_cast<uint8_t>(n ? a / n * tint.a / 255 : 0);
+        }
+    }
+    out.texture = MakeTexture(renderer_, img, false);
+    return &(sized_[key] = out);
+}
+
 void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
     if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
     const Texture& tex = textures_[static_cast<size_t>(texture)];
     for (const auto& q : quads) {
-        SDL_SetTextureColorMod(tex.texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
-        SDL_SetTextureAlphaMod(tex.texture, Byte(q.color.a));
-        const SDL_Rect src{static_cast<int>(std::lround(q.u0 * tex.w)), static_cast<int>(std::lround(q.v0 * tex.h)),
-                           std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w))),
-                           std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)))};
         // Whole pixels, so that the pieces of a sliced panel meet without gaps.
         const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
         const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
         if (dst.w <= 0 || dst.h <= 0) continue;
-        SDL_RenderCopy(renderer_, tex.texture, &src, &dst);
+        const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
+        const Sized* sized = nullptr;
+        if (texture == kWhiteTexture) {
+            static const Sized white{nullptr, true, {255, 255, 255, 255}};
+            sized = &white;
+        } else {
+            const SDL_Rect src{static_cast<int>(std::lround(q.u0 * tex.w)), static_cast<int>(std::lround(q.v0 * tex.h)),
+                               std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w))),
+                               std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)))};
+            if (software_) sized = Prepare(texture, src, dst.w, dst.h, tint);
+            if (!sized) {
+                SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(tex.texture, tint.a);
+                SDL_RenderCopy(renderer_, tex.texture, &src, &dst);
+                continue;
+            }
+        }
+        if (sized->fill) {
+            const SDL_Color c = texture == kWhiteTexture ? tint : sized->color;
+            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer_, &dst);
+            continue;
+        }
+        if (sized->texture) SDL_RenderCopy(renderer_, sized->texture, nullptr, &dst);
     }
 }
 
@@ -227,32 +318,6 @@ bool SdlRenderer::Glyph(const std::string& font, int px, char32_t ch, engine::Gl
         return false;
     }
     a->glyphs[ch] = out;
-    return true;
-}
-
-// ---- Offscreen ----
-
-OffscreenTarget::OffscreenTarget(int w, int h) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) return;
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    wrapper_ = std::make_unique<SdlRenderer>(renderer_);
-}
-
-OffscreenTarget::~OffscreenTarget() {
-    wrapper_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
-bool OffscreenTarget::SavePng(const std::string& path) const {
-    if (!surface_) return false;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        engine::Log().error("could not write {}: {}", path, IMG_GetError());
-        return false;
-    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,7 +45,25 @@ private:
     struct Texture {
         SDL_Texture* texture;
         int w, h;
+        std::shared_ptr<const engine::Picture> picture;  // sprites keep theirs for resampling
+        bool grey = false;
     };
+    // A sprite region prepared for the exact size and tint it is drawn at: a software blit of
+    // 1:1 untinted pixels is several times faster than a scaled, tinted one, and the box filter
+    // looks better than nearest. A region of one opaque colour becomes a plain fill.
+    struct SizedKey {
+        int texture, sx, sy, sw, sh, dw, dh;
+        Uint32 tint;
+        bool operator<(const SizedKey& o) const {
+            return std::tie(texture, sx, sy, sw, sh, dw, dh, tint) < std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.dw, o.dh, o.tint);
+        }
+    };
+    struct Sized {
+        SDL_Texture* texture = nullptr;
+        bool fill = false;
+        SDL_Color color{};
+    };
+    const Sized* Prepare(int texture, const SDL_Rect& src, int dw, int dh, SDL_Color tint);
     struct Atlas {
         TTF_Font* font = nullptr;
         engine::FontMetrics metrics;
@@ -58,6 +77,7 @@ private:
     bool AddGlyph(Atlas& atlas, char32_t ch, engine::GlyphInfo& out);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // only a software renderer gains from prepared sizes
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<Texture> textures_;
     std::map<std::string, int> sprites_;
@@ -65,24 +85,7 @@ private:
     std::pair<std::string, int> lastKey_;
     Atlas* lastAtlas_ = nullptr;
     std::vector<SDL_Vertex> scratch_;
-};
-
-// A software renderer drawing into a surface in memory (no display needed), with PNG output.
-class OffscreenTarget {
-public:
-    OffscreenTarget(int w, int h);
-    ~OffscreenTarget();
-    OffscreenTarget(const OffscreenTarget&) = delete;
-    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
-    bool ok() const { return renderer_ != nullptr; }
-    SdlRenderer& renderer() { return *wrapper_; }
-    SDL_Surface* surface() { return surface_; }
-    bool SavePng(const std::string& path) const;
-
-private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> wrapper_;
+    std::map<SizedKey, Sized> sized_;
 };
 
 // Writes the current contents of a renderer's output as PNG (the window's last frame).

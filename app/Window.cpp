@@ -43,7 +43,9 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
     win->renderer_ = std::make_unique<SdlRenderer>(win->sdl_);
     win->lastCounter_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
-    engine::Log().info("window open ({} driver, {:.0f} Hz)", driver, 1.0 / win->frameSeconds_);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(win->sdl_, &info);
+    engine::Log().info("window open ({} driver, {} renderer, {:.0f} Hz)", driver, info.name ? info.name : "?", 1.0 / win->frameSeconds_);
     return win;
 }
 

@@ -25,6 +25,7 @@ bool Animator::Play(const std::string& clip) {
     time_ = 0;
     ended_ = false;
     Sample(*c, 0);
+    onClipStart.Invoke(clip);
     return true;
 }
 

@@ -44,6 +44,7 @@ public:
     std::string defaultClip;
     bool unscaledTime = false;  // real time: keeps playing while the game's time is frozen
     float speed = 1;
+    ui::UiEvent<const std::string&> onClipStart;  // a clip is entered (state behaviours hook here)
     ui::UiEvent<const std::string&> onClipEnd;
 
     // Plays a clip from its start. False (and a log line) when there is no such clip.

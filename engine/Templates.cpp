@@ -161,7 +161,8 @@ void ReadComponentHandle(const Json& j, std::function<bool(GameObject&)> assign,
     });
 }
 
-void ReadBindings(const Json& j, ui::UiEvent<>& out, TemplateContext& ctx) {
+void ReadBindingsCore(const Json& j, TemplateContext& ctx, const std::function<bool(const MethodSlot&)>& accepts,
+                      const std::function<void(Component&, const MethodSlot&)>& attach) {
     Expect(j.is_array(), "a list of { \"target\": path, \"call\": \"Type.Method\" }", ctx);
     for (const auto& b : j) {
         Expect(b.is_object(), "bindings as objects", ctx);
@@ -177,19 +178,16 @@ void ReadBindings(const Json& j, ui::UiEvent<>& out, TemplateContext& ctx) {
         if (!type) ctx.Fail("unknown component type '" + typeName + "' in call");
         auto m = type->methods.find(method);
         if (m == type->methods.end()) ctx.Fail("component type '" + typeName + "' has no method '" + method + "'");
-        const auto fn = m->second;
+        if (!accepts(m->second)) ctx.Fail("method '" + call + "' does not take this event's value");
+        const MethodSlot slot = m->second;
         const auto find = type->find;
         const std::string where = ctx.where;
-        ui::UiEvent<>* event = &out;
-        ctx.Defer([event, fn, find, path, where, typeName, &ctx] {
+        ctx.Defer([slot, find, path, where, typeName, attach, &ctx] {
             ctx.where = where;
             GameObject* go = ctx.Resolve(path);
             Component* c = find(*go);
             if (!c) ctx.Fail("'" + path + "' has no " + typeName + " to call");
-            Handle<Component> h(c);
-            event->AddListener([h, fn] {
-                if (Component* target = h.Get()) fn(*target);
-            });
+            attach(*c, slot);
         });
     }
 }
@@ -559,7 +557,7 @@ void Templates::RegisterEngineTypes() {
 
         auto toggle = Register<Toggle>("Toggle");
         SelectableFields(toggle);
-        toggle.Field("graphic", &Toggle::graphic).Field("group", &Toggle::group).Custom("isOn", [](Toggle& t, const Json& j, TemplateContext& ctx) {
+        toggle.Field("graphic", &Toggle::graphic).Field("group", &Toggle::group).Field("onValueChanged", &Toggle::onValueChanged).Custom("isOn", [](Toggle& t, const Json& j, TemplateContext& ctx) {
             bool on = false;
             detail::ReadValue(j, on, ctx);
             t.SetIsOnWithoutNotify(on);
@@ -573,6 +571,7 @@ void Templates::RegisterEngineTypes() {
             .Field("wholeNumbers", &Slider::wholeNumbers)
             .Field("fillRect", &Slider::fillRect)
             .Field("handleRect", &Slider::handleRect)
+            .Field("onValueChanged", &Slider::onValueChanged)
             .Custom("value", [](Slider& s, const Json& j, TemplateContext& ctx) {
                 float v = 0;
                 detail::ReadValue(j, v, ctx);

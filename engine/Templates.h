@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -57,13 +58,20 @@ private:
     std::vector<std::function<void()>> deferred_;
 };
 
+// A method that bindings may call: without an argument, or with the event's value.
+struct MethodSlot {
+    std::function<void(Component&)> none;
+    std::function<void(Component&, bool)> withBool;
+    std::function<void(Component&, float)> withFloat;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<Component*(GameObject&)> add;
     std::function<Component*(GameObject&)> find;
     std::map<std::string, std::function<void(Component&, const Json&, TemplateContext&)>> fields;
-    std::map<std::string, std::function<void(Component&)>> methods;
+    std::map<std::string, MethodSlot> methods;
 };
 
 namespace detail {
@@ -81,7 +89,46 @@ void ReadValue(const Json& j, std::vector<int>& out, TemplateContext&);
 void ReadHandle(const Json& j, Handle<GameObject>& out, TemplateContext&);
 void ReadHandles(const Json& j, std::vector<Handle<GameObject>>& out, TemplateContext&);
 void ReadComponentHandle(const Json& j, std::function<bool(GameObject&)> assign, const std::string& typeName, TemplateContext&);
-void ReadBindings(const Json& j, ui::UiEvent<>& out, TemplateContext&);
+// Reads bindings { "target": path, "call": "Type.Method" }; `accepts` tells whether a method fits the
+// event, `attach` runs once the tree is built with the target component.
+void ReadBindingsCore(const Json& j, TemplateContext& ctx, const std::function<bool(const MethodSlot&)>& accepts,
+                      const std::function<void(Component&, const MethodSlot&)>& attach);
+
+template <class... A>
+void ReadBindings(const Json& j, ui::UiEvent<A...>& out, TemplateContext& ctx) {
+    ui::UiEvent<A...>* event = &out;
+    auto accepts = [](const MethodSlot& m) {
+        if constexpr (sizeof...(A) == 0) return static_cast<bool>(m.none);
+        else if constexpr ((std::is_same_v<A, bool> && ...)) return m.none || m.withBool;
+        else return m.none || m.withFloat;
+    };
+    auto attach = [event](Component& c, const MethodSlot& m) {
+        Handle<Component> h(&c);
+        if constexpr (sizeof...(A) == 1) {
+            using Arg = std::tuple_element_t<0, std::tuple<A...>>;
+            if constexpr (std::is_same_v<Arg, bool>) {
+                if (m.withBool) {
+                    event->AddListener([h, f = m.withBool](Arg v) { if (Component* t = h.Get()) f(*t, v); });
+                    return;
+                }
+            } else if (m.withFloat) {
+                event->AddListener([h, f = m.withFloat](Arg v) { if (Component* t = h.Get()) f(*t, static_cast<float>(v)); });
+                return;
+            }
+        }
+        event->AddListener([h, f = m.none](A...) { if (Component* t = h.Get()) f(*t); });
+    };
+    ReadBindingsCore(j, ctx, accepts, attach);
+}
+
+template <class T>
+struct IsBindable : std::false_type {};
+template <>
+struct IsBindable<ui::UiEvent<>> : std::true_type {};
+template <>
+struct IsBindable<ui::UiEvent<bool>> : std::true_type {};
+template <>
+struct IsBindable<ui::UiEvent<float>> : std::true_type {};
 
 template <class T>
 struct IsHandle : std::false_type {};
@@ -119,7 +166,7 @@ public:
                         return true;
                     },
                     typeid(Target).name(), ctx);
-            } else if constexpr (std::is_same_v<M, ui::UiEvent<>>) {
+            } else if constexpr (detail::IsBindable<M>::value) {
                 detail::ReadBindings(j, self.*member, ctx);
             } else if constexpr (std::is_enum_v<M>) {
                 int v = 0;
@@ -152,13 +199,22 @@ public:
         return *this;
     }
 
-    // A method that button bindings may call as "Type.Method".
+    // A method that bindings may call as "Type.Method": without an argument, or taking the value
+    // of a toggle (bool) or a slider (float).
     TypeBuilder& Method(const std::string& name, void (T::*method)()) {
-        type_.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        type_.methods[name].none = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+    TypeBuilder& Method(const std::string& name, void (T::*method)(bool)) {
+        type_.methods[name].withBool = [method](Component& c, bool v) { (static_cast<T&>(c).*method)(v); };
+        return *this;
+    }
+    TypeBuilder& Method(const std::string& name, void (T::*method)(float)) {
+        type_.methods[name].withFloat = [method](Component& c, float v) { (static_cast<T&>(c).*method)(v); };
         return *this;
     }
     TypeBuilder& Method(const std::string& name, std::function<void(T&)> f) {
-        type_.methods[name] = [f](Component& c) { f(static_cast<T&>(c)); };
+        type_.methods[name].none = [f](Component& c) { f(static_cast<T&>(c)); };
         return *this;
     }
 

@@ -302,6 +302,11 @@ TweenPtr LocalMoveY(GameObject* go, float y, double d) {
                        [](GameObject& g, float v) { g.transform.localPosition.y = v; }, Lerp);
 }
 
+TweenPtr LocalMove(GameObject* go, Vec3 p, double d) {
+    return ObjectTween(go, p, d, [](GameObject& g) { return g.transform.localPosition; },
+                       [](GameObject& g, Vec3 v) { g.transform.localPosition = v; }, Lerp3);
+}
+
 TweenPtr AnchorPos(GameObject* go, Vec2 p, double d) {
     return ObjectTween(go, p, d, [](GameObject& g) { return g.transform.anchoredPosition; },
                        [](GameObject& g, Vec2 v) { g.transform.anchoredPosition = v; }, Lerp2);
@@ -341,6 +346,25 @@ TweenPtr Size(GameObject* go, Vec2 s, double d) {
 TweenPtr Rotate(GameObject* go, float deg, double d) {
     return ObjectTween(go, deg, d, [](GameObject& g) { return g.transform.localRotation; },
                        [](GameObject& g, float v) { g.transform.localRotation = v; }, Lerp);
+}
+
+TweenPtr RotateBy(GameObject* go, float deg, double d) {
+    return ObjectTween(go, deg, d, [](GameObject& g) { return g.transform.localRotation; },
+                       [](GameObject& g, float v) { g.transform.localRotation = v; },
+                       [](float start, float by, float t) { return start + by * t; });
+}
+
+TweenPtr Jump(GameObject* go, Vec2 world, float height, int jumps, double d) {
+    const int n = std::max(1, jumps);
+    auto mix = [height, n](Vec2 start, Vec2 end, float t) {
+        // The straight line eased as asked; each arc is a parabola over 1/n of the time.
+        const float phase = std::clamp(t, 0.0f, 1.0f) * n;
+        const float u = phase - std::floor(phase == n ? phase - 1 : phase);
+        const Vec2 base = Lerp2(start, end, t);
+        return Vec2{base.x, base.y + height * 4 * u * (1 - u)};
+    };
+    return ObjectTween(go, world, d, [](GameObject& g) { return ui::WorldPosition(g); },
+                       [](GameObject& g, Vec2 v) { ui::SetWorldPosition(g, v); }, mix);
 }
 
 TweenPtr Value(float from, float to, double d, std::function<void(float)> onValue) {

@@ -120,6 +120,8 @@ TweenPtr Move(GameObject* go, Vec2 world, double duration);
 // One axis of the local position offset.
 TweenPtr LocalMoveX(GameObject* go, float x, double duration);
 TweenPtr LocalMoveY(GameObject* go, float y, double duration);
+// The whole local position offset (x, y and the depth z).
+TweenPtr LocalMove(GameObject* go, Vec3 local, double duration);
 TweenPtr AnchorPos(GameObject* go, Vec2 anchored, double duration);
 TweenPtr AnchorPosY(GameObject* go, float y, double duration);
 TweenPtr Scale(GameObject* go, Vec3 scale, double duration);
@@ -128,6 +130,10 @@ TweenPtr Scale(GameObject* go, float scale, double duration);
 TweenPtr PunchScale(GameObject* go, Vec3 punch, double duration, int vibrato = 10, float elasticity = 1);
 TweenPtr Size(GameObject* go, Vec2 size, double duration);
 TweenPtr Rotate(GameObject* go, float degrees, double duration);
+// Adds `degrees` to the rotation it starts with.
+TweenPtr RotateBy(GameObject* go, float degrees, double duration);
+// To a world point in `jumps` arcs of `height` (world units) above the straight line.
+TweenPtr Jump(GameObject* go, Vec2 world, float height, int jumps, double duration);
 TweenPtr Value(float from, float to, double duration, std::function<void(float)> onValue);
 TweenPtr Fade(ui::CanvasGroup* group, float alpha, double duration);
 TweenPtr Fade(ui::Graphic* graphic, float alpha, double duration);

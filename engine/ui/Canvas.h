@@ -2,6 +2,10 @@
 // Drawing layers and interface space. World space is the game area in pixels with the origin at
 // the bottom-left corner and y pointing up; a root canvas scales its children from reference units
 // (1080 x 1920 by default) to those pixels.
+//
+// Placement of an object inside its parent's rectangle: anchors, pivot, anchoredPosition and
+// sizeDelta give the rectangle; localPosition (x, y) is an extra offset of the pivot on top of it
+// (what animations and local moves change); then rotation and scale about the pivot.
 #include "engine/GameObject.h"
 #include "engine/ui/Geometry.h"
 

@@ -17,6 +17,7 @@ void EventSystem::Reset() {
     hovered_.clear();
     selected_.Reset();
     pressed_ = false;
+    Input::Reset();
 }
 
 GameObject* EventSystem::Hit(Vec2 world) const {
@@ -179,6 +180,8 @@ void Input::PressKey(Key key) {
     if (!Engine::Exists()) return;
     g_keyFrame[static_cast<size_t>(key)] = Engine::Get().frameCount() + 1;
 }
+
+void Input::Reset() { g_keyFrame.fill(-1); }
 
 bool Input::GetKeyDown(Key key) {
     if (!Engine::Exists()) return false;

@@ -143,6 +143,7 @@ public:
     // Marks the key as pressed during the next frame.
     static void PressKey(Key key);
     static bool GetKeyDown(Key key);
+    static void Reset();  // frame numbers start again with a new engine
 };
 
 }  // namespace engine::ui

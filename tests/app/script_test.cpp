@@ -102,3 +102,26 @@ TEST_F(ScriptTest, DragMovesThePointerAcrossFrames) {
     EXPECT_EQ(frames, 14);
     EXPECT_FALSE(engine::ui::EventSystem::Current().pointerDown());
 }
+
+#include "app/GameApp.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+// Scenario tests drive the whole app in-process with the same commands.
+TEST(GameAppScriptTest, PlaysScriptsInProcessWithTheRecordTheGameRegistered) {
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("gameapp_{}", ::getpid());
+    std::string error;
+    auto options = Options::Parse({"--headless", "--data-dir", dir.string(), "--log-level", "warn"}, error);
+    ASSERT_TRUE(options) << error;
+    GameApp app(*options);
+    app.SetRecordDump([] { return std::optional<std::string>("{\"Gold\":110}"); });
+    std::istringstream script("tap Demo/Panel/PlayButton\nexpect Demo/Panel/Status text=Clicked 1\ndump record\nshot " +
+                              (dir / "s.png").string() + "\n");
+    std::ostringstream out;
+    EXPECT_EQ(app.RunScript(script, out), 0) << out.str();
+    EXPECT_EQ(out.str(), "{\"Gold\":110}\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "s.png"));
+    std::filesystem::remove_all(dir);
+}

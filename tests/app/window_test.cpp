@@ -2,6 +2,7 @@
 // Skips when Xvfb or xdotool is missing (scripts/setup installs both) or no display starts.
 #include "app_test_util.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,10 +42,10 @@ bool Exists(const char* p) { return std::filesystem::exists(p); }
 TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     int display = 90 + ::getpid() % 9;
-    while (display < 120 && Exists(("/tmp/.X11-unix/X" + std::to_string(display)).c_str())) ++display;
-    const std::string name = ":" + std::to_string(display);
+    while (display < 120 && Exists(fmt::format("/tmp/.X11-unix/X{}", display).c_str())) ++display;
+    const std::string name = fmt::format(":{}", display);
     Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "800x1000x24", "-nolisten", "tcp"});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const std::string socket = fmt::format("/tmp/.X11-unix/X{}", display);
     for (int i = 0; i < 100 && !Exists(socket.c_str()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!xvfb.running() || !Exists(socket.c_str())) GTEST_SKIP() << "no virtual display could be started";
 
@@ -55,21 +56,30 @@ TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     // modules no suppression can name); the game's own code is leak-checked by the headless tests.
     const std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
     // The game runs a fixed number of frames in the background while xdotool clicks.
-    const std::string game = env + noLeakCheck + apptest::Executable().string() + " --demo --frames 360 --data-dir " + (dir / "data").string() +
+    const std::string game = env + noLeakCheck + apptest::Executable().string() + " --demo --frames 480 --data-dir " + (dir / "data").string() +
                              " --shot " + (dir / "window.png").string() + " > " + log.string() + " 2>&1; echo $? > " +
                              (dir / "status").string();
     ASSERT_EQ(apptest::Run("(" + game + ") &"), 0);
     const std::string wid = (dir / "wid").string();
     ASSERT_EQ(apptest::Run(env + "timeout 20 xdotool search --sync --onlyvisible --name '^mergegame$' > " + wid), 0)
         << apptest::ReadFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the first frames draw the demo
+    // The demo is built right after the window opens; wait for that line, then for a few frames.
+    auto waitFor = [&](const std::filesystem::path& file, const std::string& text, int tenths) {
+        for (int i = 0; i < tenths; ++i) {
+            if (apptest::ReadFile(file).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(log, "window open", 200)) << apptest::ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
     const std::string id = apptest::ReadFile(wid).substr(0, apptest::ReadFile(wid).find('\n'));
-    const std::string click = env + "xdotool mousemove --window " + id + " " + std::to_string(static_cast<int>(button.x)) + " " +
-                              std::to_string(static_cast<int>(button.y)) + " click 1";
+    const std::string click = env + fmt::format("xdotool mousemove --window {} {} {} click 1", id, static_cast<int>(button.x),
+                                                static_cast<int>(button.y));
     EXPECT_EQ(apptest::Run(click), 0);
-    for (int i = 0; i < 300 && !std::filesystem::exists(dir / "status"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(waitFor(log, "demo button clicked (1)", 100)) << apptest::ReadFile(log);
+    ASSERT_TRUE(waitFor(dir / "status", "\n", 300)) << "the game did not end after its frames";
     EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
     EXPECT_NE(apptest::ReadFile(log).find("demo button clicked (1)"), std::string::npos) << apptest::ReadFile(log);
     EXPECT_TRUE(std::filesystem::exists(dir / "window.png"));

@@ -1,5 +1,5 @@
 #include "engine/ui/Widgets.h"
-#include "ui_fixture.h"
+#include "ui_test_fixture.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
-#include "ui_fixture.h"
+#include "ui_test_fixture.h"
+
+#include <fmt/format.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -18,13 +20,13 @@ TEST_F(UiTest, ToggleGroupKeepsOneOn) {
     std::vector<Toggle*> toggles;
     std::vector<std::string> changes;
     for (int i = 0; i < 3; ++i) {
-        auto* go = Box("T" + std::to_string(i), groupGo, -300.0f + 300 * i, 0);
+        auto* go = Box(fmt::format("T{}", i), groupGo, -300.0f + 300 * i, 0);
         auto* check = Box("Check", go, 0, 0, 50, 50);
         check->GetComponent<Image>()->raycastTarget = false;
         auto* t = go->AddComponent<Toggle>();
         t->group = Handle<ToggleGroup>(group);
         t->graphic = Handle<Graphic>(check->GetComponent<Image>());
-        t->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(fmt::format("{}{}", i, on ? "+" : "-")); });
         toggles.push_back(t);
     }
     toggles[0]->SetIsOnWithoutNotify(true);
@@ -68,7 +70,7 @@ protected:
         content->transform.anchoredPosition = {0, 0};
         auto* row = content->AddComponent<HorizontalLayoutGroup>();
         row->spacing = 0;
-        for (int i = 0; i < 6; ++i) Box("Item" + std::to_string(i), content, 0, 0, 300, 400);
+        for (int i = 0; i < 6; ++i) Box(fmt::format("Item{}", i), content, 0, 0, 300, 400);
         scroll = view->AddComponent<ScrollRect>();
         scroll->content = Handle<GameObject>(content);
         scroll->vertical = false;
@@ -169,7 +171,7 @@ TEST_F(UiTest, LayoutGroupsPlaceActiveChildren) {
     grid->cellSize = {100, 100};
     grid->spacing = {10, 10};
     std::vector<GameObject*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(Box("C" + std::to_string(i), gridGo, 0, 0));
+    for (int i = 0; i < 5; ++i) cells.push_back(Box(fmt::format("C{}", i), gridGo, 0, 0));
     Step();
     EXPECT_EQ(grid->Columns(330), 3);
     EXPECT_FLOAT_EQ(WorldRect(*cells[4]).xMin - WorldRect(*cells[0]).xMin, 110);

@@ -117,6 +117,21 @@ TEST_F(TweenTest, YoyoLoopsPunchAndPathEndWhereTheyShould) {
     (void)start;
 }
 
+TEST_F(TweenTest, JumpArcsAboveTheLineAndRotateByAdds) {
+    const Vec2 start = ui::WorldPosition(*go), end = start + Vec2{300, 0};
+    float highest = start.y;
+    Tweens::Jump(go, end, 100, 1, 1)->SetEase(Ease::Linear).OnUpdate([&] { highest = std::max(highest, ui::WorldPosition(*go).y); });
+    go->transform.localRotation = 30;
+    Tweens::RotateBy(go, 360, 1);
+    Run(0.5);
+    EXPECT_NEAR(ui::WorldPosition(*go).y, start.y + 100, 1);
+    Run(0.6);
+    EXPECT_NEAR(highest, start.y + 100, 1);
+    EXPECT_NEAR(ui::WorldPosition(*go).x, end.x, 0.01);
+    EXPECT_NEAR(ui::WorldPosition(*go).y, end.y, 0.01);
+    EXPECT_FLOAT_EQ(go->transform.localRotation, 390);
+}
+
 TEST_F(TweenTest, AnimatorPlaysClipsTriggersAndEndEvents) {
     auto* anim = go->AddComponent<Animator>();
     AnimClip appear{"Appear", 0.5f, false, "", "Idle", {}};
@@ -128,14 +143,16 @@ TEST_F(TweenTest, AnimatorPlaysClipsTriggersAndEndEvents) {
     anim->clips = {appear, idle, disappear};
     anim->transitions = {{"", "Close", "Disappear"}};
     anim->defaultClip = "Appear";
-    std::vector<std::string> ended;
+    std::vector<std::string> ended, entered;
     anim->onClipEnd.AddListener([&](const std::string& c) { ended.push_back(c); });
+    anim->onClipStart.AddListener([&](const std::string& c) { entered.push_back(c); });
     Run(0.26);
     EXPECT_EQ(anim->currentClip(), "Appear");
     EXPECT_NEAR(go->transform.localScale.x, 0.5, 0.05);
     Run(0.3);
     EXPECT_EQ(anim->currentClip(), "Idle");
     EXPECT_EQ(ended, std::vector<std::string>{"Appear"});
+    EXPECT_EQ(entered, (std::vector<std::string>{"Appear", "Idle"}));
 
     LogCapture log;
     EXPECT_FALSE(anim->Play("Nope"));

@@ -21,8 +21,12 @@ public:
     Handle<ui::Text> label;
     float speedAtAwake = -1;
     int closes = 0;
+    std::vector<bool> toggled;
+    std::vector<float> slid;
     void Awake() override { speedAtAwake = speed; }
     void OnClickClose() { ++closes; }
+    void OnToggle(bool on) { toggled.push_back(on); }
+    void OnSlide(float v) { slid.push_back(v); }
 };
 
 void RegisterTestPanel() {
@@ -31,7 +35,9 @@ void RegisterTestPanel() {
         .Field("title", &TestPanel::title)
         .Field("content", &TestPanel::content)
         .Field("label", &TestPanel::label)
-        .Method("OnClickClose", &TestPanel::OnClickClose);
+        .Method("OnClickClose", &TestPanel::OnClickClose)
+        .Method("OnToggle", &TestPanel::OnToggle)
+        .Method("OnSlide", &TestPanel::OnSlide);
 }
 
 Json Panel() {
@@ -46,7 +52,10 @@ Json Panel() {
         ] },
         { "name": "Close", "rect": { "pos": [10, 20], "size": [80, 80] },
           "components": [ { "type": "Image", "sprite": "button", "imageType": "Sliced", "color": "#FF000080" },
-                          { "type": "Button", "onClick": [ { "target": "", "call": "TestPanel.OnClickClose" } ] } ] }
+                          { "type": "Button", "onClick": [ { "target": "", "call": "TestPanel.OnClickClose" } ] } ] },
+        { "name": "Switch", "components": [
+          { "type": "Toggle", "onValueChanged": [ { "call": "TestPanel.OnToggle" }, { "call": "TestPanel.OnClickClose" } ] },
+          { "type": "Slider", "maxValue": 10, "onValueChanged": [ { "call": "TestPanel.OnSlide" } ] } ] }
       ]
     })");
 }
@@ -80,6 +89,13 @@ TEST_F(TemplatesTest, BuildsTreeSetsFieldsBeforeAwakeAndBindsButtons) {
     EXPECT_NEAR(img->color.a, 128 / 255.0f, 1e-6);
     close->GetComponent<ui::Button>()->Press();
     EXPECT_EQ(panel->closes, 1);
+    // Value events pass their value to methods that take one; others are just called.
+    auto* sw = root->Find("Switch");
+    sw->GetComponent<ui::Toggle>()->SetIsOn(true);
+    sw->GetComponent<ui::Slider>()->SetValue(4);
+    EXPECT_EQ(panel->toggled, std::vector<bool>{true});
+    EXPECT_EQ(panel->closes, 2);
+    EXPECT_EQ(panel->slid, std::vector<float>{4});
     EXPECT_EQ(Templates::TypeNameOf(*panel), "TestPanel");
 }
 
@@ -94,6 +110,8 @@ TEST_F(TemplatesTest, UnknownNamesFailAndLeaveNothingBehind) {
         {"field", [](Json& j) { j["components"][0]["sped"] = 1; }, "TestPanel.sped: unknown field"},
         {"child", [](Json& j) { j["components"][0]["content"] = "Body/Nope"; }, "unknown child name 'Body/Nope'"},
         {"method", [](Json& j) { j["children"][1]["components"][1]["onClick"][0]["call"] = "TestPanel.Nope"; }, "no method 'Nope'"},
+        {"signature", [](Json& j) { j["children"][1]["components"][1]["onClick"][0]["call"] = "TestPanel.OnToggle"; },
+         "does not take this event's value"},
         {"node key", [](Json& j) { j["children"][0]["colour"] = 1; }, "unknown node key 'colour'"},
         {"field type", [](Json& j) { j["components"][0]["speed"] = "fast"; }, "expects a number"},
         {"enum", [](Json& j) { j["children"][1]["components"][0]["imageType"] = "Tiled"; }, "no value 'Tiled'"},

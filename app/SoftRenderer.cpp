@@ -1,0 +1,362 @@
+#include "app/SoftRenderer.h"
+
+#include "app/SdlRenderer.h"
+#include "engine/Log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kPage = 1024;
+
+inline uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Premultiplied source over destination, one pixel.
+inline void Over(uint8_t* d, const uint8_t* s) {
+    const uint32_t inv = 255u - s[3];
+    d[0] = static_cast<uint8_t>(s[0] + Div255(d[0] * inv));
+    d[1] = static_cast<uint8_t>(s[1] + Div255(d[1] * inv));
+    d[2] = static_cast<uint8_t>(s[2] + Div255(d[2] * inv));
+    d[3] = static_cast<uint8_t>(s[3] + Div255(d[3] * inv));
+}
+
+void Premultiply(const uint8_t straight[4], uint8_t out[4]) {
+    out[0] = static_cast<uint8_t>(Div255(straight[0] * straight[3]));
+    out[1] = static_cast<uint8_t>(Div255(straight[1] * straight[3]));
+    out[2] = static_cast<uint8_t>(Div255(straight[2] * straight[3]));
+    out[3] = straight[3];
+}
+}  // namespace
+
+SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<size_t>(w_) * h_ * 4, 0) {
+    if (!TTF_WasInit() && TTF_Init() != 0) engine::Log().error("fonts unavailable: {}", TTF_GetError());
+    Image white;
+    white.w = white.h = 1;
+    white.px = {255, 255, 255, 255};
+    images_.push_back(std::move(white));  // id 0: kWhiteTexture
+    SetClip(std::nullopt);
+}
+
+SoftRenderer::~SoftRenderer() {
+    for (auto& [key, atlas] : atlases_)
+        if (atlas->font) TTF_CloseFont(atlas->font);
+}
+
+void SoftRenderer::BeginFrame(engine::Color clear) {
+    SetClip(std::nullopt);
+    const uint8_t c[4] = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
+    for (size_t i = 0; i < px_.size(); i += 4) std::copy_n(c, 4, px_.data() + i);
+}
+
+void SoftRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
+    if (!clip) {
+        clipX0_ = clipY0_ = 0;
+        clipX1_ = w_;
+        clipY1_ = h_;
+        return;
+    }
+    clipX0_ = std::clamp(clip->x, 0, w_);
+    clipY0_ = std::clamp(clip->y, 0, h_);
+    clipX1_ = std::clamp(clip->x + clip->w, clipX0_, w_);
+    clipY1_ = std::clamp(clip->y + clip->h, clipY0_, h_);
+}
+
+int SoftRenderer::SpriteTexture(const std::string& name, bool grey) {
+    const std::string key = grey ? name + "#grey" : name;
+    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    int id = -1;
+    if (auto pic = engine::Sprites::Get(name)) {
+        Image img;
+        img.w = pic->width;
+        img.h = pic->height;
+        img.picture = pic;
+        img.grey = grey;
+        images_.push_back(std::move(img));
+        id = static_cast<int>(images_.size()) - 1;
+    }
+    sprites_[key] = id;
+    return id;
+}
+
+const SoftRenderer::Sized* SoftRenderer::Prepare(int texture, int sx, int sy, int sw, int sh, int dw, int dh, engine::Color tintF) {
+    const Image& tex = images_[static_cast<size_t>(texture)];
+    const uint8_t tint[4] = {Byte(tintF.r), Byte(tintF.g), Byte(tintF.b), Byte(tintF.a)};
+    const uint32_t packed = static_cast<uint32_t>(tint[0]) << 24 | static_cast<uint32_t>(tint[1]) << 16 | static_cast<uint32_t>(tint[2]) << 8 | tint[3];
+    const SizedKey key{texture, sx, sy, sw, sh, dw, dh, packed};
+    if (auto it = sized_.find(key); it != sized_.end()) return &it->second;
+    if (sized_.size() > 4096) sized_.clear();  // sizes or tints that keep changing must not grow it for ever
+    const engine::Picture& p = *tex.picture;
+    auto pixel = [&](int x, int y) {
+        return p.rgba.data() + (static_cast<size_t>(std::clamp(y, 0, p.height - 1)) * p.width + std::clamp(x, 0, p.width - 1)) * 4;
+    };
+    auto channel = [&](const uint8_t* px, int c) {
+        return tex.grey ? 0.3f * px[0] + 0.59f * px[1] + 0.11f * px[2] : static_cast<float>(px[c]);
+    };
+    Sized out;
+    const uint8_t* first = pixel(sx, sy);
+    bool uniform = first[3] == 255;
+    for (int y = sy; uniform && y < sy + sh; ++y)
+        for (int x = sx; uniform && x < sx + sw; ++x) uniform = std::equal(first, first + 4, pixel(x, y));
+    if (uniform) {
+        out.fill = true;
+        const uint8_t straight[4] = {static_cast<uint8_t>(channel(first, 0) * tint[0] / 255), static_cast<uint8_t>(channel(first, 1) * tint[1] / 255),
+                                     static_cast<uint8_t>(channel(first, 2) * tint[2] / 255), tint[3]};
+        Premultiply(straight, out.color);
+        return &(sized_[key] = std::move(out));
+    }
+    // Box filter: each destination pixel averages the source area it covers (alpha-weighted).
+    out.image.w = dw;
+    out.image.h = dh;
+    out.image.px.resize(static_cast<size_t>(dw) * dh * 4);
+    const float fx = static_cast<float>(sw) / dw, fy = static_cast<float>(sh) / dh;
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = sy + static_cast<int>(y * fy), y1 = std::max(y0 + 1, sy + static_cast<int>((y + 1) * fy));
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = sx + static_cast<int>(x * fx), x1 = std::max(x0 + 1, sx + static_cast<int>((x + 1) * fx));
+            float r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const uint8_t* s = pixel(xx, yy);
+                    r += channel(s, 0) * s[3];
+                    g += channel(s, 1) * s[3];
+                    b += channel(s, 2) * s[3];
+                    a += s[3];
+                    ++n;
+                }
+            uint8_t straight[4] = {0, 0, 0, 0};
+            if (a > 0) {
+                straight[0] = static_cast<uint8_t>(r / a * tint[0] / 255);
+                straight[1] = static_cast<uint8_t>(g / a * tint[1] / 255);
+                straight[2] = static_cast<uint8_t>(b / a * tint[2] / 255);
+                straight[3] = static_cast<uint8_t>(a / n * tint[3] / 255);
+            }
+            Premultiply(straight, out.image.px.data() + (static_cast<size_t>(y) * dw + x) * 4);
+        }
+    }
+    return &(sized_[key] = std::move(out));
+}
+
+void SoftRenderer::Fill(int x0, int y0, int x1, int y1, const uint8_t c[4]) {
+    x0 = std::max(x0, clipX0_);
+    y0 = std::max(y0, clipY0_);
+    x1 = std::min(x1, clipX1_);
+    y1 = std::min(y1, clipY1_);
+    if (x0 >= x1 || y0 >= y1 || c[3] == 0) return;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
+        if (c[3] == 255)
+            for (int x = x0; x < x1; ++x, d += 4) std::copy_n(c, 4, d);
+        else
+            for (int x = x0; x < x1; ++x, d += 4) Over(d, c);
+    }
+}
+
+void SoftRenderer::Blit(const Image& img, int dx, int dy) {
+    const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
+    const int x1 = std::min(dx + img.w, clipX1_), y1 = std::min(dy + img.h, clipY1_);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
+        const uint8_t* s = img.px.data() + (static_cast<size_t>(y - dy) * img.w + (x0 - dx)) * 4;
+        for (int x = x0; x < x1; ++x, d += 4, s += 4) {
+            if (s[3] == 0) continue;
+            if (s[3] == 255) std::copy_n(s, 4, d);
+            else Over(d, s);
+        }
+    }
+}
+
+void SoftRenderer::BlitCoverage(const Image& page, int sx, int sy, int w, int h, int dx, int dy, engine::Color c) {
+    const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
+    const int x1 = std::min(dx + w, clipX1_), y1 = std::min(dy + h, clipY1_);
+    const uint32_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
+        const uint8_t* cov = page.px.data() + static_cast<size_t>(sy + y - dy) * page.w + (sx + x0 - dx);
+        for (int x = x0; x < x1; ++x, d += 4, ++cov) {
+            if (*cov == 0) continue;
+            const uint32_t sa = Div255(*cov * a);
+            const uint8_t s[4] = {static_cast<uint8_t>(Div255(r * sa)), static_cast<uint8_t>(Div255(g * sa)),
+                                  static_cast<uint8_t>(Div255(b * sa)), static_cast<uint8_t>(sa)};
+            Over(d, s);
+        }
+    }
+}
+
+void SoftRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
+    if (texture < 0 || texture >= static_cast<int>(images_.size())) return;
+    const Image& tex = images_[static_cast<size_t>(texture)];
+    for (const auto& q : quads) {
+        // Whole pixels, so that the pieces of a sliced panel meet without gaps.
+        const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
+        const int x1 = static_cast<int>(std::lround(q.x1)), y1 = static_cast<int>(std::lround(q.y1));
+        if (x1 <= x0 || y1 <= y0) continue;
+        if (x1 <= clipX0_ || x0 >= clipX1_ || y1 <= clipY0_ || y0 >= clipY1_) continue;
+        if (texture == kWhiteTexture) {
+            const uint8_t straight[4] = {Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
+            uint8_t c[4];
+            Premultiply(straight, c);
+            Fill(x0, y0, x1, y1, c);
+            continue;
+        }
+        const int sx = static_cast<int>(std::lround(q.u0 * tex.w)), sy = static_cast<int>(std::lround(q.v0 * tex.h));
+        const int sw = std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w)));
+        const int sh = std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)));
+        if (tex.alphaOnly) {  // glyphs are drawn at their own size
+            BlitCoverage(tex, sx, sy, std::min(sw, x1 - x0), std::min(sh, y1 - y0), x0, y0, q.color);
+            continue;
+        }
+        const Sized* s = Prepare(texture, sx, sy, sw, sh, x1 - x0, y1 - y0, q.color);
+        if (s->fill) Fill(x0, y0, x1, y1, s->color);
+        else Blit(s->image, x0, y0);
+    }
+}
+
+void SoftRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> v, std::span<const int> idx) {
+    if (texture < 0 || texture >= static_cast<int>(images_.size())) return;
+    const Image& tex = images_[static_cast<size_t>(texture)];
+    const engine::Picture* pic = tex.picture.get();
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const engine::Vertex& a = v[static_cast<size_t>(idx[t])];
+        const engine::Vertex& b = v[static_cast<size_t>(idx[t + 1])];
+        const engine::Vertex& c = v[static_cast<size_t>(idx[t + 2])];
+        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (std::fabs(area) < 1e-6f) continue;
+        const int minX = std::max(clipX0_, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int maxX = std::min(clipX1_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int minY = std::max(clipY0_, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int maxY = std::min(clipY1_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        const uint8_t tint[4] = {Byte(a.color.r), Byte(a.color.g), Byte(a.color.b), Byte(a.color.a)};
+        for (int y = minY; y <= maxY; ++y)
+            for (int x = minX; x <= maxX; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                const float w2 = 1 - w0 - w1;
+                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                uint8_t straight[4] = {tint[0], tint[1], tint[2], tint[3]};
+                if (pic) {  // nearest texel, tinted
+                    const float u = w0 * a.u + w1 * b.u + w2 * c.u, vv = w0 * a.v + w1 * b.v + w2 * c.v;
+                    const int tx = std::clamp(static_cast<int>(u * pic->width), 0, pic->width - 1);
+                    const int ty = std::clamp(static_cast<int>(vv * pic->height), 0, pic->height - 1);
+                    const uint8_t* s = pic->rgba.data() + (static_cast<size_t>(ty) * pic->width + tx) * 4;
+                    const uint32_t l = tex.grey ? static_cast<uint32_t>(0.3f * s[0] + 0.59f * s[1] + 0.11f * s[2]) : 0;
+                    for (int k = 0; k < 3; ++k) straight[k] = static_cast<uint8_t>(Div255((tex.grey ? l : s[k]) * tint[k]));
+                    straight[3] = static_cast<uint8_t>(Div255(s[3] * tint[3]));
+                }
+                uint8_t pm[4];
+                Premultiply(straight, pm);
+                Over(px_.data() + (static_cast<size_t>(y) * w_ + x) * 4, pm);
+            }
+    }
+}
+
+SoftRenderer::Atlas* SoftRenderer::FindAtlas(const std::string& font, int px) {
+    if (lastAtlas_ && lastKey_.second == px && lastKey_.first == font) return lastAtlas_;
+    auto key = std::make_pair(font, px);
+    auto it = atlases_.find(key);
+    if (it == atlases_.end()) {
+        auto atlas = std::make_unique<Atlas>();
+        if (engine::Sprites::IsValidName(font)) {
+            std::string path = SdlRenderer::FontPath(font);
+            if (path.empty()) path = SdlRenderer::FontPath("DejaVuSans");
+            if (!path.empty()) atlas->font = TTF_OpenFont(path.c_str(), px);
+        }
+        if (!atlas->font) engine::Log().warn("font {} at {} px is not available", font, px);
+        else
+            atlas->metrics = {static_cast<float>(TTF_FontAscent(atlas->font)), static_cast<float>(-TTF_FontDescent(atlas->font)),
+                              static_cast<float>(TTF_FontLineSkip(atlas->font))};
+        it = atlases_.emplace(key, std::move(atlas)).first;
+    }
+    lastKey_ = key;
+    lastAtlas_ = it->second.get();
+    return lastAtlas_;
+}
+
+engine::FontMetrics SoftRenderer::Metrics(const std::string& font, int px) {
+    Atlas* a = FindAtlas(font, px);
+    if (!a->font) return {0.93f * px, 0.24f * px, 1.17f * px};
+    return a->metrics;
+}
+
+bool SoftRenderer::AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (!TTF_GlyphIsProvided32(a.font, ch) || TTF_GlyphMetrics32(a.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    out = engine::GlyphInfo{};
+    out.advance = static_cast<float>(advance);
+    if (ch == U' ' || ch == U'\t') return true;
+    SDL_Surface* g = TTF_RenderGlyph32_Blended(a.font, ch, SDL_Color{255, 255, 255, 255});
+    if (!g) return true;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(g);
+    if (!conv) return true;
+    const int w = conv->w, h = conv->h;
+    if (w > kPage || h > kPage) {
+        SDL_FreeSurface(conv);
+        return true;
+    }
+    if (a.page >= 0 && a.penX + w > kPage) {
+        a.penX = 0;
+        a.penY += a.rowH + 1;
+        a.rowH = 0;
+    }
+    if (a.page < 0 || a.penY + h > kPage) {
+        Image page;
+        page.w = page.h = kPage;
+        page.alphaOnly = true;
+        page.px.assign(static_cast<size_t>(kPage) * kPage, 0);
+        images_.push_back(std::move(page));
+        a.page = static_cast<int>(images_.size()) - 1;
+        a.penX = a.penY = a.rowH = 0;
+    }
+    Image& page = images_[static_cast<size_t>(a.page)];
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch;
+        uint8_t* dst = page.px.data() + static_cast<size_t>(a.penY + y) * kPage + a.penX;
+        for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
+    }
+    SDL_FreeSurface(conv);
+    out.texture = a.page;
+    out.u0 = static_cast<float>(a.penX) / kPage;
+    out.v0 = static_cast<float>(a.penY) / kPage;
+    out.u1 = static_cast<float>(a.penX + w) / kPage;
+    out.v1 = static_cast<float>(a.penY + h) / kPage;
+    out.width = static_cast<float>(w);
+    out.height = static_cast<float>(h);
+    out.offsetY = -a.metrics.ascent;  // the rendered glyph's top is the font's ascent line
+    a.penX += w + 1;
+    a.rowH = std::max(a.rowH, h);
+    return true;
+}
+
+bool SoftRenderer::Glyph(const std::string& font, int px, char32_t ch, engine::GlyphInfo& out) {
+    Atlas* a = FindAtlas(font, px);
+    if (!a->font) {
+        out = engine::GlyphInfo{};
+        out.advance = ch == U' ' ? 0.32f * px : 0.55f * px;
+        return true;
+    }
+    if (auto it = a->glyphs.find(ch); it != a->glyphs.end()) {
+        out = it->second;
+        return true;
+    }
+    if (a->missing.count(ch)) return false;
+    if (!AddGlyph(*a, ch, out)) {
+        a->missing[ch] = true;
+        return false;
+    }
+    a->glyphs[ch] = out;
+    return true;
+}
+
+bool SoftRenderer::SavePng(const std::string& path) const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px_.data()), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) engine::Log().error("could not write {}: {}", path, IMG_GetError());
+    return ok;
+}

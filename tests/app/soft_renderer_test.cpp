@@ -1,0 +1,131 @@
+#include "app/SdlRenderer.h"
+#include "app/SoftRenderer.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Sprites.h"
+#include "engine/ui/Frame.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng = std::make_unique<Engine>(std::make_unique<FakeClock>());
+        ui::Screen::SetSize(200, 200);
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<ui::Canvas>();
+    }
+    // A 100 x 100 red image centred on the 200 x 200 screen.
+    ui::Image* Red() {
+        auto* go = GameObject::Create("Red", canvas);
+        go->transform.sizeDelta = {100, 100};
+        auto* img = go->AddComponent<ui::Image>();
+        img->color = {1, 0, 0, 1};
+        return img;
+    }
+    bool IsRed(int x, int y) const {
+        const uint8_t* p = target.pixels().data() + (static_cast<size_t>(y) * 200 + x) * 4;
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    }
+    void Draw() { ui::DrawUi(target, {0, 0, 0, 1}); }
+
+    std::unique_ptr<Engine> eng;
+    SoftRenderer target{200, 200};
+    GameObject* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DrawTest, RadialFillCoversItsShareClockwiseFromTheTop) {
+    auto* img = Red();
+    img->type = ui::ImageType::Filled;
+    img->fillMethod = ui::FillMethod::Radial360;
+    img->fillOrigin = 2;
+    img->fillAmount = 0.25f;
+    Draw();
+    EXPECT_TRUE(IsRed(120, 80));   // upper right quarter
+    EXPECT_FALSE(IsRed(80, 80));   // upper left
+    EXPECT_FALSE(IsRed(120, 120)); // lower right
+    img->fillAmount = 0.75f;
+    Draw();
+    EXPECT_TRUE(IsRed(120, 120));
+    EXPECT_TRUE(IsRed(80, 120));
+    EXPECT_FALSE(IsRed(80, 80));
+}
+
+TEST_F(DrawTest, RotationMaskAndHorizontalFill) {
+    auto* img = Red();
+    img->gameObject().transform.localRotation = 45;
+    Draw();
+    EXPECT_TRUE(IsRed(100, 35));   // a corner points up now
+    EXPECT_FALSE(IsRed(55, 55));   // the old corner is empty
+    img->gameObject().transform.localRotation = 0;
+    img->type = ui::ImageType::Filled;
+    img->fillMethod = ui::FillMethod::Horizontal;
+    img->fillAmount = 0.5f;
+    Draw();
+    EXPECT_TRUE(IsRed(60, 100));
+    EXPECT_FALSE(IsRed(140, 100));
+    img->fillAmount = 1;
+    auto* mask = GameObject::Create("Mask", canvas);
+    mask->transform.sizeDelta = {40, 40};
+    mask->AddComponent<ui::RectMask2D>();
+    img->gameObject().SetParent(mask);
+    Draw();
+    EXPECT_TRUE(IsRed(100, 100));
+    EXPECT_FALSE(IsRed(70, 100));
+}
+
+TEST_F(DrawTest, CharacterAlphaHidesSingleLetters) {
+    auto* go = GameObject::Create("Text", canvas);
+    go->transform.sizeDelta = {200, 100};
+    auto* t = go->AddComponent<ui::Text>();
+    t->text = "WWWW";
+    t->fontSize = 40;
+    t->color = {1, 0, 0, 1};
+    SetFontProvider(&target);
+    auto count = [&] {
+        Draw();
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) n += IsRed(x, y);
+        return n;
+    };
+    const int all = count();
+    EXPECT_GT(all, 100);
+    t->SetCharacterAlpha(0, 0);
+    t->SetCharacterAlpha(1, 0);
+    const int half = count();
+    EXPECT_NEAR(half, all / 2, all / 8);
+    t->maxVisibleCharacters = 0;
+    EXPECT_EQ(count(), 0);
+    SetFontProvider(nullptr);
+}
+
+TEST(SpriteFilesTest, AFileUnderSpritesReplacesTheDrawing) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites" / "icon_1_1_1.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    const auto old = Files::DataPath();
+    Files::SetDataPath(dir);
+    Sprites::SetFileLoader([](const std::filesystem::path& p) { return LoadPicture(p.string()); });
+    const auto pic = Sprites::Get("icon_1_1_1");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, 7);
+    EXPECT_EQ(pic->height, 5);
+    EXPECT_EQ(pic->rgba[0], 10);
+    EXPECT_EQ(Sprites::Get("icon_1_1_2")->width, 128) << "others are still drawn";
+    Sprites::SetFileLoader(nullptr);
+    Files::SetDataPath(old);
+    std::filesystem::remove_all(dir);
+}
