@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
+#include "sdk/BackgroundExecutor.h"
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/Records.h"
@@ -117,9 +118,28 @@ public:
     // ---- Remote configuration ----
     virtual void GetConfig(std::function<void(const ConfigResponse&)> onSuccess, const std::string& deviceId = "");
 
-    // ---- Event queues (flushed after each login) ----
+    // ---- Event queues ----
+    // Appends to the batch (send-now) queue; with a session, sends what is ready.
+    void AddLogRequestToQueue(EventItem eventItem);
+    void AddLogRequestNowToQueue(EventItem eventItem);
+    // Full batches of LogBatchSize, each as one background request.
     void SendEventQueue();
+    // The whole send-now queue as one background request.
     void SendEventQueueNow();
+    // The pause drain: both queues in full, the send-now events first, whatever the batch size.
+    void SendAllEventQueues();
+    size_t QueuedBatchEvents() const { return session_->requestQueue.Size(); }
+    size_t QueuedSendNowEvents() const { return session_->requestQueueSendNowBackgroundThread.Size(); }
+    // Blocks until every background batch has finished (the quit path and tests).
+    void WaitForBackgroundSends() { executor_->WaitIdle(); }
+    // The session tracker's duration in whole seconds, taken (and ended) at each session-time report.
+    std::function<int()> sessionDurationProvider;
+    // Pause and resume of the application.
+    void OnPauseChanged(bool paused);
+    void OnApplicationPause(bool paused) override { OnPauseChanged(paused); }
+    void OnResume();
+    // Events still queued at a clean quit wait in this file of the persistent folder for the next start.
+    static constexpr const char* kPendingEventsFile = "vorn_pending_events.json";
 
     // The main-thread sender: a routine to start on the core (StartRoutine). T is std::string, a
     // flat record, or LoginResponse.
@@ -169,6 +189,14 @@ protected:
     engine::Routine IETryRelogin();
     engine::Routine IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess);
     void DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess);
+    void PostBatch(std::vector<EventItem> batch, bool sendNow);
+    static void SendEventBatchBackgroundThread(const std::shared_ptr<SessionState>& session, RequestInfo& request,
+                                               const std::vector<EventItem>& batch, bool sendNow);
+    // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
+    virtual bool KeepsQueuesOnDisk() const { return instance.Get() == this; }
+    void LoadPendingEvents();
+    void SavePendingEvents();
+    void TakeQueuedEventsFrom(VornCoreBase& other);
     // Analytics reports of the lifecycle (the event catalogue builds them).
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
@@ -200,6 +228,7 @@ protected:
     SDKVersion sdkVersion;
 
     std::shared_ptr<SessionState> session_;
+    std::unique_ptr<BackgroundExecutor> executor_;
 };
 
 class VornCore : public VornCoreBase {
@@ -217,6 +246,9 @@ public:
     bool IsDecoy() const { return isDecoy; }
     // False when this core was a second real core and is being destroyed.
     bool IsActiveCore() const { return activeCore_; }
+
+protected:
+    bool KeepsQueuesOnDisk() const override { return !isDecoy && activeCore_ && VornCoreBase::KeepsQueuesOnDisk(); }
 
 private:
     std::shared_ptr<IVornRequestResolver> requestResolver;

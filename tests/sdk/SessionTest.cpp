@@ -130,8 +130,7 @@ TEST_F(SessionTest, UnauthorizedCallClearsTheTokenAndLogsInOnce) {
     VornTime::GetUTCTime([](const UtcTime&) {}, [&](const std::string& e) { failure = e; });
     ASSERT_TRUE(PumpUntil([&] { return !failure.empty(); }));
     EXPECT_EQ(failure, "Unauthorized");
-    EXPECT_FALSE(core_->IsLoggedIn());
-    ASSERT_TRUE(WaitLoggedIn());
+    ASSERT_TRUE(PumpUntil([&] { return core_->IsLoggedIn() && core_->GetAccessToken() != first; }));
     PumpFor(1.0);
     EXPECT_EQ(Logins(), 2u);
     EXPECT_NE(core_->GetAccessToken(), first);
@@ -209,12 +208,14 @@ TEST_F(SessionTest, ReloginRequestsFromManyThreadsMakeOneLogin) {
     const std::string url = DomainHelper::GetLogEventUrl();
     const auto session = core_->Session();
     std::atomic<int> errors{0};
+    std::atomic<int> answered{0};
     std::vector<std::thread> senders;
     for (int t = 0; t < 8; ++t)
         senders.emplace_back([&, session] {
             for (int i = 0; i < 3; ++i) {
                 RequestInfo request(url, "POST");
                 request.SetBodyRaw("[]");
+                request.callback = [&](const std::string&) { answered.fetch_add(1); };
                 VornCoreBase::SendRequestAsync(session, request, [&] { errors.fetch_add(1); });
             }
         });
@@ -229,7 +230,9 @@ TEST_F(SessionTest, ReloginRequestsFromManyThreadsMakeOneLogin) {
     ASSERT_TRUE(PumpUntil([&] { return Logins() == 2 && core_->IsLoggedIn() && !session->shouldRelogin.load(); }));
     PumpFor(1.0);
     EXPECT_EQ(Logins(), 2u) << "the first login and one re-login";
-    EXPECT_EQ(errors.load(), 0) << "a 401 answer does not call the error action";
+    // A refused send calls its error action (the batch goes back); a send after the re-login succeeds.
+    EXPECT_GE(errors.load(), 1);
+    EXPECT_EQ(errors.load() + answered.load(), 24);
 }
 
 // ---- Remote configuration ----
