@@ -19,7 +19,9 @@ void VornCoreBase::SendEventQueue() {
     try {
         if (!platform::Network::IsReachable() || !isAllowTracking_) return;
         const size_t size = static_cast<size_t>(std::max(1, Constants::LogBatchSize()));
-        while (session_->requestQueue.Size() >= size) {
+        // Only the batches full at this moment: a worker that fails fast puts its batch back while
+        // this loop runs, and chasing those would spin the main thread for as long as sends fail.
+        for (size_t batches = session_->requestQueue.Size() / size; batches > 0; --batches) {
             auto batch = session_->requestQueue.TakeUpTo(size);
             if (batch.empty()) continue;
             PostBatch(std::move(batch), false);
