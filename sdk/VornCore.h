@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
+#include "sdk/AppInfo.h"
 #include "sdk/BackgroundExecutor.h"
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
@@ -113,6 +114,34 @@ public:
     int64_t GetServerUtcTicks() const;
     static double DeviceUtcNow();
     SDKVersion& GetSdkVersion() { return sdkVersion; }
+    const AppInfo& GetAppInfo() const { return appInfo; }
+
+    // Integration info of the partner SDKs, for the version and tester reports.
+    void SetAdjustInfo(const AdjustInfo& info) {
+        appInfo.adjustInfo = info;
+        sdkVersion.adjustSdk = info.sdkVersion;
+    }
+    void SetIronSourceInfo(const IronSourceInfo& info) {
+        appInfo.ironSourceInfo = info;
+        sdkVersion.ironSourceSdk = info.sdkVersion;
+    }
+    void SetMAXInfo(const MAXInfo& info) {
+        appInfo.maxInfo = info;
+        sdkVersion.maxSdk = info.sdkVersion;
+    }
+    void SetAdmobInfo(const AdmobInfo& info, const std::string& versionSdk) {
+        appInfo.admobInfo = info;
+        sdkVersion.admobSdk = versionSdk;
+    }
+    void SetFacebookInfo(const FacebookInfo& info, const std::string& versionSdk) {
+        appInfo.facebookInfo = info;
+        sdkVersion.facebookSdk = versionSdk;
+    }
+    void SetFirebaseInfo(const std::string& versionSdk) { sdkVersion.firebaseSdk = versionSdk; }
+    // The tester report when the backend marked this device as a tester.
+    void SendAppInfo() {
+        if (isTest) VornTester::SendAppInfo(appInfo);
+    }
     bool GetEnableLogError() const { return enableLogError; }
 
     // ---- Remote configuration ----
@@ -226,6 +255,7 @@ protected:
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
     SDKVersion sdkVersion;
+    AppInfo appInfo;
 
     std::shared_ptr<SessionState> session_;
     std::unique_ptr<BackgroundExecutor> executor_;

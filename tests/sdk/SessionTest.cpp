@@ -344,3 +344,40 @@ TEST_F(ConfigTest, OfflineStartWaitsAndDeliversOnlyToTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, TesterReportGoesBeforeTheVersionReportWithKeysMaskedInTheLog) {
+    StartBackend();
+    backend_->Control({{"login", {{"isTest", true}}}});
+    core_->SetMAXInfo(MAXInfo(" max-key ", "12.1", {MAXAdUnit(" unit-1 ", MAXAdFormat::Rewarded)}));
+    core_->SetFacebookInfo(FacebookInfo{"fb-app", "fb-secret"}, "17.0");
+    core_->SetAdjustInfo(AdjustInfo{"adj-token", "Sandbox", "4.38"});
+    core_->SetLogRuntime(true);
+    engine::LogCapture capture;
+    core_->Init();
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/app/setSDKVersion").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/tester").empty(); }));
+    // Both reports start in that order right after the login; they run side by side.
+    ASSERT_EQ(backend_->Requests("/api/").size(), 3u);
+    const auto report = nlohmann::ordered_json::parse(backend_->Requests("/api/tester")[0]["body"].get<std::string>());
+    EXPECT_EQ(report["maxInfo"]["sdkKey"], "max-key");
+    EXPECT_EQ(report["maxInfo"]["adUnits"][0]["adUnitId"], "unit-1");
+    EXPECT_EQ(report["maxInfo"]["adUnits"][0]["adFormat"], 5);
+    EXPECT_TRUE(report["ironSourceInfo"].is_null());
+    EXPECT_EQ(report["packageName"], platform::DeviceInfo::PackageName());
+    EXPECT_EQ(report["keyhash"], "");
+    const auto versions = nlohmann::json::parse(backend_->Requests("/api/app/setSDKVersion")[0]["body"].get<std::string>());
+    EXPECT_EQ(versions["maxSdk"], "12.1");
+    EXPECT_EQ(versions["facebookSdk"], "17.0");
+    EXPECT_EQ(versions["adjustSdk"], "4.38");
+    EXPECT_TRUE(capture.Contains("/api/tester/check/appinfo"));
+    for (const auto& line : capture.Lines()) {
+        EXPECT_EQ(line.find("max-key"), std::string::npos) << line;
+        EXPECT_EQ(line.find("fb-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("adj-token"), std::string::npos) << line;
+    }
+    EXPECT_EQ(ToHexString(std::string("\x0a\xff", 2)), "0aff");
+}
+
+}  // namespace
