@@ -371,7 +371,7 @@ TEST_F(SessionTest, TesterReportGoesBeforeTheVersionReportWithKeysMaskedInTheLog
     EXPECT_EQ(versions["maxSdk"], "12.1");
     EXPECT_EQ(versions["facebookSdk"], "17.0");
     EXPECT_EQ(versions["adjustSdk"], "4.38");
-    EXPECT_TRUE(capture.Contains("/api/tester/check/appinfo"));
+    EXPECT_TRUE(PumpUntil([&] { return capture.Contains("/api/tester/check/appinfo: 200"); }));
     for (const auto& line : capture.Lines()) {
         EXPECT_EQ(line.find("max-key"), std::string::npos) << line;
         EXPECT_EQ(line.find("fb-secret"), std::string::npos) << line;
