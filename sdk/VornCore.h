@@ -138,6 +138,16 @@ public:
         sdkVersion.facebookSdk = versionSdk;
     }
     void SetFirebaseInfo(const std::string& versionSdk) { sdkVersion.firebaseSdk = versionSdk; }
+    // Attribution id: a provider polled 30 s (game time) after it is set, up to six times, whose id
+    // goes to the backend as the user property "vornid" when a session exists.
+    void SetFunctionGetAdjustId(std::function<std::string()> provider);
+    void SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)> provider);
+    std::string GetVornId() const;
+    std::string GetAdjustId() const;
+    int GetRetryAdjustCount() const { return retryAdjustCount; }
+    // How the "vornid" property reaches the backend (the user-properties client may replace it).
+    std::function<void(const std::string& name, const std::string& value)> userPropertySender;
+
     // The tester report when the backend marked this device as a tester.
     void SendAppInfo() {
         if (isTest) VornTester::SendAppInfo(appInfo);
@@ -226,6 +236,9 @@ protected:
     void LoadPendingEvents();
     void SavePendingEvents();
     void TakeQueuedEventsFrom(VornCoreBase& other);
+    void InvokeGetAdjustId();
+    void CountAdjustRetry();
+    void SendVornId(const std::string& id);
     // Analytics reports of the lifecycle (the event catalogue builds them).
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
@@ -256,6 +269,12 @@ protected:
     bool reloginRunning_ = false;
     SDKVersion sdkVersion;
     AppInfo appInfo;
+    std::function<std::string()> GetAdjustIdFunc;
+    std::function<void(std::function<void(const std::string&)>)> GetAdjustIdFunc2;
+    int retryAdjustNum = 5;
+    int retryAdjustCount = 0;
+    int adjustInvokeTime = 30;
+    std::string vornId;
 
     std::shared_ptr<SessionState> session_;
     std::unique_ptr<BackgroundExecutor> executor_;

@@ -381,3 +381,44 @@ TEST_F(SessionTest, TesterReportGoesBeforeTheVersionReportWithKeysMaskedInTheLog
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, AttributionIdFoundBeforeLoginEndsPollingUnsent) {
+    StartBackend();
+    int asked = 0;
+    core_->SetFunctionGetAdjustId(std::function<std::string()>([&] {
+        ++asked;
+        return std::string("adj-1");
+    }));
+    PumpFor(29.0, 0.1);
+    EXPECT_EQ(asked, 0);
+    PumpFor(100.0, 0.1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(backend_->Requests("/api/user/set").empty());
+}
+
+TEST_F(SessionTest, AsyncAttributionProviderIsPolledSixTimesOrSentAtOnce) {
+    StartBackend();
+    std::vector<double> polls;
+    core_->SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)>(
+        [&](std::function<void(const std::string&)> answer) {
+            polls.push_back(engine_->time());
+            answer("");
+        }));
+    PumpFor(250.0, 0.1);
+    ASSERT_EQ(polls.size(), 6u);
+    EXPECT_NEAR(polls[0], 30, 0.2);
+    EXPECT_NEAR(polls[5], 180, 0.5);
+
+    core_->Init();
+    ASSERT_TRUE(WaitLoggedIn());
+    core_->SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)>(
+        [](std::function<void(const std::string&)> answer) { answer("adj-2"); }));
+    PumpFor(31.0, 0.1);
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/user/set").empty(); }));
+    EXPECT_EQ(nlohmann::json::parse(backend_->Requests("/api/user/set")[0]["body"].get<std::string>())["vornid"], "adj-2");
+    EXPECT_EQ(core_->GetVornId(), "adj-2");
+}
+
+}  // namespace
