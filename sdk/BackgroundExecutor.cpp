@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 
+#include <chrono>
+
 namespace vorn {
 
 BackgroundExecutor::BackgroundExecutor(size_t threads) {
@@ -65,6 +67,12 @@ void BackgroundExecutor::Shutdown() {
 void BackgroundExecutor::WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return (tasks_.empty() && running_ == 0) || threads_.empty(); });
+}
+
+bool BackgroundExecutor::WaitIdleFor(double seconds) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
+                          [this] { return (tasks_.empty() && running_ == 0) || threads_.empty(); });
 }
 
 size_t BackgroundExecutor::Pending() const {

@@ -26,6 +26,8 @@ public:
     void Shutdown();
     // Blocks until no task is queued or running (tests and the quit path).
     void WaitIdle();
+    // As WaitIdle, for at most `seconds`; true when idle.
+    bool WaitIdleFor(double seconds);
     size_t Pending() const;
 
 private:

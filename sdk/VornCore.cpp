@@ -44,8 +44,11 @@ void VornCoreBase::OnPhysicsStep(double fixedStep) {
 }
 
 void VornCoreBase::OnDestroy() {
-    // No worker outlives the core: running batches finish (or go back to their queue), waiting ones
-    // go back at once; then what is still queued is kept for the next start.
+    // No worker outlives the core. Batches get a short grace to finish; after it, transfers still
+    // running are aborted and their events go back to the queue, which is then kept for the next
+    // start (a quit never hangs on a silent network).
+    executor_->WaitIdleFor(kQuitGraceSeconds);
+    session_->stopping.store(true);
     executor_->Shutdown();
     if (KeepsQueuesOnDisk()) SavePendingEvents();
     if (instance.Get() == this) instance.Reset();

@@ -204,6 +204,8 @@ public:
     static constexpr double kFixedStep = 0.02;
     // The background client's own time-out (the configured one is recorded on the request).
     static constexpr double kBackgroundTimeoutSeconds = 10;
+    // How long a quit waits for batches in flight before aborting them.
+    static constexpr double kQuitGraceSeconds = 2;
     // Seconds before the next login attempt after a failed one.
     static constexpr double kLoginRetryDelay = 10;
 

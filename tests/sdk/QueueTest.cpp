@@ -183,6 +183,21 @@ TEST_F(QueueTest, CleanQuitKeepsQueuedEventsForTheNextStart) {
     EXPECT_EQ(seqs, (std::vector<int>{0, 1, 2, 3, 50, 51}));
 }
 
+TEST_F(QueueTest, QuitAbortsAHangingBatchAfterTheGraceAndKeepsIt) {
+    StartBackend();
+    MakeCoreAndLogin();
+    backend_->Fault("/api/analytic/log/eventbatch", 0, "", 1, 6000);
+    Log(1, "funnel_log");
+    const auto start = std::chrono::steady_clock::now();
+    engine_.reset();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, VornCoreBase::kQuitGraceSeconds - 0.1);
+    EXPECT_LT(waited, 4.0);
+    const auto kept = engine::Files::ReadAll(dir_->path() / VornCoreBase::kPendingEventsFile);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_NE(kept->find("\"seq\":\"1\""), std::string::npos);
+}
+
 TEST_F(QueueTest, DecoyEventsMoveToTheRealCore) {
     StartBackend();
     VornCore::Instance();
