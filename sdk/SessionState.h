@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "sdk/AtomicShared.h"
+#include "sdk/ConcurrentQueue.h"
+#include "sdk/Records.h"
+
 namespace vorn {
 
 class SessionState {
@@ -24,6 +28,11 @@ public:
     std::atomic<bool> logRuntime{false};
     // Set at shutdown: transfers still running on workers give up at once.
     std::atomic<bool> stopping{false};
+
+    // The batch queue and the send-now queue: the main thread appends and takes, workers put
+    // failed batches back.
+    ConcurrentQueue<EventItem> requestQueue;
+    ConcurrentQueue<EventItem> requestQueueSendNowBackgroundThread;
 
     // Raises the re-login request unless one was raised less than 5 s ago; true when this call
     // raised it. Two senders racing here raise one request.
@@ -52,7 +61,7 @@ public:
     }
 
 private:
-    std::atomic<std::shared_ptr<const std::string>> token_{std::make_shared<const std::string>()};
+    AtomicShared<const std::string> token_{std::make_shared<const std::string>()};
 };
 
 }  // namespace vorn

@@ -8,7 +8,8 @@ namespace vorn {
 
 // ---- VornCoreBase ----
 
-VornCoreBase::VornCoreBase() : session_(std::make_shared<SessionState>()) {}
+VornCoreBase::VornCoreBase()
+    : session_(std::make_shared<SessionState>()), executor_(std::make_unique<BackgroundExecutor>(1)) {}
 
 VornCoreBase::~VornCoreBase() = default;
 
@@ -22,7 +23,7 @@ void VornCoreBase::OnCreated() {
     DomainHelper::SetDomain(environment);
 }
 
-void VornCoreBase::OnStarted() {}
+void VornCoreBase::OnStarted() { LoadPendingEvents(); }
 
 void VornCoreBase::Update() {
     fixedAccumulator_ += engine::Engine::Get().deltaTime();
@@ -43,10 +44,16 @@ void VornCoreBase::OnPhysicsStep(double fixedStep) {
 }
 
 void VornCoreBase::OnDestroy() {
+    // No worker outlives the core. Batches get a short grace to finish; after it, transfers still
+    // running are aborted and their events go back to the queue, which is then kept for the next
+    // start (a quit never hangs on a silent network).
+    executor_->WaitIdleFor(kQuitGraceSeconds);
+    session_->stopping.store(true);
+    executor_->Shutdown();
+    if (KeepsQueuesOnDisk()) SavePendingEvents();
     if (instance.Get() == this) instance.Reset();
 }
 
-void VornCoreBase::OnQuit() {}
 
 void VornCoreBase::OnSceneLoaded(const std::string& sceneName) {
     try {
@@ -182,6 +189,9 @@ void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session
             return;
         }
         if (answered && response.status == 401) {
+            // The events are still good; only the token was refused. They go back first, then the
+            // re-login is asked for, so the login's flush finds them.
+            if (errorCallback) errorCallback();
             session->RequestRelogin();
             return;
         }
@@ -215,6 +225,7 @@ void VornCore::OnCreated() {
             return;
         }
         existing->activeCore_ = false;
+        TakeQueuedEventsFrom(*existing);
         engine::Engine::Get().Destroy(&existing->gameObject());
     }
     coreInstance = engine::Handle<VornCore>(this);
@@ -230,8 +241,10 @@ void VornCore::OnCreated() {
 
 namespace vorn {
 
-// The real-time play and scene reports go out with the analytics catalogue.
-void VornCoreBase::ReportTimePlay(double /*seconds*/) {}
-void VornCoreBase::ReportSceneActive(const std::string& /*sceneName*/) {}
+void VornCoreBase::ReportTimePlay(double seconds) { VornAnalytics::TimePlayRealTimeLog(seconds); }
+
+void VornCoreBase::ReportSceneActive(const std::string& sceneName) {
+    VornAnalytics::CounterLog({CounterItem{sceneName, 1}}, "scene_active", "", "", "", "");
+}
 
 }  // namespace vorn

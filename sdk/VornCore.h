@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
+#include "sdk/AppInfo.h"
+#include "sdk/BackgroundExecutor.h"
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/Records.h"
@@ -112,14 +114,71 @@ public:
     int64_t GetServerUtcTicks() const;
     static double DeviceUtcNow();
     SDKVersion& GetSdkVersion() { return sdkVersion; }
+    const AppInfo& GetAppInfo() const { return appInfo; }
+
+    // Integration info of the partner SDKs, for the version and tester reports.
+    void SetAdjustInfo(const AdjustInfo& info) {
+        appInfo.adjustInfo = info;
+        sdkVersion.adjustSdk = info.sdkVersion;
+    }
+    void SetIronSourceInfo(const IronSourceInfo& info) {
+        appInfo.ironSourceInfo = info;
+        sdkVersion.ironSourceSdk = info.sdkVersion;
+    }
+    void SetMAXInfo(const MAXInfo& info) {
+        appInfo.maxInfo = info;
+        sdkVersion.maxSdk = info.sdkVersion;
+    }
+    void SetAdmobInfo(const AdmobInfo& info, const std::string& versionSdk) {
+        appInfo.admobInfo = info;
+        sdkVersion.admobSdk = versionSdk;
+    }
+    void SetFacebookInfo(const FacebookInfo& info, const std::string& versionSdk) {
+        appInfo.facebookInfo = info;
+        sdkVersion.facebookSdk = versionSdk;
+    }
+    void SetFirebaseInfo(const std::string& versionSdk) { sdkVersion.firebaseSdk = versionSdk; }
+    // Attribution id: a provider polled 30 s (game time) after it is set, up to six times, whose id
+    // goes to the backend as the user property "vornid" when a session exists.
+    void SetFunctionGetAdjustId(std::function<std::string()> provider);
+    void SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)> provider);
+    std::string GetVornId() const;
+    std::string GetAdjustId() const;
+    int GetRetryAdjustCount() const { return retryAdjustCount; }
+    // How the "vornid" property reaches the backend (the user-properties client may replace it).
+    std::function<void(const std::string& name, const std::string& value)> userPropertySender;
+
+    // The tester report when the backend marked this device as a tester.
+    void SendAppInfo() {
+        if (isTest) VornTester::SendAppInfo(appInfo);
+    }
     bool GetEnableLogError() const { return enableLogError; }
 
     // ---- Remote configuration ----
     virtual void GetConfig(std::function<void(const ConfigResponse&)> onSuccess, const std::string& deviceId = "");
 
-    // ---- Event queues (flushed after each login) ----
+    // ---- Event queues ----
+    // Appends to the batch (send-now) queue; with a session, sends what is ready.
+    void AddLogRequestToQueue(EventItem eventItem);
+    void AddLogRequestNowToQueue(EventItem eventItem);
+    // Full batches of LogBatchSize, each as one background request.
     void SendEventQueue();
+    // The whole send-now queue as one background request.
     void SendEventQueueNow();
+    // The pause drain: both queues in full, the send-now events first, whatever the batch size.
+    void SendAllEventQueues();
+    size_t QueuedBatchEvents() const { return session_->requestQueue.Size(); }
+    size_t QueuedSendNowEvents() const { return session_->requestQueueSendNowBackgroundThread.Size(); }
+    // Blocks until every background batch has finished (the quit path and tests).
+    void WaitForBackgroundSends() { executor_->WaitIdle(); }
+    // The session tracker's duration in whole seconds, taken (and ended) at each session-time report.
+    std::function<int()> sessionDurationProvider;
+    // Pause and resume of the application.
+    void OnPauseChanged(bool paused);
+    void OnApplicationPause(bool paused) override { OnPauseChanged(paused); }
+    void OnResume();
+    // Events still queued at a clean quit wait in this file of the persistent folder for the next start.
+    static constexpr const char* kPendingEventsFile = "vorn_pending_events.json";
 
     // The main-thread sender: a routine to start on the core (StartRoutine). T is std::string, a
     // flat record, or LoginResponse.
@@ -145,6 +204,8 @@ public:
     static constexpr double kFixedStep = 0.02;
     // The background client's own time-out (the configured one is recorded on the request).
     static constexpr double kBackgroundTimeoutSeconds = 10;
+    // How long a quit waits for batches in flight before aborting them.
+    static constexpr double kQuitGraceSeconds = 2;
     // Seconds before the next login attempt after a failed one.
     static constexpr double kLoginRetryDelay = 10;
 
@@ -169,6 +230,17 @@ protected:
     engine::Routine IETryRelogin();
     engine::Routine IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess);
     void DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess);
+    void PostBatch(std::vector<EventItem> batch, bool sendNow);
+    static void SendEventBatchBackgroundThread(const std::shared_ptr<SessionState>& session, RequestInfo& request,
+                                               const std::vector<EventItem>& batch, bool sendNow);
+    // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
+    virtual bool KeepsQueuesOnDisk() const { return instance.Get() == this; }
+    void LoadPendingEvents();
+    void SavePendingEvents();
+    void TakeQueuedEventsFrom(VornCoreBase& other);
+    void InvokeGetAdjustId();
+    void CountAdjustRetry();
+    void SendVornId(const std::string& id);
     // Analytics reports of the lifecycle (the event catalogue builds them).
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
@@ -198,8 +270,16 @@ protected:
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
     SDKVersion sdkVersion;
+    AppInfo appInfo;
+    std::function<std::string()> GetAdjustIdFunc;
+    std::function<void(std::function<void(const std::string&)>)> GetAdjustIdFunc2;
+    int retryAdjustNum = 5;
+    int retryAdjustCount = 0;
+    int adjustInvokeTime = 30;
+    std::string vornId;
 
     std::shared_ptr<SessionState> session_;
+    std::unique_ptr<BackgroundExecutor> executor_;
 };
 
 class VornCore : public VornCoreBase {
@@ -217,6 +297,9 @@ public:
     bool IsDecoy() const { return isDecoy; }
     // False when this core was a second real core and is being destroyed.
     bool IsActiveCore() const { return activeCore_; }
+
+protected:
+    bool KeepsQueuesOnDisk() const override { return !isDecoy && activeCore_ && VornCoreBase::KeepsQueuesOnDisk(); }
 
 private:
     std::shared_ptr<IVornRequestResolver> requestResolver;

@@ -2,6 +2,8 @@
 // A static event of the SDK. Subscribing and unsubscribing swap the whole, immutable subscriber
 // list with a compare-and-swap loop, so both are safe from any thread; raising calls the list as it
 // is at that moment, in subscription order.
+#include "sdk/AtomicShared.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -48,11 +50,11 @@ private:
             auto next = std::make_shared<List>(*old);
             change(*next);
             std::shared_ptr<const List> replacement = std::move(next);
-            if (list_.compare_exchange_weak(old, replacement)) return;
+            if (list_.compare_exchange(old, replacement)) return;
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    AtomicShared<const List> list_{std::make_shared<const List>()};
     std::atomic<Token> next_{1};
 };
 

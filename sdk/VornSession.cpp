@@ -100,6 +100,7 @@ void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginRes
         } catch (...) {
             // A failing subscriber does not stop the reports and the queue flush below.
         }
+        if (isTest) VornTester::SendAppInfo(appInfo);
         VornApp::SetSDKVersion(sdkVersion);
         SendEventQueueNow();
         SendEventQueue();
@@ -204,15 +205,22 @@ void VornApp::SetSDKVersion(const SDKVersion& version, std::function<void()> onS
                             std::function<void(int64_t, const std::string&)> onError) {
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
+    const std::string body = flat::Write(version);
+    if (body.empty()) return;
     RequestInfo request(DomainHelper::FormatUrl(DomainHelper::domainVorn(), kSetSdkVersionPath), "POST");
-    request.SetBodyRaw(flat::Write(version));
+    request.SetBodyRaw(body);
     core->StartRoutine(core->SendRequest<std::string>(
         request,
-        [onSuccess, onError](std::optional<std::string> text) {
-            if (text.value_or("") == "1") {
+        [core, onSuccess, onError](std::optional<std::string> text) {
+            if (text.value_or("") != "1") {
+                if (onError) onError(200, "");
+                return;
+            }
+            try {
                 if (onSuccess) onSuccess();
-            } else if (onError) {
-                onError(200, "");
+            } catch (const std::exception& e) {
+                core->LogException(e);
+                if (onError) onError(200, e.what());
             }
         },
         onError));

@@ -33,12 +33,12 @@ fs::path BackendProcess::ToolPath() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "vornbackend";
 }
 
-BackendProcess::BackendProcess(const fs::path& dir, const std::string& db, const std::string& seed) {
+BackendProcess::BackendProcess(const fs::path& dir, const std::string& db, const std::string& seed, int port) {
     log_ = dir / ("backend-" + std::to_string(std::random_device{}()) + ".jsonl");
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     const std::string tool = ToolPath().string();
-    std::vector<std::string> args = {tool, "--port", "0", "--db", db, "--log", log_.string(), "--quiet"};
+    std::vector<std::string> args = {tool, "--port", std::to_string(port), "--db", db, "--log", log_.string(), "--quiet"};
     if (!seed.empty()) {
         args.push_back("--seed");
         args.push_back(seed);
@@ -51,6 +51,8 @@ BackendProcess::BackendProcess(const fs::path& dir, const std::string& db, const
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
+        // Only matters in a ThreadSanitizer build: the backend's HTTP library is not instrumented.
+        setenv("TSAN_OPTIONS", "suppressions=" MERGE_SOURCE_DIR "/tests/sdk/tsan-backend.supp", 1);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -73,7 +75,12 @@ void BackendProcess::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    for (int i = 0; i < 150 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
 }
 

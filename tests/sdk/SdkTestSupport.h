@@ -34,7 +34,8 @@ private:
 // The vornbackend tool started as a child process on a free loopback port.
 class BackendProcess {
 public:
-    explicit BackendProcess(const fs::path& dir, const std::string& db = ":memory:", const std::string& seed = "");
+    explicit BackendProcess(const fs::path& dir, const std::string& db = ":memory:", const std::string& seed = "",
+                            int port = 0);
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;

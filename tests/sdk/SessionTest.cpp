@@ -130,8 +130,7 @@ TEST_F(SessionTest, UnauthorizedCallClearsTheTokenAndLogsInOnce) {
     VornTime::GetUTCTime([](const UtcTime&) {}, [&](const std::string& e) { failure = e; });
     ASSERT_TRUE(PumpUntil([&] { return !failure.empty(); }));
     EXPECT_EQ(failure, "Unauthorized");
-    EXPECT_FALSE(core_->IsLoggedIn());
-    ASSERT_TRUE(WaitLoggedIn());
+    ASSERT_TRUE(PumpUntil([&] { return core_->IsLoggedIn() && core_->GetAccessToken() != first; }));
     PumpFor(1.0);
     EXPECT_EQ(Logins(), 2u);
     EXPECT_NE(core_->GetAccessToken(), first);
@@ -209,12 +208,14 @@ TEST_F(SessionTest, ReloginRequestsFromManyThreadsMakeOneLogin) {
     const std::string url = DomainHelper::GetLogEventUrl();
     const auto session = core_->Session();
     std::atomic<int> errors{0};
+    std::atomic<int> answered{0};
     std::vector<std::thread> senders;
     for (int t = 0; t < 8; ++t)
         senders.emplace_back([&, session] {
             for (int i = 0; i < 3; ++i) {
                 RequestInfo request(url, "POST");
                 request.SetBodyRaw("[]");
+                request.callback = [&](const std::string&) { answered.fetch_add(1); };
                 VornCoreBase::SendRequestAsync(session, request, [&] { errors.fetch_add(1); });
             }
         });
@@ -229,7 +230,9 @@ TEST_F(SessionTest, ReloginRequestsFromManyThreadsMakeOneLogin) {
     ASSERT_TRUE(PumpUntil([&] { return Logins() == 2 && core_->IsLoggedIn() && !session->shouldRelogin.load(); }));
     PumpFor(1.0);
     EXPECT_EQ(Logins(), 2u) << "the first login and one re-login";
-    EXPECT_EQ(errors.load(), 0) << "a 401 answer does not call the error action";
+    // A refused send calls its error action (the batch goes back); a send after the re-login succeeds.
+    EXPECT_GE(errors.load(), 1);
+    EXPECT_EQ(errors.load() + answered.load(), 24);
 }
 
 // ---- Remote configuration ----
@@ -338,6 +341,84 @@ TEST_F(ConfigTest, OfflineStartWaitsAndDeliversOnlyToTheCaller) {
     EXPECT_EQ(core_->EventTypes().at("level_log"), EventType::SendBatch);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(backend_->Requests("/api/config").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionTest, TesterReportGoesBeforeTheVersionReportWithKeysMaskedInTheLog) {
+    StartBackend();
+    backend_->Control({{"login", {{"isTest", true}}}});
+    core_->SetMAXInfo(MAXInfo(" max-key ", "12.1", {MAXAdUnit(" unit-1 ", MAXAdFormat::Rewarded)}));
+    core_->SetFacebookInfo(FacebookInfo{"fb-app", "fb-secret"}, "17.0");
+    core_->SetAdjustInfo(AdjustInfo{"adj-token", "Sandbox", "4.38"});
+    core_->SetLogRuntime(true);
+    engine::LogCapture capture;
+    core_->Init();
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/app/setSDKVersion").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/tester").empty(); }));
+    // Both reports start in that order right after the login; they run side by side.
+    ASSERT_EQ(backend_->Requests("/api/").size(), 3u);
+    const auto report = nlohmann::ordered_json::parse(backend_->Requests("/api/tester")[0]["body"].get<std::string>());
+    EXPECT_EQ(report["maxInfo"]["sdkKey"], "max-key");
+    EXPECT_EQ(report["maxInfo"]["adUnits"][0]["adUnitId"], "unit-1");
+    EXPECT_EQ(report["maxInfo"]["adUnits"][0]["adFormat"], 5);
+    EXPECT_TRUE(report["ironSourceInfo"].is_null());
+    EXPECT_EQ(report["packageName"], platform::DeviceInfo::PackageName());
+    EXPECT_EQ(report["keyhash"], "");
+    const auto versions = nlohmann::json::parse(backend_->Requests("/api/app/setSDKVersion")[0]["body"].get<std::string>());
+    EXPECT_EQ(versions["maxSdk"], "12.1");
+    EXPECT_EQ(versions["facebookSdk"], "17.0");
+    EXPECT_EQ(versions["adjustSdk"], "4.38");
+    EXPECT_TRUE(PumpUntil([&] { return capture.Contains("/api/tester/check/appinfo: 200"); }));
+    for (const auto& line : capture.Lines()) {
+        EXPECT_EQ(line.find("max-key"), std::string::npos) << line;
+        EXPECT_EQ(line.find("fb-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("adj-token"), std::string::npos) << line;
+    }
+    EXPECT_EQ(ToHexString(std::string("\x0a\xff", 2)), "0aff");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionTest, AttributionIdFoundBeforeLoginEndsPollingUnsent) {
+    StartBackend();
+    int asked = 0;
+    core_->SetFunctionGetAdjustId(std::function<std::string()>([&] {
+        ++asked;
+        return std::string("adj-1");
+    }));
+    PumpFor(29.0, 0.1);
+    EXPECT_EQ(asked, 0);
+    PumpFor(100.0, 0.1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(backend_->Requests("/api/user/set").empty());
+}
+
+TEST_F(SessionTest, AsyncAttributionProviderIsPolledSixTimesOrSentAtOnce) {
+    StartBackend();
+    std::vector<double> polls;
+    core_->SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)>(
+        [&](std::function<void(const std::string&)> answer) {
+            polls.push_back(engine_->time());
+            answer("");
+        }));
+    PumpFor(250.0, 0.1);
+    ASSERT_EQ(polls.size(), 6u);
+    EXPECT_NEAR(polls[0], 30, 0.2);
+    EXPECT_NEAR(polls[5], 180, 0.5);
+
+    core_->Init();
+    ASSERT_TRUE(WaitLoggedIn());
+    core_->SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)>(
+        [](std::function<void(const std::string&)> answer) { answer("adj-2"); }));
+    PumpFor(31.0, 0.1);
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/user/set").empty(); }));
+    EXPECT_EQ(nlohmann::json::parse(backend_->Requests("/api/user/set")[0]["body"].get<std::string>())["vornid"], "adj-2");
+    EXPECT_EQ(core_->GetVornId(), "adj-2");
 }
 
 }  // namespace

@@ -638,4 +638,11 @@ void LocalBackend::Serve() { impl_->server.listen_after_bind(); }
 
 void LocalBackend::Stop() { impl_->server.stop(); }
 
+void LocalBackend::ExitNow() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->log.is_open()) impl_->log.flush();
+    std::cout.flush();
+    std::_Exit(0);
+}
+
 }  // namespace vornbackend

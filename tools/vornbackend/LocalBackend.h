@@ -29,6 +29,8 @@ public:
     // Serves until Stop() (blocking).
     void Serve();
     void Stop();
+    // Ends the process once no request is being answered (the log flushed, the database consistent).
+    [[noreturn]] void ExitNow();
 
 private:
     struct Impl;

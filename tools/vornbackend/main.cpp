@@ -3,17 +3,19 @@
 // Prints "listening on 127.0.0.1:<port>" once it accepts requests; with --port 0 the port is free.
 #include "tools/vornbackend/LocalBackend.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 namespace {
-vornbackend::LocalBackend* g_backend = nullptr;
-void OnSignal(int) {
-    if (g_backend) g_backend->Stop();
-}
+// The signal handler only raises a flag; a watcher thread stops the server outside the handler.
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop.store(true); }
 
 int Usage() {
     std::cerr << "usage: vornbackend [--port N] [--db FILE] [--seed FILE] [--log FILE] [--quiet]\n";
@@ -55,12 +57,21 @@ int main(int argc, char** argv) {
     try {
         vornbackend::LocalBackend backend(options);
         const int port = backend.Bind();
-        g_backend = &backend;
         std::signal(SIGTERM, OnSignal);
         std::signal(SIGINT, OnSignal);
+        std::atomic<bool> served{false};
+        std::thread watcher([&] {
+            while (!g_stop && !served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            backend.Stop();
+            // Idle keep-alive connections can hold the server's workers for seconds; the state is
+            // already on disk, so leave once the last answer is written.
+            for (int i = 0; i < 25 && !served; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (g_stop) backend.ExitNow();
+        });
         std::cout << "listening on 127.0.0.1:" << port << std::endl;
         backend.Serve();
-        g_backend = nullptr;
+        served = true;
+        watcher.join();
     } catch (const std::exception& e) {
         std::cerr << "vornbackend: " << e.what() << "\n";
         return 1;
