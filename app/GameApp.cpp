@@ -14,6 +14,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
+#include "foundation/DataController.h"
 #include "foundation/Startup.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
@@ -48,6 +49,12 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
+    // "dump record" prints the live player record once the game has loaded it.
+    SetRecordDump([]() -> std::optional<std::string> {
+        auto* dc = game::DataController::Instance();
+        if (!dc || !dc->isInitData) return std::nullopt;
+        return dc->GetGameData().ToJsonText();
+    });
     auto& ads = platform::AdMediation::Instance().settings();
     if (options_.consentDelay) {
         ads.initNeverCompletes = *options_.consentDelay < 0;

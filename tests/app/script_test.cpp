@@ -113,7 +113,7 @@ TEST_F(ScriptTest, DragMovesThePointerAcrossFrames) {
 TEST(GameAppScriptTest, PlaysScriptsInProcessWithTheRecordTheGameRegistered) {
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("gameapp_{}", ::getpid());
     std::string error;
-    auto options = Options::Parse({"--headless", "--data-dir", dir.string(), "--log-level", "warn"}, error);
+    auto options = Options::Parse({"--headless", "--demo", "--data-dir", dir.string(), "--log-level", "warn"}, error);
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.SetRecordDump([] { return std::optional<std::string>("{\"Gold\":110}"); });
