@@ -1,11 +1,13 @@
 #include "app/GameApp.h"
 
 #include "app/DemoScreen.h"
+#include "app/SdlAudioBackend.h"
 #include "app/ScriptRunner.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
+#include "engine/Audio.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -150,6 +152,8 @@ int GameApp::RunWindowed() {
     }
     engine::SetFontProvider(&window->renderer());
     window->UpdateArea();
+    // Sound through the audio device when there is one; silence (recorded) otherwise.
+    if (auto audio = SdlAudioBackend::Open()) engine::Audio::SetBackend(std::move(audio));
     StartInterface();
     int status = 0;
     auto frame = [&] { window->Frame(*engine_, kClear); };
@@ -165,6 +169,7 @@ int GameApp::RunWindowed() {
     // Objects go before the textures and fonts they were drawn with.
     for (auto* s : engine_->scenes())
         while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());
+    engine::Audio::SetBackend(nullptr);  // the device closes before SDL goes
     window.reset();
     return status;
 }

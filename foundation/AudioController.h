@@ -3,6 +3,7 @@
 // settings store ("music_audio", "sfx_audio"; 1 on, 0 off, a missing key reads as on).
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Events.h"
 #include "engine/Math.h"
 
 #include <optional>
@@ -64,7 +65,10 @@ private:
 };
 
 // A button's press feedback (a little smaller while held) and its click sound.
-class ButtonClickAudio : public engine::Component {
+class ButtonClickAudio : public engine::Component,
+                         public engine::ui::IPointerDownHandler,
+                         public engine::ui::IPointerUpHandler,
+                         public engine::ui::IPointerClickHandler {
 public:
     std::optional<engine::AudioClip> btnClickAudio;
     bool isNotScale = false;
@@ -75,6 +79,9 @@ public:
     void OnPointerDown();
     void OnPointerUp();
     void OnClick();
+    void OnPointerDown(engine::ui::PointerEventData&) override { OnPointerDown(); }
+    void OnPointerUp(engine::ui::PointerEventData&) override { OnPointerUp(); }
+    void OnPointerClick(engine::ui::PointerEventData&) override { OnClick(); }
 };
 
 // Plays a sound each time its object is shown, after a delay in real-time milliseconds.
