@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,16 +47,11 @@ public:
         return false;
     }
 
-    // The wall clock for the 5 s rule; tests may replace it before any sender runs.
+    // The wall clock for the 5 s rule, in milliseconds.
     static int64_t NowMs() {
-        if (auto* f = clockOverride().load()) return (*f)();
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
-    }
-    static std::atomic<std::function<int64_t()>*>& clockOverride() {
-        static std::atomic<std::function<int64_t()>*> f{nullptr};
-        return f;
     }
 
 private:

@@ -177,6 +177,8 @@ public:
     void OnPauseChanged(bool paused);
     void OnApplicationPause(bool paused) override { OnPauseChanged(paused); }
     void OnResume();
+    // The session-time report on its own (nothing in the game calls it).
+    void OnPause();
     // Events still queued at a clean quit wait in this file of the persistent folder for the next start.
     static constexpr const char* kPendingEventsFile = "vorn_pending_events.json";
 

@@ -106,7 +106,10 @@ void VornCoreBase::OnPauseChanged(bool paused) {
     }
 }
 
+// Restarting the session timer belongs to the duration trackers.
 void VornCoreBase::OnResume() {}
+
+void VornCoreBase::OnPause() { VornAnalytics::SessionTimeLog(isNewUser_); }
 
 void VornCoreBase::OnQuit() { VornAnalytics::SessionTimeLog(isNewUser_); }
 

@@ -372,3 +372,23 @@ TEST_F(AnalyticsTest, SessionTimeReportNeedsADuration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueueTest, BackgroundSendWithoutSessionIsRefusedLocally) {
+    StartBackend();
+    core_ = MakeCore(backend_->origin());
+    std::vector<std::pair<int64_t, std::string>> raised;
+    VornCoreBase::OnApiError.Subscribe([&](const std::string&, int64_t code, const std::string& e) { raised.emplace_back(code, e); });
+    bool requeued = false;
+    RequestInfo request(DomainHelper::GetLogEventUrl(), "POST");
+    request.SetBodyRaw("[]");
+    std::thread worker([&] { VornCoreBase::SendRequestAsync(core_->Session(), request, [&] { requeued = true; }); });
+    worker.join();
+    EXPECT_TRUE(requeued);
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0], (std::pair<int64_t, std::string>{401, "Not Logged"}));
+    EXPECT_TRUE(backend_->Requests("/api/analytic").empty());
+}
+
+}  // namespace
