@@ -28,7 +28,7 @@ void BM_StartUpToTheRoom(benchmark::State& state) {
         engine::Files::SetPersistentDataPath(dir);
         engine::Settings::Instance().Open(dir);
         platform::RemoteConfig::Instance().Reset();
-        Services::Get().Reset();
+        game::Services::Get().Reset();
         engine::Templates::ClearCache();
         state.ResumeTiming();
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 namespace {
 
 engine::Handle<AudioController>& InstanceSlot() {
@@ -144,3 +146,5 @@ engine::Routine AutoPlaySound::Run() {
     if (!Audio) co_return;
     if (auto* audio = AudioController::Instance()) audio->PlaySfx(*Audio);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class AudioController : public engine::Component {
 public:
     static constexpr const char* kMusicKey = "music_audio";
@@ -95,3 +97,5 @@ public:
 private:
     engine::Routine Run();
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include <exception>
 #include <utility>
 
+namespace game {
+
 namespace {
 
 constexpr double kDay = 86400;
@@ -209,3 +211,5 @@ void GlobalTimer::Resync() {
 
 void GlobalTimer::OnApplicationFocus(bool) { Resync(); }
 void GlobalTimer::OnApplicationPause(bool) { Resync(); }
+
+}  // namespace game

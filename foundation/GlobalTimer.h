@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace game {
+
 // A per-second subscriber.
 class ITimer {
 public:
@@ -110,3 +112,5 @@ private:
     bool duplicate_ = false;
     MessageSubscription backToMerge_;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/JobQueue.h"
 
+namespace game {
+
 class MainThreadQueue : public engine::Component {
 public:
     static engine::Handle<MainThreadQueue> Instance;  // the most recently woken queue
@@ -15,3 +17,5 @@ public:
     void AddJob(engine::JobQueue::Job job);
     static void Post(engine::JobQueue::Job job);  // the same, without a scene component
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace game {
+
 namespace {
 
 engine::Handle<MessageManager>& InstanceSlot() {
@@ -197,3 +199,5 @@ engine::Routine DelaySendMessage::Run() {
     else
         engine::Log().warn("DelaySendMessage: no message bus for {}", QelMessageTypeName(qelMessageType));
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace game {
+
 // Stored by number in scene data, so the values never change.
 enum class QelMessageType : int32_t {
     OnGameStart = 0,
@@ -219,3 +221,5 @@ public:
 private:
     std::function<void(const Message&)> f_;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "foundation/DataController.h"
 #include "foundation/services/Services.h"
 
+namespace game {
+
 void NewDayServices::RunNewDayReset() {
     engine::Engine::Guard("new-day reset: daily orders", [] { Services::Get().dailyTasks().ResetNewDayData(); });
     engine::Engine::Guard("new-day reset: daily missions", [] { Services::Get().dailyMissions().ReSetDailyMissions(); });
@@ -12,3 +14,5 @@ void NewDayServices::RunNewDayReset() {
     engine::Engine::Guard("new-day reset: daily purchase counts", [dc] { dc->GetGameData().ListIAPDaily.clear(); });
     engine::Engine::Guard("new-day reset: free gifts", [dc] { dc->GetGameData().FreeType = -1; });
 }
+
+}  // namespace game

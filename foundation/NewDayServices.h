@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The new-day reset that the one-second clock runs once per day: today's daily orders and missions
 // start again (through their services), and the player record's purchase counts of today and the
 // free-gift type chosen today are cleared.
@@ -8,3 +10,5 @@ public:
     // step is logged and the rest still run.
     static void RunNewDayReset();
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 
+namespace game {
+
 std::string SaveFiles::Key() {
     const char* env = std::getenv(kKeyVariable);
     if (env) {
@@ -46,3 +48,5 @@ void SaveFiles::KeepBadCopy(const std::filesystem::path& mainFile) {
     else
         engine::Log().warn("unreadable save kept as {}", bad.string());
 }
+
+}  // namespace game

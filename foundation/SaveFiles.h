@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 class SaveFiles {
 public:
     static constexpr const char* kMainFile = "data.dat";
@@ -25,3 +27,5 @@ public:
     // Keeps a copy of an unreadable main save before anything overwrites it.
     static void KeepBadCopy(const std::filesystem::path& mainFile);
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace game {
+
 namespace {
 
 engine::Handle<SmartPool>& InstanceSlot() {
@@ -246,3 +248,5 @@ engine::Routine AssetPoolPreloader::Load() {
     }
     SmartPool::Preload(tpl, 1);
 }
+
+}  // namespace game

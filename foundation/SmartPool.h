@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // Identifies a template for the whole run; ids are handed out once and never again.
 struct TemplateId {
     uint64_t value = 0;
@@ -178,3 +180,5 @@ public:
 private:
     engine::Routine Load();
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 namespace {
 
 std::array<std::string, 57> MakeTextFormat() {
@@ -197,3 +199,5 @@ std::vector<int> ToolHelper::GetIndexOfSmallestNumber(const std::vector<int>& li
         if (list[i] == smallest) out.push_back(static_cast<int>(i));
     return out;
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace game {
+
 class ToolHelper {
 public:
     static const std::array<std::string, 57> TextFormat;
@@ -68,3 +70,5 @@ public:
         return list[static_cast<size_t>(engine::Random::Instance().Range(0, static_cast<int>(list.size())))];
     }
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace game {
+
 namespace {
 std::string Pad2(long long v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
 
@@ -135,3 +137,5 @@ std::string Utils::GenerateRandomString(int length) {
 }
 
 std::string Utils::GenerateSHA256NonceFromRawNonce(const std::string& rawNonce) { return engine::Sha256Hex(rawNonce); }
+
+}  // namespace game

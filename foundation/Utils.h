@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace game {
+
 class Utils {
 public:
     static double ConvertToUnixTime(const engine::DateTime& date);
@@ -27,3 +29,5 @@ public:
 
     static constexpr const char* kNonceCharset = "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "foundation/services/Services.h"
 
+namespace game {
+
 Services& Services::Get() {
     static Services services;
     return services;
@@ -19,3 +21,5 @@ void Services::Reset() {
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace game {
+
 enum class TaskQuestStatus { Start, CanBeDone, Done };
 
 // Daily timed orders.
@@ -127,3 +129,5 @@ private:
     std::unique_ptr<ILoadSteps> loadSteps_;
     std::unique_ptr<IPlayerClass> playerClass_;
 };
+
+}  // namespace game

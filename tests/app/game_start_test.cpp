@@ -7,6 +7,8 @@
 
 #include <regex>
 
+using namespace game;
+
 namespace {
 
 struct GameRun {

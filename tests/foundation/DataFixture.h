@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace game;
+
 namespace datatest {
 
 inline std::filesystem::path ContentDir() { return std::filesystem::path(MERGE_TEST_FIXTURES) / "saves"; }

@@ -6,6 +6,8 @@
 #include "foundation/MessageManager.h"
 #include "foundation/services/Services.h"
 
+using namespace game;
+
 namespace bustest {
 
 using enginetest::TempDir;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace game;
+
 using engine::DateTime;
 using enginetest::EngineFixture;
 

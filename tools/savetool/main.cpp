@@ -46,7 +46,7 @@ int Scramble(const std::string& file) {
         std::cerr << "savetool: cannot read " << file << "\n";
         return 1;
     }
-    std::cout << SaveFiles::Scramble(*bytes);
+    std::cout << game::SaveFiles::Scramble(*bytes);
     return 0;
 }
 
@@ -66,7 +66,7 @@ int Check(const std::string& file) {
         return 1;
     }
     try {
-        const game::GameData record = game::GameData::FromJsonText(SaveFiles::Scramble(*bytes));
+        const game::GameData record = game::GameData::FromJsonText(game::SaveFiles::Scramble(*bytes));
         const auto deviceLevel = DeviceLevel(file);
         std::cout << "level " << record.Level << ", " << record.IIDOnBoard.size() << " items on board 0, "
                   << record.IIDOnBoard1.size() << " on board 1, " << record.DoneTasks.size() << " orders done";
