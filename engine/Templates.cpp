@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RecyclingList.h"
 #include "engine/ui/Widgets.h"
 
 #include <cxxabi.h>
@@ -622,6 +623,14 @@ void Templates::RegisterEngineTypes() {
             .Field("ignoreLayout", &LayoutElement::ignoreLayout)
             .Field("preferredWidth", &LayoutElement::preferredWidth)
             .Field("preferredHeight", &LayoutElement::preferredHeight);
+
+        Register<RecyclingList>("RecyclingList")
+            .Field("cellTemplate", &RecyclingList::cellTemplate)
+            .Field("cellSize", &RecyclingList::cellSize)
+            .Field("vertical", &RecyclingList::vertical)
+            .Field("snap", &RecyclingList::snap)
+            .Field("snapSpeed", &RecyclingList::snapSpeed)
+            .Field("decelerationRate", &RecyclingList::decelerationRate);
 
         Register<Animator>("Animator")
             .Custom("clips", ReadClips)
