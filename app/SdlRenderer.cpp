@@ -169,8 +169,8 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
     const Texture& tex = textures_[static_cast<size_t>(texture)];
     for (const auto& q : quads) {
         // Whole pixels, so that the pieces of a sliced panel meet without gaps.
-        const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
-        const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(q.x1)) - x0, static_cast<int>(std::lround(q.y1)) - y0};
+        const int x0 = engine::PixelRound(q.x0), y0 = engine::PixelRound(q.y0);
+        const SDL_Rect dst{x0, y0, engine::PixelRound(q.x1) - x0, engine::PixelRound(q.y1) - y0};
         if (dst.w <= 0 || dst.h <= 0) continue;
         const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
         const Sized* sized = nullptr;
@@ -178,9 +178,9 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
             static const Sized white{nullptr, true, {255, 255, 255, 255}};
             sized = &white;
         } else {
-            const SDL_Rect src{static_cast<int>(std::lround(q.u0 * tex.w)), static_cast<int>(std::lround(q.v0 * tex.h)),
-                               std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w))),
-                               std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)))};
+            const SDL_Rect src{engine::PixelRound(q.u0 * tex.w), engine::PixelRound(q.v0 * tex.h),
+                               std::max(1, engine::PixelRound((q.u1 - q.u0) * tex.w)),
+                               std::max(1, engine::PixelRound((q.v1 - q.v0) * tex.h))};
             if (software_) sized = Prepare(texture, src, dst.w, dst.h, tint);
             if (!sized) {
                 SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);

@@ -169,6 +169,25 @@ void SoftRenderer::Blit(const Image& img, int dx, int dy) {
     }
 }
 
+void SoftRenderer::BlitNearest(const Image& tex, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, engine::Color c) {
+    const engine::Picture& p = *tex.picture;
+    const uint8_t tint[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    const double fx = static_cast<double>(sw) / (x1 - x0), fy = static_cast<double>(sh) / (y1 - y0);
+    const int cx0 = std::max(x0, clipX0_), cy0 = std::max(y0, clipY0_), cx1 = std::min(x1, clipX1_), cy1 = std::min(y1, clipY1_);
+    for (int y = cy0; y < cy1; ++y) {
+        const int ty = std::clamp(sy + static_cast<int>((y - y0 + 0.5) * fy), 0, p.height - 1);
+        for (int x = cx0; x < cx1; ++x) {
+            const int tx = std::clamp(sx + static_cast<int>((x - x0 + 0.5) * fx), 0, p.width - 1);
+            const uint8_t* s = p.rgba.data() + (static_cast<size_t>(ty) * p.width + tx) * 4;
+            const uint8_t straight[4] = {static_cast<uint8_t>(Div255(s[0] * tint[0])), static_cast<uint8_t>(Div255(s[1] * tint[1])),
+                                         static_cast<uint8_t>(Div255(s[2] * tint[2])), static_cast<uint8_t>(Div255(s[3] * tint[3]))};
+            uint8_t pm[4];
+            Premultiply(straight, pm);
+            Over(px_.data() + (static_cast<size_t>(y) * w_ + x) * 4, pm);
+        }
+    }
+}
+
 void SoftRenderer::BlitCoverage(const Image& page, int sx, int sy, int w, int h, int dx, int dy, engine::Color c) {
     const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
     const int x1 = std::min(dx + w, clipX1_), y1 = std::min(dy + h, clipY1_);
@@ -191,8 +210,8 @@ void SoftRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
     const Image& tex = images_[static_cast<size_t>(texture)];
     for (const auto& q : quads) {
         // Whole pixels, so that the pieces of a sliced panel meet without gaps.
-        const int x0 = static_cast<int>(std::lround(q.x0)), y0 = static_cast<int>(std::lround(q.y0));
-        const int x1 = static_cast<int>(std::lround(q.x1)), y1 = static_cast<int>(std::lround(q.y1));
+        const int x0 = engine::PixelRound(q.x0), y0 = engine::PixelRound(q.y0);
+        const int x1 = engine::PixelRound(q.x1), y1 = engine::PixelRound(q.y1);
         if (x1 <= x0 || y1 <= y0) continue;
         if (x1 <= clipX0_ || x0 >= clipX1_ || y1 <= clipY0_ || y0 >= clipY1_) continue;
         if (texture == kWhiteTexture) {
@@ -202,11 +221,15 @@ void SoftRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
             Fill(x0, y0, x1, y1, c);
             continue;
         }
-        const int sx = static_cast<int>(std::lround(q.u0 * tex.w)), sy = static_cast<int>(std::lround(q.v0 * tex.h));
-        const int sw = std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * tex.w)));
-        const int sh = std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * tex.h)));
+        const int sx = engine::PixelRound(q.u0 * tex.w), sy = engine::PixelRound(q.v0 * tex.h);
+        const int sw = std::max(1, engine::PixelRound((q.u1 - q.u0) * tex.w));
+        const int sh = std::max(1, engine::PixelRound((q.v1 - q.v0) * tex.h));
         if (tex.alphaOnly) {  // glyphs are drawn at their own size
             BlitCoverage(tex, sx, sy, std::min(sw, x1 - x0), std::min(sh, y1 - y0), x0, y0, q.color);
+            continue;
+        }
+        if (static_cast<long long>(x1 - x0) * (y1 - y0) > 2048LL * 2048) {
+            BlitNearest(tex, sx, sy, sw, sh, x0, y0, x1, y1, q.color);
             continue;
         }
         const Sized* s = Prepare(texture, sx, sy, sw, sh, x1 - x0, y1 - y0, q.color);
@@ -224,11 +247,11 @@ void SoftRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> v,
         const engine::Vertex& b = v[static_cast<size_t>(idx[t + 1])];
         const engine::Vertex& c = v[static_cast<size_t>(idx[t + 2])];
         const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-6f) continue;
-        const int minX = std::max(clipX0_, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int maxX = std::min(clipX1_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int minY = std::max(clipY0_, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int maxY = std::min(clipY1_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        if (!std::isfinite(area) || std::fabs(area) < 1e-6f) continue;
+        const int minX = std::max(clipX0_, engine::PixelFloor(std::min({a.x, b.x, c.x})));
+        const int maxX = std::min(clipX1_ - 1, engine::PixelCeil(std::max({a.x, b.x, c.x})));
+        const int minY = std::max(clipY0_, engine::PixelFloor(std::min({a.y, b.y, c.y})));
+        const int maxY = std::min(clipY1_ - 1, engine::PixelCeil(std::max({a.y, b.y, c.y})));
         const uint8_t tint[4] = {Byte(a.color.r), Byte(a.color.g), Byte(a.color.b), Byte(a.color.a)};
         for (int y = minY; y <= maxY; ++y)
             for (int x = minX; x <= maxX; ++x) {

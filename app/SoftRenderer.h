@@ -69,6 +69,8 @@ private:
     const Sized* Prepare(int texture, int sx, int sy, int sw, int sh, int dw, int dh, engine::Color tint);
     void Fill(int x0, int y0, int x1, int y1, const uint8_t premul[4]);
     void Blit(const Image& img, int dx, int dy);
+    // Very large quads are sampled straight from the picture instead of being prepared.
+    void BlitNearest(const Image& tex, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, engine::Color c);
     void BlitCoverage(const Image& page, int sx, int sy, int w, int h, int dx, int dy, engine::Color c);
     Atlas* FindAtlas(const std::string& font, int px);
     bool AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out);

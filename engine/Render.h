@@ -4,6 +4,8 @@
 // Coordinates are pixels of the output, origin at the top-left corner, y pointing down.
 #include "engine/Math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +67,20 @@ public:
     virtual void DrawQuads(int texture, std::span<const Quad> quads) = 0;
     virtual void DrawTriangles(int texture, std::span<const Vertex> vertices, std::span<const int> indices) = 0;
 };
+
+// Float coordinates to pixels, safe for any value (far off-screen, infinite or not a number).
+inline int PixelRound(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::lround(std::clamp(v, -16777216.0f, 16777216.0f)));
+}
+inline int PixelFloor(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::floor(std::clamp(v, -16777216.0f, 16777216.0f)));
+}
+inline int PixelCeil(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::ceil(std::clamp(v, -16777216.0f, 16777216.0f)));
+}
 
 // The process-wide font provider used by text layout (the current renderer, or none: then a
 // rough estimate keeps layout deterministic in tests).

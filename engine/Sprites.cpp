@@ -181,45 +181,30 @@ Picture RoundedShape(int w, int h, float radius, int border, bool buttonShade) {
     return p;
 }
 
-std::optional<Picture> ItemIcon(const std::string& id) {
-    std::string chain;
-    int level = 0;
-    if (!Sprites::SplitItemId(id, chain, level)) return std::nullopt;
+// One icon: a shape in a colour with a dark rim and a highlight, and an optional number on it.
+Picture ShapeIcon(uint32_t color, int shape, const std::string& digits) {
     constexpr int kSize = 128;
     const float c = kSize / 2.0f, r = kSize * 0.44f;
-    const Rgba body = FromHex(Sprites::ChainColor(chain));
+    const Rgba body = FromHex(color);
     const Rgba dark{body.r * 0.45f, body.g * 0.45f, body.b * 0.45f, 1};
     const Rgba light{std::min(1.f, body.r * 0.6f + 0.4f), std::min(1.f, body.g * 0.6f + 0.4f),
                      std::min(1.f, body.b * 0.6f + 0.4f), 1};
+    auto polygon = [](std::vector<P> poly) {
+        return std::function<float(float, float)>([poly](float x, float y) { return PolygonDistance(poly, x, y); });
+    };
     std::function<float(float, float)> dist;
-    switch (Sprites::ChainShape(chain)) {
+    switch (shape) {
         case 0: dist = [=](float x, float y) { return std::hypot(x - c, y - c) - r; }; break;
         case 1: dist = [=](float x, float y) { return RoundedRectDistance(x, y, c, c, r * 0.9f, r * 0.9f, r * 0.3f); }; break;
-        case 2: {
-            auto poly = RegularPolygon(4, c, c, r * 1.05f, -90);
-            dist = [poly](float x, float y) { return PolygonDistance(poly, x, y); };
+        case 2: dist = polygon(RegularPolygon(4, c, c, r * 1.05f, -90)); break;
+        case 3: dist = polygon(RegularPolygon(3, c, c + r * 0.15f, r * 1.1f, -90)); break;
+        case 4: dist = polygon(RegularPolygon(6, c, c, r, 0)); break;
+        case 5: dist = polygon(Star(c, c + r * 0.08f, r * 1.1f, r * 0.55f)); break;
+        case 6: dist = polygon(RegularPolygon(5, c, c + r * 0.05f, r, -90)); break;
+        case 8:  // a lightning bolt (energy)
+            dist = polygon({{c + 0.45f * r, c - r}, {c - 0.8f * r, c + 0.25f * r}, {c - 0.1f * r, c + 0.25f * r},
+                            {c - 0.45f * r, c + r}, {c + 0.85f * r, c - 0.3f * r}, {c + 0.15f * r, c - 0.3f * r}});
             break;
-        }
-        case 3: {
-            auto poly = RegularPolygon(3, c, c + r * 0.15f, r * 1.1f, -90);
-            dist = [poly](float x, float y) { return PolygonDistance(poly, x, y); };
-            break;
-        }
-        case 4: {
-            auto poly = RegularPolygon(6, c, c, r, 0);
-            dist = [poly](float x, float y) { return PolygonDistance(poly, x, y); };
-            break;
-        }
-        case 5: {
-            auto poly = Star(c, c + r * 0.08f, r * 1.1f, r * 0.55f);
-            dist = [poly](float x, float y) { return PolygonDistance(poly, x, y); };
-            break;
-        }
-        case 6: {
-            auto poly = RegularPolygon(5, c, c + r * 0.05f, r, -90);
-            dist = [poly](float x, float y) { return PolygonDistance(poly, x, y); };
-            break;
-        }
         default: dist = [=](float x, float y) { return RoundedRectDistance(x, y, c, c, r * 0.6f, r, r * 0.6f); }; break;
     }
     Canvas cv(kSize, kSize);
@@ -228,11 +213,24 @@ std::optional<Picture> ItemIcon(const std::string& id) {
     cv.Paint(light, [&](float x, float y) {
         return std::min(0.5f - (dist(x, y) + 5), 0.5f - (std::hypot(x - c * 0.75f, y - c * 0.65f) - r * 0.35f)) * 0.7f;
     });
-    const std::string digits = std::to_string(std::min(level, 99));
-    const float cell = digits.size() > 1 ? 6.0f : 7.0f;
-    cv.Paint(Rgba{0.1f, 0.1f, 0.12f, 1}, [&](float x, float y) { return DigitsCover(digits, c, c + 4, cell, 3.5f, x, y); });
-    cv.Paint(Rgba{1, 1, 1, 1}, [&](float x, float y) { return DigitsCover(digits, c, c + 4, cell, 0, x, y); });
+    if (!digits.empty()) {
+        const float cell = digits.size() > 2 ? 4.5f : digits.size() > 1 ? 6.0f : 7.0f;
+        cv.Paint(Rgba{0.1f, 0.1f, 0.12f, 1}, [&](float x, float y) { return DigitsCover(digits, c, c + 4, cell, 3.5f, x, y); });
+        cv.Paint(Rgba{1, 1, 1, 1}, [&](float x, float y) { return DigitsCover(digits, c, c + 4, cell, 0, x, y); });
+    }
     return cv.ToPicture();
+}
+
+std::optional<Picture> ItemIcon(const std::string& id) {
+    // The currencies' own pictures, named by word.
+    if (id == "gold") return ShapeIcon(0xF2C230, 0, "");
+    if (id == "Gem") return ShapeIcon(0x39C6E8, 2, "");
+    if (id == "Energy") return ShapeIcon(0x5BD45B, 8, "");
+    if (id == "Exp") return ShapeIcon(0x6C8CF0, 5, "");
+    std::string chain;
+    int level = 0;
+    if (!Sprites::SplitItemId(id, chain, level)) return std::nullopt;
+    return ShapeIcon(Sprites::ChainColor(chain), Sprites::ChainShape(chain), std::to_string(std::min(level, 999)));
 }
 
 std::mutex g_mutex;

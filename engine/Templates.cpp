@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RecyclingList.h"
 #include "engine/ui/Widgets.h"
 
 #include <cxxabi.h>
@@ -269,15 +270,15 @@ void ReadRect(const Json& r, RectTransform& t, TemplateContext& ctx) {
 
 void AddComponents(const Json& list, GameObject& go, TemplateContext& ctx) {
     if (!list.is_array()) ctx.Fail("components must be a list");
-    for (const auto& spec : list) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    for (const auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
             ctx.Fail("a component needs a \"type\"");
-        const std::string typeName = spec["type"].get<std::string>();
+        const std::string typeName = entry["type"].get<std::string>();
         const ComponentType* type = Templates::FindType(typeName);
         if (!type) ctx.Fail("unknown component type '" + typeName + "'");
         Component* c = type->add(go);
         const std::string where = ctx.where;
-        for (const auto& [k, v] : spec.items()) {
+        for (const auto& [k, v] : entry.items()) {
             if (k == "type") continue;
             auto f = type->fields.find(k);
             ctx.where = where + ", " + typeName + "." + k;
@@ -470,11 +471,11 @@ AnimKey ReadKey(const Json& j, TemplateContext& ctx) {
 
 void ReadClips(Animator& a, const Json& j, TemplateContext& ctx) {
     if (!j.is_object()) ctx.Fail("clips must be an object of clip names");
-    for (const auto& [name, spec] : j.items()) {
-        if (!spec.is_object()) ctx.Fail("clip '" + name + "' must be an object");
+    for (const auto& [name, entry] : j.items()) {
+        if (!entry.is_object()) ctx.Fail("clip '" + name + "' must be an object");
         AnimClip clip;
         clip.name = name;
-        for (const auto& [k, v] : spec.items()) {
+        for (const auto& [k, v] : entry.items()) {
             if (k == "length") detail::ReadValue(v, clip.length, ctx);
             else if (k == "loop") detail::ReadValue(v, clip.loop, ctx);
             else if (k == "tag") detail::ReadValue(v, clip.tag, ctx);
@@ -622,6 +623,14 @@ void Templates::RegisterEngineTypes() {
             .Field("ignoreLayout", &LayoutElement::ignoreLayout)
             .Field("preferredWidth", &LayoutElement::preferredWidth)
             .Field("preferredHeight", &LayoutElement::preferredHeight);
+
+        Register<RecyclingList>("RecyclingList")
+            .Field("cellTemplate", &RecyclingList::cellTemplate)
+            .Field("cellSize", &RecyclingList::cellSize)
+            .Field("vertical", &RecyclingList::vertical)
+            .Field("snap", &RecyclingList::snap)
+            .Field("snapSpeed", &RecyclingList::snapSpeed)
+            .Field("decelerationRate", &RecyclingList::decelerationRate);
 
         Register<Animator>("Animator")
             .Custom("clips", ReadClips)

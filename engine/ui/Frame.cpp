@@ -13,10 +13,10 @@ namespace engine::ui {
 void DrawContext::SetClip(const std::optional<Rect>& worldClip) {
     std::optional<PixelRect> px;
     if (worldClip) {
-        const int x0 = static_cast<int>(std::floor(worldClip->xMin));
-        const int x1 = static_cast<int>(std::ceil(worldClip->xMax));
-        const int y0 = static_cast<int>(std::floor(screenH_ - worldClip->yMax));
-        const int y1 = static_cast<int>(std::ceil(screenH_ - worldClip->yMin));
+        const int x0 = PixelFloor(worldClip->xMin);
+        const int x1 = PixelCeil(worldClip->xMax);
+        const int y0 = PixelFloor(screenH_ - worldClip->yMax);
+        const int y1 = PixelCeil(screenH_ - worldClip->yMin);
         px = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     if (px == clip_) return;

@@ -47,6 +47,9 @@ Vec2 RayToRect(const Rect& r, float angleDeg) {
 
 }  // namespace
 
+// Fonts are rasterised at the drawn size, within sane bounds.
+int FontPixels(int fontSize, float scale) { return std::clamp(PixelRound(static_cast<float>(fontSize) * scale), 1, 512); }
+
 // ---- Image ----
 
 void Image::SetNativeSize() {
@@ -261,7 +264,7 @@ std::string Text::PlainText() const {
 
 std::vector<Text::Line> Text::LayoutLines(float scale, float widthUnits) const {
     IFontProvider& fonts = Fonts();
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int px = FontPixels(fontSize, scale);
     const float limit = widthUnits > 0 ? widthUnits * scale + 0.5f : 0;
     const auto& chars = Parsed();
     std::vector<Line> lines;
@@ -317,7 +320,7 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const {
     const float scale = ScaleHint();
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int px = FontPixels(fontSize, scale);
     const FontMetrics fm = Fonts().Metrics(font, px);
     const float width = wrap ? LocalRect(gameObject()).width() : 0;
     const size_t n = LayoutLines(scale, width).size();
@@ -329,7 +332,7 @@ void Text::Draw(DrawContext& ctx, const Affine& world, const Rect& rect, float a
     if (chars.empty()) return;
     IFontProvider& fonts = ctx.renderer();
     const float scale = std::max(1e-4f, world.ScaleY());
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int px = FontPixels(fontSize, scale);
     const FontMetrics fm = fonts.Metrics(font, px);
     const auto lines = LayoutLines(scale, wrap ? rect.width() : 0);
     const float lineH = fm.lineHeight * lineSpacing;

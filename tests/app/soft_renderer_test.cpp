@@ -83,6 +83,20 @@ TEST_F(DrawTest, RotationMaskAndHorizontalFill) {
     EXPECT_FALSE(IsRed(70, 100));
 }
 
+TEST_F(DrawTest, HugeAndBrokenGeometryIsClippedNotAllocated) {
+    auto* img = Red();
+    img->sprite = "panel";
+    img->gameObject().transform.sizeDelta = {1e6f, 1e6f};
+    Draw();
+    EXPECT_TRUE(IsRed(100, 100));
+    img->gameObject().transform.localScale = {1e30f, 1e30f, 1};
+    img->gameObject().transform.localRotation = 30;
+    Draw();  // far outside every pixel range: nothing breaks
+    img->gameObject().transform.localScale = {std::nanf(""), 1, 1};
+    Draw();
+    SUCCEED();
+}
+
 TEST_F(DrawTest, CharacterAlphaHidesSingleLetters) {
     auto* go = GameObject::Create("Text", canvas);
     go->transform.sizeDelta = {200, 100};

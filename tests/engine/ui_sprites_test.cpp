@@ -58,4 +58,5 @@ TEST(SpritesTest, NamesAreKeysNeverPaths) {
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->Sliced());
     EXPECT_EQ(Sprites::Get("icon_not_an_id"), nullptr);
+    for (const char* currency : {"icon_gold", "icon_Gem", "icon_Energy", "icon_Exp"}) EXPECT_TRUE(Sprites::Get(currency)) << currency;
 }
