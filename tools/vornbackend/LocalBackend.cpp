@@ -373,7 +373,8 @@ void LocalBackend::Impl::InstallRoutes() {
         std::string userId;
         bool isNew = rows.empty();
         if (isNew) {
-            userId = "u" + RandomHex(6);
+            userId = "u";
+            userId += RandomHex(6);  // "u" + string&& trips a false g++ 12 -Wrestrict warning
             db->Query("INSERT INTO users(device_id, user_id, logins) VALUES(?1, ?2, 1)", {deviceId, userId});
         } else {
             userId = rows[0][0];
