@@ -10,7 +10,6 @@
 #include <filesystem>
 
 namespace {
-constexpr int kAtlasSize = 1024;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -54,8 +53,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, t] : sized_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [key, atlas] : atlases_)
-        if (atlas->font) TTF_CloseFont(atlas->font);
     for (auto& t : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
@@ -212,113 +209,24 @@ void SdlRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> ver
                        static_cast<int>(indices.size()));
 }
 
-std::string SdlRenderer::FontPath(const std::string& font) {
-    namespace fs = std::filesystem;
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/local/share/fonts"}) {
-        const fs::path p = fs::path(dir) / (font + ".ttf");
-        std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return p.string();
-    }
-    return {};
+int SdlRenderer::NewPage(int size) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (!t) return -1;
+    std::vector<Uint32> clear(static_cast<size_t>(size) * size, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), size * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return AddTexture(t, size, size);
 }
 
-SdlRenderer::Atlas* SdlRenderer::FindAtlas(const std::string& font, int px) {
-    if (lastAtlas_ && lastKey_.second == px && lastKey_.first == font) return lastAtlas_;
-    auto key = std::make_pair(font, px);
-    auto it = atlases_.find(key);
-    if (it == atlases_.end()) {
-        auto atlas = std::make_unique<Atlas>();
-        if (engine::Sprites::IsValidName(font)) {
-            std::string path = FontPath(font);
-            if (path.empty()) path = FontPath("DejaVuSans");
-            if (!path.empty()) atlas->font = TTF_OpenFont(path.c_str(), px);
-        }
-        if (!atlas->font) engine::Log().warn("font {} at {} px is not available", font, px);
-        else
-            atlas->metrics = {static_cast<float>(TTF_FontAscent(atlas->font)), static_cast<float>(-TTF_FontDescent(atlas->font)),
-                              static_cast<float>(TTF_FontLineSkip(atlas->font))};
-        it = atlases_.emplace(key, std::move(atlas)).first;
-    }
-    lastKey_ = key;
-    lastAtlas_ = it->second.get();
-    return lastAtlas_;
+void SdlRenderer::Upload(int page, int x, int y, const SDL_Surface& glyph) {
+    SDL_Rect dst{x, y, glyph.w, glyph.h};
+    SDL_UpdateTexture(textures_[static_cast<size_t>(page)].texture, &dst, glyph.pixels, glyph.pitch);
 }
 
-engine::FontMetrics SdlRenderer::Metrics(const std::string& font, int px) {
-    Atlas* a = FindAtlas(font, px);
-    if (!a->font) return {0.93f * px, 0.24f * px, 1.17f * px};
-    return a->metrics;
-}
-
-bool SdlRenderer::AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out) {
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (!TTF_GlyphIsProvided32(a.font, ch) || TTF_GlyphMetrics32(a.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
-    out = engine::GlyphInfo{};
-    out.advance = static_cast<float>(advance);
-    if (ch == U' ' || ch == U'\t') return true;
-    SDL_Surface* g = TTF_RenderGlyph32_Blended(a.font, ch, SDL_Color{255, 255, 255, 255});
-    if (!g) return true;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(g);
-    if (!conv) return true;
-    const int w = conv->w, h = conv->h;
-    if (w > kAtlasSize || h > kAtlasSize) {
-        SDL_FreeSurface(conv);
-        return true;
-    }
-    if (a.pages.empty() || a.penX + w > kAtlasSize) {
-        a.penX = 0;
-        a.penY += a.rowH + 1;
-        a.rowH = 0;
-    }
-    if (a.pages.empty() || a.penY + h > kAtlasSize) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
-        if (!t) {
-            SDL_FreeSurface(conv);
-            return true;
-        }
-        std::vector<Uint32> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-        SDL_UpdateTexture(t, nullptr, clear.data(), kAtlasSize * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        a.pages.push_back(AddTexture(t, kAtlasSize, kAtlasSize));
-        a.penX = a.penY = a.rowH = 0;
-    }
-    const int page = a.pages.back();
-    SDL_Rect dst{a.penX, a.penY, w, h};
-    SDL_UpdateTexture(textures_[static_cast<size_t>(page)].texture, &dst, conv->pixels, conv->pitch);
-    SDL_FreeSurface(conv);
-    out.texture = page;
-    out.u0 = static_cast<float>(a.penX) / kAtlasSize;
-    out.v0 = static_cast<float>(a.penY) / kAtlasSize;
-    out.u1 = static_cast<float>(a.penX + w) / kAtlasSize;
-    out.v1 = static_cast<float>(a.penY + h) / kAtlasSize;
-    out.width = static_cast<float>(w);
-    out.height = static_cast<float>(h);
-    out.offsetX = 0;
-    out.offsetY = -a.metrics.ascent;  // the rendered glyph's top is the font's ascent line
-    a.penX += w + 1;
-    a.rowH = std::max(a.rowH, h);
-    return true;
-}
+engine::FontMetrics SdlRenderer::Metrics(const std::string& font, int px) { return glyphs_.Metrics(font, px); }
 
 bool SdlRenderer::Glyph(const std::string& font, int px, char32_t ch, engine::GlyphInfo& out) {
-    Atlas* a = FindAtlas(font, px);
-    if (!a->font) {
-        out = engine::GlyphInfo{};
-        out.advance = ch == U' ' ? 0.32f * px : 0.55f * px;
-        return true;
-    }
-    if (auto it = a->glyphs.find(ch); it != a->glyphs.end()) {
-        out = it->second;
-        return true;
-    }
-    if (a->missing.count(ch)) return false;
-    if (!AddGlyph(*a, ch, out)) {
-        a->missing[ch] = true;
-        return false;
-    }
-    a->glyphs[ch] = out;
-    return true;
+    return glyphs_.Glyph(font, px, ch, out);
 }
 
 bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {

@@ -2,6 +2,7 @@
 // The engine's render interface over an SDL renderer: the window's, or a software renderer on an
 // offscreen surface for headless runs. Sprites become textures on first use; text is drawn from
 // per-size glyph atlases made with SDL_ttf from the system's DejaVu fonts.
+#include "app/GlyphCache.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
 
@@ -15,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SdlRenderer final : public engine::IRenderer {
+class SdlRenderer final : public engine::IRenderer, private GlyphCache::Pages {
 public:
     // Draws through `renderer` (not owned) into an area of `w` x `h` pixels at (x, y) of its output.
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -37,9 +38,6 @@ public:
     void DrawTriangles(int texture, std::span<const engine::Vertex> vertices, std::span<const int> indices) override;
     engine::FontMetrics Metrics(const std::string& font, int pixelSize) override;
     bool Glyph(const std::string& font, int pixelSize, char32_t ch, engine::GlyphInfo& out) override;
-
-    // Where the DejaVu fonts are looked for.
-    static std::string FontPath(const std::string& font);
 
 private:
     struct Texture {
@@ -64,26 +62,16 @@ private:
         SDL_Color color{};
     };
     const Sized* Prepare(int texture, const SDL_Rect& src, int dw, int dh, SDL_Color tint);
-    struct Atlas {
-        TTF_Font* font = nullptr;
-        engine::FontMetrics metrics;
-        std::vector<int> pages;  // texture ids
-        int penX = 0, penY = 0, rowH = 0;
-        std::unordered_map<char32_t, engine::GlyphInfo> glyphs;
-        std::unordered_map<char32_t, bool> missing;
-    };
     int AddTexture(SDL_Texture* t, int w, int h);
-    Atlas* FindAtlas(const std::string& font, int px);
-    bool AddGlyph(Atlas& atlas, char32_t ch, engine::GlyphInfo& out);
+    int NewPage(int size) override;
+    void Upload(int page, int x, int y, const SDL_Surface& glyph) override;
 
     SDL_Renderer* renderer_;
     bool software_ = false;  // only a software renderer gains from prepared sizes
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<Texture> textures_;
     std::map<std::string, int> sprites_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Atlas>> atlases_;
-    std::pair<std::string, int> lastKey_;
-    Atlas* lastAtlas_ = nullptr;
+    GlyphCache glyphs_{*this};
     std::vector<SDL_Vertex> scratch_;
     std::map<SizedKey, Sized> sized_;
 };

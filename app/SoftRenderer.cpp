@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kPage = 1024;
 
 inline uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
@@ -40,10 +39,7 @@ SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)
     SetClip(std::nullopt);
 }
 
-SoftRenderer::~SoftRenderer() {
-    for (auto& [key, atlas] : atlases_)
-        if (atlas->font) TTF_CloseFont(atlas->font);
-}
+SoftRenderer::~SoftRenderer() = default;
 
 void SoftRenderer::BeginFrame(engine::Color clear) {
     SetClip(std::nullopt);
@@ -277,102 +273,29 @@ void SoftRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> v,
     }
 }
 
-SoftRenderer::Atlas* SoftRenderer::FindAtlas(const std::string& font, int px) {
-    if (lastAtlas_ && lastKey_.second == px && lastKey_.first == font) return lastAtlas_;
-    auto key = std::make_pair(font, px);
-    auto it = atlases_.find(key);
-    if (it == atlases_.end()) {
-        auto atlas = std::make_unique<Atlas>();
-        if (engine::Sprites::IsValidName(font)) {
-            std::string path = SdlRenderer::FontPath(font);
-            if (path.empty()) path = SdlRenderer::FontPath("DejaVuSans");
-            if (!path.empty()) atlas->font = TTF_OpenFont(path.c_str(), px);
-        }
-        if (!atlas->font) engine::Log().warn("font {} at {} px is not available", font, px);
-        else
-            atlas->metrics = {static_cast<float>(TTF_FontAscent(atlas->font)), static_cast<float>(-TTF_FontDescent(atlas->font)),
-                              static_cast<float>(TTF_FontLineSkip(atlas->font))};
-        it = atlases_.emplace(key, std::move(atlas)).first;
-    }
-    lastKey_ = key;
-    lastAtlas_ = it->second.get();
-    return lastAtlas_;
+int SoftRenderer::NewPage(int size) {
+    Image page;
+    page.w = page.h = size;
+    page.alphaOnly = true;
+    page.px.assign(static_cast<size_t>(size) * size, 0);
+    images_.push_back(std::move(page));
+    return static_cast<int>(images_.size()) - 1;
 }
 
-engine::FontMetrics SoftRenderer::Metrics(const std::string& font, int px) {
-    Atlas* a = FindAtlas(font, px);
-    if (!a->font) return {0.93f * px, 0.24f * px, 1.17f * px};
-    return a->metrics;
+// Pages keep coverage only: the alpha of each ARGB8888 pixel.
+void SoftRenderer::Upload(int page, int x, int y, const SDL_Surface& glyph) {
+    Image& img = images_[static_cast<size_t>(page)];
+    for (int row = 0; row < glyph.h; ++row) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(glyph.pixels) + static_cast<size_t>(row) * glyph.pitch);
+        uint8_t* dst = img.px.data() + static_cast<size_t>(y + row) * img.w + x;
+        for (int col = 0; col < glyph.w; ++col) dst[col] = static_cast<uint8_t>(src[col] >> 24);
+    }
 }
 
-bool SoftRenderer::AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out) {
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (!TTF_GlyphIsProvided32(a.font, ch) || TTF_GlyphMetrics32(a.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
-    out = engine::GlyphInfo{};
-    out.advance = static_cast<float>(advance);
-    if (ch == U' ' || ch == U'\t') return true;
-    SDL_Surface* g = TTF_RenderGlyph32_Blended(a.font, ch, SDL_Color{255, 255, 255, 255});
-    if (!g) return true;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(g);
-    if (!conv) return true;
-    const int w = conv->w, h = conv->h;
-    if (w > kPage || h > kPage) {
-        SDL_FreeSurface(conv);
-        return true;
-    }
-    if (a.page >= 0 && a.penX + w > kPage) {
-        a.penX = 0;
-        a.penY += a.rowH + 1;
-        a.rowH = 0;
-    }
-    if (a.page < 0 || a.penY + h > kPage) {
-        Image page;
-        page.w = page.h = kPage;
-        page.alphaOnly = true;
-        page.px.assign(static_cast<size_t>(kPage) * kPage, 0);
-        images_.push_back(std::move(page));
-        a.page = static_cast<int>(images_.size()) - 1;
-        a.penX = a.penY = a.rowH = 0;
-    }
-    Image& page = images_[static_cast<size_t>(a.page)];
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch;
-        uint8_t* dst = page.px.data() + static_cast<size_t>(a.penY + y) * kPage + a.penX;
-        for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
-    }
-    SDL_FreeSurface(conv);
-    out.texture = a.page;
-    out.u0 = static_cast<float>(a.penX) / kPage;
-    out.v0 = static_cast<float>(a.penY) / kPage;
-    out.u1 = static_cast<float>(a.penX + w) / kPage;
-    out.v1 = static_cast<float>(a.penY + h) / kPage;
-    out.width = static_cast<float>(w);
-    out.height = static_cast<float>(h);
-    out.offsetY = -a.metrics.ascent;  // the rendered glyph's top is the font's ascent line
-    a.penX += w + 1;
-    a.rowH = std::max(a.rowH, h);
-    return true;
-}
+engine::FontMetrics SoftRenderer::Metrics(const std::string& font, int px) { return glyphs_.Metrics(font, px); }
 
 bool SoftRenderer::Glyph(const std::string& font, int px, char32_t ch, engine::GlyphInfo& out) {
-    Atlas* a = FindAtlas(font, px);
-    if (!a->font) {
-        out = engine::GlyphInfo{};
-        out.advance = ch == U' ' ? 0.32f * px : 0.55f * px;
-        return true;
-    }
-    if (auto it = a->glyphs.find(ch); it != a->glyphs.end()) {
-        out = it->second;
-        return true;
-    }
-    if (a->missing.count(ch)) return false;
-    if (!AddGlyph(*a, ch, out)) {
-        a->missing[ch] = true;
-        return false;
-    }
-    a->glyphs[ch] = out;
-    return true;
+    return glyphs_.Glyph(font, px, ch, out);
 }
 
 bool SoftRenderer::SavePng(const std::string& path) const {

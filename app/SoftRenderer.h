@@ -2,6 +2,7 @@
 // The headless renderer: draws the interface into an RGBA buffer in memory with its own small
 // rasterizer (premultiplied alpha, sprites resampled once to the size they are drawn at, glyphs
 // from SDL_ttf), and writes PNG files. No display and no SDL renderer are involved.
+#include "app/GlyphCache.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
 
@@ -15,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SoftRenderer final : public engine::IRenderer {
+class SoftRenderer final : public engine::IRenderer, private GlyphCache::Pages {
 public:
     SoftRenderer(int w, int h);
     ~SoftRenderer() override;
@@ -57,14 +58,6 @@ private:
         uint8_t color[4]{};  // premultiplied, for a fill
         Image image;
     };
-    struct Atlas {
-        TTF_Font* font = nullptr;
-        engine::FontMetrics metrics;
-        int page = -1;
-        int penX = 0, penY = 0, rowH = 0;
-        std::unordered_map<char32_t, engine::GlyphInfo> glyphs;
-        std::unordered_map<char32_t, bool> missing;
-    };
 
     const Sized* Prepare(int texture, int sx, int sy, int sw, int sh, int dw, int dh, engine::Color tint);
     void Fill(int x0, int y0, int x1, int y1, const uint8_t premul[4]);
@@ -72,8 +65,8 @@ private:
     // Very large quads are sampled straight from the picture instead of being prepared.
     void BlitNearest(const Image& tex, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, engine::Color c);
     void BlitCoverage(const Image& page, int sx, int sy, int w, int h, int dx, int dy, engine::Color c);
-    Atlas* FindAtlas(const std::string& font, int px);
-    bool AddGlyph(Atlas& a, char32_t ch, engine::GlyphInfo& out);
+    int NewPage(int size) override;
+    void Upload(int page, int x, int y, const SDL_Surface& glyph) override;
 
     int w_, h_;
     std::vector<uint8_t> px_;
@@ -81,7 +74,5 @@ private:
     std::vector<Image> images_;
     std::map<std::string, int> sprites_;
     std::map<SizedKey, Sized> sized_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Atlas>> atlases_;
-    std::pair<std::string, int> lastKey_;
-    Atlas* lastAtlas_ = nullptr;
+    GlyphCache glyphs_{*this};
 };
