@@ -46,14 +46,24 @@ std::string NewRandomId() {
 }  // namespace
 
 std::string DeviceInfo::DeviceId() {
+    // Read once per data folder: analytics ask for it on every guarded event.
+    static std::mutex mutex;
+    static std::filesystem::path cachedPath;
+    static std::string cachedId;
     const auto path = engine::Files::PersistentDataPath() / kDeviceIdFile;
+    std::lock_guard lock(mutex);
+    if (path == cachedPath && !cachedId.empty()) return cachedId;
+    std::string id;
     if (auto text = engine::Files::ReadAll(path)) {
-        std::string id = *text;
+        id = *text;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
-        if (LooksLikeId(id)) return id;
     }
-    std::string id = NewRandomId();
-    if (!engine::Files::WriteAtomic(path, id + "\n")) engine::Log().warn("device id could not be stored");
+    if (!LooksLikeId(id)) {
+        id = NewRandomId();
+        if (!engine::Files::WriteAtomic(path, id + "\n")) engine::Log().warn("device id could not be stored");
+    }
+    cachedPath = path;
+    cachedId = id;
     return id;
 }
 
