@@ -113,6 +113,26 @@ public:
     int EXP();
     void SetEXP(int value);
     int Level() const { return gameData->Level; }
+    // Record fields read and written as they are.
+    float Total_IAP() const { return gameData->Total_IAP; }
+    void SetTotal_IAP(float v) { gameData->Total_IAP = v; }
+    int iapNum() const { return gameData->iapNum; }
+    void SetiapNum(int v) { gameData->iapNum = v; }
+    double InfinityEnergyTimeStamp() const { return gameData->InfinityEnergyTimeStamp; }
+    void SetInfinityEnergyTimeStamp(double v) { gameData->InfinityEnergyTimeStamp = v; }
+    int InfinityEnergyDuration() const { return gameData->InfinityEnergyDuration; }
+    void SetInfinityEnergyDuration(int v) { gameData->InfinityEnergyDuration = v; }
+    const std::string& PlayerName() const { return gameData->PlayerName; }
+    void SetPlayerName(std::string v) { gameData->PlayerName = std::move(v); }
+    const std::string& PlayerAvatar() const { return gameData->PlayerAvatar; }
+    void SetPlayerAvatar(std::string v) { gameData->PlayerAvatar = std::move(v); }
+    const std::string& FacebookID() const { return gameData->FacebookID; }
+    void SetFacebookID(std::string v) { gameData->FacebookID = std::move(v); }
+    bool UseFBAvatar() const { return gameData->UseFBAvatar; }
+    void SetUseFBAvatar(bool v) { gameData->UseFBAvatar = v; }
+    game::LiveopsData& LiveopsData() { return gameData->LiveopsData; }
+    void SetLiveopsData(game::LiveopsData v) { gameData->LiveopsData = std::move(v); }
+
     // The level setter: empties today's daily orders and raises the device's highest known level
     // once a save carrying it is on disk.
     void SetLevel(int value);
