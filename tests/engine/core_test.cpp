@@ -231,3 +231,49 @@ TEST_F(EngineFixture, FakeClockRunsThreeDaysOfFrames) {
     EXPECT_EQ(counter->updates, 3 * 86400);
     EXPECT_NEAR(eng->time(), 3 * 86400.0, 1e-3);
 }
+
+namespace {
+struct SelfDestroyer : Component {
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        Engine::Get().Destroy(&gameObject());
+        Engine::Get().Destroy(this);
+    }
+};
+struct Spawner : Component {
+    void Update() override { GameObject::Create("spawned")->AddComponent<Counter>(); }
+};
+}  // namespace
+
+TEST_F(EngineFixture, OverlappingDestroysInOneFrameAreSafe) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent);
+    auto* c = child->AddComponent<Counter>();
+    Handle<GameObject> p(parent), ch(child);
+    eng->Destroy(c);
+    eng->Destroy(child);
+    eng->Destroy(parent);
+    eng->Destroy(parent);
+    auto* self = GameObject::Create("self")->AddComponent<SelfDestroyer>();
+    Handle<SelfDestroyer> selfHandle(self);
+    eng->Step(0.1);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(ch);
+    EXPECT_FALSE(selfHandle);
+    eng->Step(0.1);  // nothing dangling is touched on the next frame
+}
+
+TEST_F(EngineFixture, ComponentsAddedDuringUpdateStartNextFrame) {
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    eng->Step(0.1);
+    eng->Step(0.1);
+    int spawned = 0, counted = 0;
+    for (const auto& root : eng->activeScene().roots())
+        if (root->name == "spawned") {
+            ++spawned;
+            counted += root->GetComponent<Counter>()->updates;
+        }
+    EXPECT_EQ(spawned, 2);
+    EXPECT_EQ(counted, 1);  // the first one updated once, the second not yet
+}
