@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "foundation/FirebaseServiceController.h"
+#include "foundation/Utils.h"
+#include "platform/HttpClient.h"
 
 #include <fmt/format.h>
 
@@ -189,6 +191,20 @@ void ToolHelper::DelaySetActive(engine::GameObject* object, bool active, float d
     if (!object) return;
     auto* host = GetDelayHost();
     host->StartRoutine(DelayHost::SetLater(engine::Handle<engine::GameObject>(object), active, delay));
+}
+
+std::string ToolHelper::First80Characters(const std::string& body) {
+    std::u16string units = Utils::ToUtf16(body);
+    units.resize(80, u'\0');
+    return Utils::ToUtf8(units);
+}
+
+std::string ToolHelper::GetHtmlFromUri(const std::string& address) {
+    platform::HttpRequest request;
+    request.url = address;
+    const platform::HttpResponse answer = platform::HttpPerform(request);
+    if (answer.status < 200 || answer.status > 298) return "";
+    return First80Characters(answer.body);
 }
 
 std::vector<int> ToolHelper::GetIndexOfSmallestNumber(const std::vector<int>& list) {

@@ -51,6 +51,10 @@ public:
     // Sets the active state after `delay` seconds of real time (ignores the time scale).
     static void DelaySetActive(engine::GameObject* object, bool active, float delay);
     static std::vector<int> GetIndexOfSmallestNumber(const std::vector<int>& list);
+    // A blocking request: for an answer of status 200..298, its first 80 characters in an
+    // 80-character text padded with NUL; "" on any failure.
+    static std::string GetHtmlFromUri(const std::string& address);
+    static std::string First80Characters(const std::string& body);
 
     // A deep copy; an empty source gives an empty result.
     template <class T>

@@ -186,3 +186,13 @@ TEST_F(EngineFixture, MainThreadQueueRunsWorkerJobsOnTheFrame) {
     eng->Step(0.016);  // an empty queue does nothing
     EXPECT_EQ(ran.size(), 3u);
 }
+
+TEST(ToolHelperWeb, FailuresGiveAnEmptyTextAndAnswersAreCutTo80Characters) {
+    EXPECT_EQ(ToolHelper::GetHtmlFromUri("http://127.0.0.1:1/"), "");
+    EXPECT_EQ(ToolHelper::GetHtmlFromUri("not a url"), "");
+    const std::string shortBody = ToolHelper::First80Characters("<html>");
+    EXPECT_EQ(Utils::ToUtf16(shortBody).size(), 80u);
+    EXPECT_EQ(shortBody.substr(0, 6), "<html>");
+    EXPECT_EQ(shortBody[6], '\0');
+    EXPECT_EQ(ToolHelper::First80Characters(std::string(100, 'a')), std::string(80, 'a'));
+}
