@@ -3,6 +3,7 @@
 // offscreen surface for headless runs. Sprites become textures on first use; text is drawn from
 // per-size glyph atlases made with SDL_ttf from the system's DejaVu fonts.
 #include "app/GlyphCache.h"
+#include "app/SizedKey.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
 
@@ -49,13 +50,6 @@ private:
     // A sprite region prepared for the exact size and tint it is drawn at: a software blit of
     // 1:1 untinted pixels is several times faster than a scaled, tinted one, and the box filter
     // looks better than nearest. A region of one opaque colour becomes a plain fill.
-    struct SizedKey {
-        int texture, sx, sy, sw, sh, dw, dh;
-        Uint32 tint;
-        bool operator<(const SizedKey& o) const {
-            return std::tie(texture, sx, sy, sw, sh, dw, dh, tint) < std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.dw, o.dh, o.tint);
-        }
-    };
     struct Sized {
         SDL_Texture* texture = nullptr;
         bool fill = false;

@@ -3,6 +3,7 @@
 // rasterizer (premultiplied alpha, sprites resampled once to the size they are drawn at, glyphs
 // from SDL_ttf), and writes PNG files. No display and no SDL renderer are involved.
 #include "app/GlyphCache.h"
+#include "app/SizedKey.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
 
@@ -45,13 +46,6 @@ private:
         std::vector<uint8_t> px;        // premultiplied RGBA, or coverage
         std::shared_ptr<const engine::Picture> picture;
         bool grey = false;
-    };
-    struct SizedKey {
-        int texture, sx, sy, sw, sh, dw, dh;
-        uint32_t tint;
-        bool operator<(const SizedKey& o) const {
-            return std::tie(texture, sx, sy, sw, sh, dw, dh, tint) < std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.dw, o.dh, o.tint);
-        }
     };
     struct Sized {
         bool fill = false;
