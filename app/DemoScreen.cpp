@@ -1,6 +1,6 @@
 #include "app/DemoScreen.h"
 
-#include "foundation/SceneController.h"
+#include "foundation/Startup.h"
 
 #include "engine/Log.h"
 #include "engine/Templates.h"
@@ -19,7 +19,7 @@ void DemoScreen::OnClickPlay() {
 }
 
 void RegisterAppComponents() {
-    game::RegisterSceneComponents();
+    game::RegisterGameComponents();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

@@ -1,5 +1,7 @@
 #include "foundation/AudioController.h"
 
+#include "engine/Templates.h"
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -145,6 +147,16 @@ engine::Routine AutoPlaySound::Run() {
     co_await engine::WaitRealtime(delayMilisec / 1000.0);
     if (!Audio) co_return;
     if (auto* audio = AudioController::Instance()) audio->PlaySfx(*Audio);
+}
+
+void RegisterAudioComponents() {
+    engine::Templates::Register<ButtonClickAudio>("ButtonClickAudio")
+        .Custom("clip",
+                [](ButtonClickAudio& c, const engine::Json& j, engine::TemplateContext& ctx) {
+                    if (!j.is_string()) ctx.Fail("expects the name of a sound");
+                    c.btnClickAudio = engine::AudioClip::FromData(j.get<std::string>());
+                })
+        .Field("isNotScale", &ButtonClickAudio::isNotScale);
 }
 
 }  // namespace game

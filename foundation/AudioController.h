@@ -98,4 +98,7 @@ private:
     engine::Routine Run();
 };
 
+// Makes the audio components known to the templates.
+void RegisterAudioComponents();
+
 }  // namespace game

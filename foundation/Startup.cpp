@@ -51,9 +51,14 @@ void RegisterGameScenes() {
     SceneManager::Register("Merge", FromTemplate, true);
 }
 
+void RegisterGameComponents() {
+    RegisterSceneComponents();
+    RegisterAudioComponents();
+}
+
 void StartGame() {
     engine::Templates::RegisterEngineTypes();
-    RegisterSceneComponents();
+    RegisterGameComponents();
     RegisterGameScenes();
     auto& eng = engine::Engine::Get();
     engine::Scene* startup = engine::SceneManager::LoadSceneNow("Startup");

@@ -7,6 +7,8 @@ namespace game {
 
 // Registers "Startup" and "Reset" (built in) and "Loading", "Decoration", "Merge" (catalogue).
 void RegisterGameScenes();
+// Makes every game component that templates use known to them.
+void RegisterGameComponents();
 // Builds the start-up scene and makes it the active one; the managers move to the persistent scene.
 void StartGame();
 
