@@ -1,20 +1,10 @@
 #include "foundation/GameData.h"
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
+#include "foundation/ToolHelper.h"
 
 namespace game {
 
-namespace {
-// 2000-01-01 00:00 on the 1970 epoch scale.
-constexpr double kEpoch2000 = 946684800.0;
-}  // namespace
-
-double LocalTimeStampNow() {
-    if (engine::Engine::Exists()) return engine::Engine::Get().clock().LocalNow() - kEpoch2000;
-    engine::SystemClock clock;
-    return clock.LocalNow() - kEpoch2000;
-}
+double LocalTimeStampNow() { return ToolHelper::ConvertToUnixTimeNow(); }
 
 GameData::GameData() : EnergyTimeStamp(LocalTimeStampNow()) {}
 

@@ -1,4 +1,5 @@
 #include "foundation/GlobalTimer.h"
+#include "foundation/ToolHelper.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -20,7 +21,6 @@ engine::Handle<GlobalTimer>& InstanceSlot() {
     return instance;
 }
 
-double Epoch2000() { return engine::DateTime::Make(2000, 1, 1).ToEpochSeconds(); }
 
 }  // namespace
 
@@ -69,9 +69,9 @@ void TimerSubscription::Reset() {
 
 GlobalTimer* GlobalTimer::Instance() { return InstanceSlot().Get(); }
 
-double GlobalTimer::StampOf(const engine::DateTime& local) { return local.ToEpochSeconds() - Epoch2000(); }
+double GlobalTimer::StampOf(const engine::DateTime& local) { return ToolHelper::ConvertToUnixTime(local); }
 
-double GlobalTimer::DeviceStampNow() { return engine::Engine::Get().clock().LocalNow() - Epoch2000(); }
+double GlobalTimer::DeviceStampNow() { return ToolHelper::ConvertToUnixTimeNow(); }
 
 engine::DateTime GlobalTimer::LocalUTC() const { return engine::Engine::Get().clock().UtcDateTime(); }
 

@@ -78,7 +78,11 @@ engine::DateTime ToolHelper::ConvertFromUnixTime(double seconds) {
     return engine::DateTime::Make(2000, 1, 1);
 }
 
-double ToolHelper::ConvertToUnixTimeNow() { return engine::Engine::Get().clock().LocalNow() - kEpoch2000; }
+double ToolHelper::ConvertToUnixTimeNow() {
+    if (engine::Engine::Exists()) return engine::Engine::Get().clock().LocalNow() - kEpoch2000;
+    engine::SystemClock clock;  // a command-line tool without a frame loop
+    return clock.LocalNow() - kEpoch2000;
+}
 
 engine::DateTime ToolHelper::UnixTimeStampSeverToDateTime(long long milliseconds) {
     auto d = engine::DateTime::FromEpochSeconds(static_cast<double>(milliseconds) / 1000.0);

@@ -29,14 +29,15 @@ int64_t NowTicks(double offsetSeconds) {
     return kUnixEpochTicks + micros * 10 + static_cast<int64_t>(offsetSeconds * 1e7);
 }
 
-std::string PercentDecode(const std::string& s) {
+// Percent-decoding; in query values (not in paths) "+" also stands for a space.
+std::string PercentDecode(const std::string& s, bool plusIsSpace = true) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
             i += 2;
-        } else if (s[i] == '+') {
+        } else if (s[i] == '+' && plusIsSpace) {
             out += ' ';
         } else {
             out += s[i];
@@ -45,19 +46,7 @@ std::string PercentDecode(const std::string& s) {
     return out;
 }
 
-std::string PathDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
+std::string PathDecode(const std::string& s) { return PercentDecode(s, false); }
 
 // The raw request target split into decoded path segments and query values, so that an escaped
 // "/" or "?" inside a value stays inside that value.
