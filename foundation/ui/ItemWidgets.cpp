@@ -1,5 +1,6 @@
 #include "foundation/ui/ItemWidgets.h"
 
+#include "board/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Settings.h"
@@ -18,17 +19,6 @@ using engine::Handle;
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 bool ToInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
@@ -43,18 +33,13 @@ std::string ItemIconAtlas::Load(const std::string& iconName) {
 }
 
 bool ShelfSellsFamilyAtOrBelow(const std::string& id) {
-    const auto wanted = Split(id, '_');
-    int wantedLevel = 0;
-    const bool hasLevel = wanted.size() >= 3 && ToInt(wanted[2], wantedLevel);
+    const auto wanted = itemid::Parse(id);
+    if (!wanted) return false;
     auto& settings = engine::Settings::Instance();
     for (int n = 0; n <= 5; ++n) {
-        const std::string sold = settings.GetString("active_freebies_" + std::to_string(n), "");
+        const auto sold = itemid::Parse(settings.GetString("active_freebies_" + std::to_string(n), ""));
         const int left = settings.GetInt("active_freebies_slot_" + std::to_string(n) + "_remain", 0);
-        const auto parts = Split(sold, '_');
-        int soldLevel = 0;
-        if (sold.empty() || parts.size() < 3 || parts[0] != wanted[0] || left <= 0) continue;
-        if (!hasLevel || !ToInt(parts[2], soldLevel)) continue;
-        if (soldLevel <= wantedLevel) return true;
+        if (sold && sold->ItemTypeID == wanted->ItemTypeID && left > 0 && sold->ItemLevel <= wanted->ItemLevel) return true;
     }
     return false;
 }
