@@ -11,6 +11,9 @@
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/Services.h"
+#include "foundation/TopBarController.h"
+#include "foundation/ui/CommonComponents.h"
+#include "foundation/ui/ItemWidgets.h"
 
 namespace game {
 
@@ -40,6 +43,12 @@ void BuildManagers() {
 // A scene made of the template of its own name.
 void FromTemplate(engine::Scene& scene) { engine::Templates::Instantiate(scene.name()); }
 
+// The room and the board: their own screen, with the top bar over it.
+void WithTopBar(engine::Scene& scene) {
+    FromTemplate(scene);
+    TopBarController::Mount();
+}
+
 }  // namespace
 
 void RegisterGameScenes() {
@@ -47,13 +56,16 @@ void RegisterGameScenes() {
     SceneManager::Register("Startup", [](engine::Scene&) { BuildManagers(); }, false);
     SceneManager::Register("Reset", FromTemplate, false);
     SceneManager::Register("Loading", FromTemplate, true);
-    SceneManager::Register("Decoration", FromTemplate, true);
-    SceneManager::Register("Merge", FromTemplate, true);
+    SceneManager::Register("Decoration", WithTopBar, true);
+    SceneManager::Register("Merge", WithTopBar, true);
 }
 
 void RegisterGameComponents() {
     RegisterSceneComponents();
     RegisterAudioComponents();
+    RegisterCommonComponents();
+    RegisterItemWidgets();
+    RegisterTopBarComponents();
 }
 
 void StartGame() {

@@ -5,7 +5,9 @@
 
 namespace game {
 
-// Registers "Startup" and "Reset" (built in) and "Loading", "Decoration", "Merge" (catalogue).
+// Registers "Startup" and "Reset" (built in) and "Loading", "Decoration", "Merge" (catalogue). The
+// room and the board get the top bar over their screen (TopBarController::Mount); a subsystem that
+// registers its own builder for either scene calls Mount in it too.
 void RegisterGameScenes();
 // Makes every game component that templates use known to them.
 void RegisterGameComponents();

@@ -1,5 +1,7 @@
 #include "foundation/services/Services.h"
 
+#include "engine/Log.h"
+
 namespace game {
 
 Services& Services::Get() {
@@ -21,6 +23,23 @@ void Services::Reset() {
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
     startup_ = std::make_unique<IStartupSteps>();
+    panels_ = std::make_unique<IPanels>();
+    ads_ = std::make_unique<IAds>();
 }
+
+namespace {
+void NotYet(const char* panel) { engine::Log().info("{} is not available yet", panel); }
+}  // namespace
+
+void IPanels::OpenShop(const std::string& focusRegion) {
+    engine::Log().info("the shop ({}) is not available yet", focusRegion.empty() ? "default" : focusRegion);
+}
+void IPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
+void IPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
+void IPanels::OpenLevelPanel() { NotYet("the level panel"); }
+void IPanels::OpenItemChain(const std::string& itemId) {
+    engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
+}
+
 
 }  // namespace game
