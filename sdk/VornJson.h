@@ -23,9 +23,23 @@ concept FlatRecord = std::default_initializable<T> && requires(const T& c, T& m,
     m.FromFlat(j);
 };
 
+// Texts from outside (answers, the kept-events file, logged bodies) nest at most this deep; a
+// deeper text is refused as unreadable instead of being walked without a bound.
+constexpr int kMaxJsonDepth = 64;
+// Parses with that bound (throws like Json::parse on bad text, or on too deep a text).
+Json ParseBounded(const std::string& text);
+OrderedJson ParseBoundedOrdered(const std::string& text);
+
+// A JSON number as a whole number of the target's range: an integer, or a float whose whole part
+// fits. Anything outside the range (1e300, a 64-bit id in an int) is a decoding error
+// (std::out_of_range); a value that is not a number is a std::invalid_argument.
+int64_t ToInt64(const Json& value);
+int ToInt(const Json& value);
+
 namespace flat {
 
-// Readers that leave the value alone when the member is absent or of another kind.
+// Readers that leave the value alone when the member is absent or of another kind; an integer
+// member holding a number out of its range throws (see ToInt).
 void Get(const Json& j, const char* key, std::string& out);
 void Get(const Json& j, const char* key, int& out);
 void Get(const Json& j, const char* key, int64_t& out);
