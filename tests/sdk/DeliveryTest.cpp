@@ -207,8 +207,8 @@ TEST_F(DeliveryTest, AnswerSizeCap) {
     EXPECT_FALSE(called) << "too long for a 64-bit number: no callback";
     EXPECT_TRUE(failed.empty());
 
-    backend_->Control({{"route", "/api/time/utctime"}, {"status", 200}, {"times", 1}, {"body", "1"},
-                       {"repeat", platform::HttpRequest::kDefaultMaxBodyBytes + 1}});
+    backend_->Control({{"route", "/api/time/utctime"}, {"status", 200}, {"times", 1}, {"body", std::string(1024, '1')},
+                       {"repeat", platform::HttpRequest::kDefaultMaxBodyBytes / 1024 + 1}});
     VornTime::GetUTCTime([&](const UtcTime&) { called = true; }, [&](const std::string& e) { failed = e; });
     ASSERT_TRUE(PumpUntil([&] { return !failed.empty(); }, 20));
     EXPECT_EQ(failed, "answer larger than " + std::to_string(platform::HttpRequest::kDefaultMaxBodyBytes) + " bytes");
