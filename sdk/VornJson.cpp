@@ -50,37 +50,6 @@ int ToInt(const Json& v) {
 
 namespace flat {
 
-void Get(const Json& j, const char* key, std::string& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_string()) out = it->get<std::string>();
-    else if (it->is_null()) out.clear();
-}
-
-void Get(const Json& j, const char* key, int& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_number()) out = ToInt(*it);
-}
-
-void Get(const Json& j, const char* key, int64_t& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_number()) out = ToInt64(*it);
-}
-
-void Get(const Json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_boolean()) out = it->get<bool>();
-}
-
-void Get(const Json& j, const char* key, double& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_number()) out = it->get<double>();
-}
-
 Json ParseObject(const std::string& text) {
     Json j = ParseBounded(text);  // throws on text that is not JSON
     if (!j.is_object()) throw std::runtime_error("the flat record codec reads only a JSON object");

@@ -1,7 +1,11 @@
 #pragma once
 // The SDK's two JSON codecs. The flat record codec writes a record's fields in declaration order
-// and reads them back (absent members keep their defaults); it knows no maps and refuses an array
-// at the top level. The general codec (plain nlohmann::json) also handles maps.
+// and reads them back (absent members, and members of another kind, keep their defaults); it knows
+// no maps and refuses an array at the top level. The general codec (plain nlohmann::json) also
+// handles maps. A flat record lists its fields once, as a hidden friend found by the engine's codec:
+// `friend constexpr auto JsonFieldList(const R*) { return std::make_tuple(Field("a", &R::a), ...); }`
+#include "engine/JsonCodec.h"
+
 #include <nlohmann/json.hpp>
 
 #include <concepts>
@@ -9,19 +13,19 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vorn {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+using engine::json::Field;
 
 // A record of the flat codec: writes its fields in order, reads what it finds.
 template <class T>
-concept FlatRecord = std::default_initializable<T> && requires(const T& c, T& m, OrderedJson& o, const Json& j) {
-    c.ToFlat(o);
-    m.FromFlat(j);
-};
+concept FlatRecord = std::default_initializable<T> && engine::json::JsonRecord<T>;
 
 // Texts from outside (answers, the kept-events file, logged bodies) nest at most this deep; a
 // deeper text is refused as unreadable instead of being walked without a bound.
@@ -38,22 +42,12 @@ int ToInt(const Json& value);
 
 namespace flat {
 
-// Readers that leave the value alone when the member is absent or of another kind; an integer
-// member holding a number out of its range throws (see ToInt).
-void Get(const Json& j, const char* key, std::string& out);
-void Get(const Json& j, const char* key, int& out);
-void Get(const Json& j, const char* key, int64_t& out);
-void Get(const Json& j, const char* key, bool& out);
-void Get(const Json& j, const char* key, double& out);
-
 // Parses a text that must hold one JSON object (throws std::runtime_error otherwise).
 Json ParseObject(const std::string& text);
 
 template <FlatRecord T>
 OrderedJson ToJson(const T& record) {
-    OrderedJson o = OrderedJson::object();
-    record.ToFlat(o);
-    return o;
+    return engine::json::ToJson(record);
 }
 
 template <FlatRecord T>
@@ -61,11 +55,38 @@ std::string Write(const T& record) {
     return ToJson(record).dump();
 }
 
+// Throws std::out_of_range when an integer member of the record (or of a record inside it) holds
+// a number that its type cannot hold (1e300, a 64-bit value in an int): such an answer is a
+// decoding error, not a member of another kind.
+template <class T>
+void CheckRanges(const Json& j) {
+    if constexpr (engine::json::JsonRecord<T>) {
+        if (!j.is_object()) return;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        using M = std::remove_cvref_t<decltype(std::declval<T&>().*(f.member))>;
+                        const auto it = j.find(std::string(f.name));
+                        if (it != j.end()) CheckRanges<M>(*it);
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+    } else if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
+        using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        if (!j.is_number()) return;
+        const int64_t v = ToInt64(j);
+        if (!std::in_range<Int>(v)) throw std::out_of_range("number out of range");
+    }
+}
+
 template <FlatRecord T>
 T FromJson(const Json& j) {
     if (!j.is_object()) throw std::runtime_error("expected a JSON object");
+    CheckRanges<T>(j);
     T record;
-    record.FromFlat(j);
+    engine::json::ReadJsonKeeping(j, record);
     return record;
 }
 

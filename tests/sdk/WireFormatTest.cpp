@@ -111,7 +111,7 @@ TEST(WireFormatTest, NumbersOutOfRangeAreDecodingErrors) {
         {R"({"logBatchSize":4294967296})", true, 0},
         {R"({"utcTime":18446744073709551615})", true, 0},
         {R"({"utcTime":9.3e18})", true, 0},
-        {R"({"logBatchSize":12.7})", false, 12},
+        {R"({"logBatchSize":12.7})", false, -1},  // a fraction is a member of another kind: kept
         {R"({"logBatchSize":25})", false, 25},
     };
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST(WireFormatTest, NumbersOutOfRangeAreDecodingErrors) {
         if (c.throws) {
             EXPECT_THROW(flat::Read<LoginResponse>(c.text), std::out_of_range);
         } else {
-            EXPECT_EQ(flat::Read<LoginResponse>(c.text).logBatchSize, c.value);
+            EXPECT_EQ(flat::Read<LoginResponse>(c.text).logBatchSize, c.value < 0 ? Constants::LogBatchSize() : c.value);
         }
     }
     EXPECT_THROW(ConfigResponse::FromGeneralJson(R"({"eventTypes":{"level_log":1e300}})"), std::out_of_range);
