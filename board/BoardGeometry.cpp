@@ -67,6 +67,20 @@ std::optional<Point> NearestEmptyPoint(const Point& p, const EmptyCells& empty) 
     return RandomEmptyPoint(empty);
 }
 
+std::vector<size_t> RecordsWithoutPlace(const std::vector<IngameItemData>& boardList) {
+    std::vector<size_t> out;
+    std::bitset<kBoardCells> taken;
+    for (size_t i = 0; i < boardList.size(); ++i) {
+        const Point& p = boardList[i].Point;
+        if (!EmptyCells::OnBoard(p) || taken.test(static_cast<size_t>(p.ToArrayIndex()))) {
+            out.push_back(i);
+            continue;
+        }
+        taken.set(static_cast<size_t>(p.ToArrayIndex()));
+    }
+    return out;
+}
+
 std::vector<Point> Neighbor4(const Point& p) {
     std::vector<Point> out;
     for (const Point q : {Point(p.X - 1, p.Y), Point(p.X, p.Y - 1), Point(p.X, p.Y + 1), Point(p.X + 1, p.Y)})

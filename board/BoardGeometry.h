@@ -43,6 +43,10 @@ std::optional<Point> NearestEmptyPoint(const Point& p, const EmptyCells& empty);
 // The points the ring walk tests, in order (tests and the walk share it).
 void RingWalk(const Point& p, std::vector<Point>& out);
 
+// The records a board build cannot place, by position in the list: a point off the board (no cell)
+// or a cell an earlier record already holds. They go to the waiting queue.
+std::vector<size_t> RecordsWithoutPlace(const std::vector<IngameItemData>& boardList);
+
 // Orthogonal neighbours: (x-1, y), (x, y-1), (x, y+1), (x+1, y); off-board points left out.
 std::vector<Point> Neighbor4(const Point& p);
 // All eight: (x-1, y-1), (x-1, y), (x-1, y+1), (x, y-1), (x, y+1), (x+1, y-1), (x+1, y), (x+1, y+1).

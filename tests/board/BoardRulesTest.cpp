@@ -70,6 +70,16 @@ TEST(NearestEmptyTest, FullBoardAndOnlyTheOrigin) {
     EXPECT_EQ(*RandomEmptyPoint(EmptyCells(list)), Point(2, 2));
 }
 
+TEST(NearestEmptyTest, RecordsABuildCannotPlace) {
+    std::vector<IngameItemData> list;
+    list.emplace_back("a", Point(1, 1));
+    list.emplace_back("b", Point(1, 1));   // the cell is taken
+    list.emplace_back("c", Point(9, 0));   // no cell
+    list.emplace_back("d", Point(2, -1));  // no cell
+    list.emplace_back("e", Point(8, 6));
+    EXPECT_EQ(RecordsWithoutPlace(list), (std::vector<size_t>{1, 2, 3}));
+}
+
 TEST(NeighbourOrderTest, FourAndEight) {
     EXPECT_EQ(Neighbor4(Point(3, 3)), (std::vector<Point>{{2, 3}, {3, 2}, {3, 4}, {4, 3}}));
     EXPECT_EQ(Neighbor4(Point(0, 0)), (std::vector<Point>{{0, 1}, {1, 0}}));
