@@ -3,7 +3,7 @@
 #include "board/BoardGeometry.h"
 #include "board/MergeHint.h"
 #include "board/UnlockLevels.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
