@@ -2,6 +2,8 @@
 // What the foundation calls in the board, orders, room, shop and live-event code. Each service is a
 // small interface whose default does nothing; the subsystem that owns it installs its own with
 // Services::Get().Install(...) and no caller changes.
+#include "engine/Math.h"
+
 #include <memory>
 #include <string>
 
@@ -84,6 +86,10 @@ struct IPanels {
     virtual void OpenItemChain(const std::string& itemId);
     // Whether a furniture skin panel is open in the room.
     virtual bool IsDecorationSkinPanelOpen() { return false; }
+    // With a shop panel open: the world positions of its own coin, gem and energy counters.
+    virtual bool ShopCounterPositions(engine::Vec2& /*coin*/, engine::Vec2& /*gem*/, engine::Vec2& /*energy*/) {
+        return false;
+    }
 };
 
 // The advertising facade, as far as these screens ask it.
