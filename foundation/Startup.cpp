@@ -11,9 +11,9 @@
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
 #include "foundation/TopBarController.h"
+#include "foundation/services/Services.h"
 #include "foundation/ui/CommonComponents.h"
 #include "foundation/ui/ItemWidgets.h"
-#include "shop/AppOpen.h"
 
 #include <functional>
 #include <map>
@@ -34,7 +34,7 @@ void BuildManagers() {
     managers->AddComponent<GlobalTimer>();
     managers->AddComponent<AudioController>()->UseBuiltInClips();
     managers->AddComponent<MainThreadQueue>();
-    managers->AddComponent<AppOpen>();
+    Services::Get().startup().AddManagers(*managers);
     managers->AddComponent<FirebaseServiceController>();
     managers->AddComponent<DataController>();
 

@@ -1,6 +1,6 @@
 #include "progression/RewardGranter.h"
 
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Log.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"

@@ -3,9 +3,9 @@
 // detail claim, milestones, daily missions, free gifts, the relax corner, lucky gifts, discovery
 // rewards and gift codes), each a loop over the list's entries. Nothing here draws: the report says
 // what was credited, in grant order, for the flights and popups that show it afterwards.
-#include "board/ItemAmountTables.h"
-#include "foundation/KeyValue.h"
-#include "progression/GameTask.h"
+#include "records/ItemAmountTables.h"
+#include "records/KeyValue.h"
+#include "records/GameTask.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "progression/RewardPanelController.h"
 
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"

@@ -5,7 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "shop/Pack.h"
+#include "records/Pack.h"
 
 #include <string>
 #include <vector>

@@ -24,6 +24,7 @@ void Services::Reset() {
     playerClass_ = std::make_unique<IPlayerClass>();
     panels_ = std::make_unique<IPanels>();
     ads_ = std::make_unique<IAds>();
+    startup_ = std::make_unique<IStartupSteps>();
 }
 
 namespace {

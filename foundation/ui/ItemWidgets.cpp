@@ -1,6 +1,6 @@
 #include "foundation/ui/ItemWidgets.h"
 
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Settings.h"

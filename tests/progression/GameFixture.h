@@ -3,6 +3,7 @@
 // pack (data/config), a new player record and a fresh persistent folder.
 #include "../engine/TestEngine.h"
 
+#include "board/ItemIcons.h"
 #include "engine/Files.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
@@ -26,6 +27,7 @@ struct GameFixture : enginetest::EngineFixture {
         engine::Files::SetDataPath(std::filesystem::path(MERGE_SOURCE_DIR) / "data");
         platform::AnalyticsService::Instance().Clear();
         game::Services::Get().Reset();
+        game::ItemIcons::Register();
         bus = engine::GameObject::Create("Bus")->AddComponent<game::MessageManager>();
         dc = engine::GameObject::Create("DataController")->AddComponent<game::DataController>();
         eng->Step(0.016);
