@@ -10,10 +10,14 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
-#include "foundation/services/Services.h"
 #include "foundation/TopBarController.h"
+#include "foundation/services/Services.h"
 #include "foundation/ui/CommonComponents.h"
 #include "foundation/ui/ItemWidgets.h"
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace game {
 
@@ -43,13 +47,26 @@ void BuildManagers() {
 // A scene made of the template of its own name.
 void FromTemplate(engine::Scene& scene) { engine::Templates::Instantiate(scene.name()); }
 
-// The room and the board: their own screen, with the top bar over it.
+std::map<std::string, std::function<void()>>& Overlays() {
+    static std::map<std::string, std::function<void()>> overlays;
+    return overlays;
+}
+
+// The room and the board: their own screen, with the top bar and the overlays over it.
 void WithTopBar(engine::Scene& scene) {
     FromTemplate(scene);
-    TopBarController::Mount();
+    MountScreenOverlays();
 }
 
 }  // namespace
+
+void AddScreenOverlay(const std::string& key, std::function<void()> mount) { Overlays()[key] = std::move(mount); }
+
+void MountScreenOverlays() {
+    TopBarController::Mount();
+    for (const auto& [key, mount] : Overlays())
+        if (mount) mount();
+}
 
 void RegisterGameScenes() {
     using engine::SceneManager;

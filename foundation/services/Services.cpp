@@ -22,9 +22,9 @@ void Services::Reset() {
     topBar_ = std::make_unique<ITopBar>();
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
-    startup_ = std::make_unique<IStartupSteps>();
     panels_ = std::make_unique<IPanels>();
     ads_ = std::make_unique<IAds>();
+    startup_ = std::make_unique<IStartupSteps>();
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // What the foundation calls in the board, orders, room, shop and live-event code. Each service is a
 // small interface whose default does nothing; the subsystem that owns it installs its own with
 // Services::Get().Install(...) and no caller changes.
+#include "engine/Math.h"
+
 #include <memory>
 #include <string>
 
@@ -89,6 +91,10 @@ struct IPanels {
     virtual void OpenItemChain(const std::string& itemId);
     // Whether a furniture skin panel is open in the room.
     virtual bool IsDecorationSkinPanelOpen() { return false; }
+    // With a shop panel open: the world positions of its own coin, gem and energy counters.
+    virtual bool ShopCounterPositions(engine::Vec2& /*coin*/, engine::Vec2& /*gem*/, engine::Vec2& /*energy*/) {
+        return false;
+    }
 };
 
 // The advertising facade, as far as these screens ask it.
@@ -141,9 +147,9 @@ public:
     ITopBar& topBar() { return *topBar_; }
     ILoadSteps& loadSteps() { return *loadSteps_; }
     IPlayerClass& playerClass() { return *playerClass_; }
-    IStartupSteps& startup() { return *startup_; }
     IPanels& panels() { return *panels_; }
     IAds& ads() { return *ads_; }
+    IStartupSteps& startup() { return *startup_; }
 
     void Install(std::unique_ptr<IDailyTasksManager> s) { Set(dailyTasks_, std::move(s)); }
     void Install(std::unique_ptr<IDailyMissionsController> s) { Set(dailyMissions_, std::move(s)); }
@@ -155,9 +161,9 @@ public:
     void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
     void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
     void Install(std::unique_ptr<IPlayerClass> s) { Set(playerClass_, std::move(s)); }
-    void Install(std::unique_ptr<IStartupSteps> s) { Set(startup_, std::move(s)); }
     void Install(std::unique_ptr<IPanels> s) { Set(panels_, std::move(s)); }
     void Install(std::unique_ptr<IAds> s) { Set(ads_, std::move(s)); }
+    void Install(std::unique_ptr<IStartupSteps> s) { Set(startup_, std::move(s)); }
     void Reset();  // back to the do-nothing defaults (tests)
 
 private:
@@ -176,9 +182,9 @@ private:
     std::unique_ptr<ITopBar> topBar_;
     std::unique_ptr<ILoadSteps> loadSteps_;
     std::unique_ptr<IPlayerClass> playerClass_;
-    std::unique_ptr<IStartupSteps> startup_;
     std::unique_ptr<IPanels> panels_;
     std::unique_ptr<IAds> ads_;
+    std::unique_ptr<IStartupSteps> startup_;
 };
 
 }  // namespace game

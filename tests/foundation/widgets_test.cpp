@@ -1,7 +1,9 @@
 // Item widgets and the list, button, figure and animator components.
 #include "DataFixture.h"
 
+#include "board/ItemIcons.h"
 #include "engine/Animator.h"
+#include "engine/Sprites.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Settings.h"
@@ -23,7 +25,13 @@ void Shelf(int slot, const std::string& item, int left) {
     s.SetInt("active_freebies_slot_" + std::to_string(slot) + "_remain", left);
 }
 
-using WidgetTest = datatest::DataFixture;
+struct WidgetTest : datatest::DataFixture {
+    void SetUp() override {
+        DataFixture::SetUp();
+        game::ItemIcons::Register();  // the item pictures the game draws
+        engine::Sprites::ClearCache();
+    }
+};
 
 }  // namespace
 
