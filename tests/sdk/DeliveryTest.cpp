@@ -184,7 +184,8 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
         PumpFor(5.0, 0.05);
         EXPECT_EQ(backend_->Requests("/api/auth/login").size(), before + 1) << "no second try within 10 s";
         PumpFor(5.5, 0.05);
-        EXPECT_EQ(backend_->Requests("/api/auth/login").size(), before + 2);
+        // The retry is sent from a worker: wait for it to reach the backend.
+        EXPECT_TRUE(PumpUntil([&] { return backend_->Requests("/api/auth/login").size() == before + 2; }));
         // The next try succeeds and ends the re-login request.
         backend_->Reset();
         PumpFor(10.5, 0.05);
