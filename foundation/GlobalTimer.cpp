@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kDay = 86400;
 
-engine::Handle<GlobalTimer>& InstanceSlot() {
-    static engine::Handle<GlobalTimer> instance;
-    return instance;
-}
 
 
 }  // namespace
@@ -67,8 +63,6 @@ void TimerSubscription::Reset() {
 
 // ---- Time base ----
 
-GlobalTimer* GlobalTimer::Instance() { return InstanceSlot().Get(); }
-
 double GlobalTimer::StampOf(const engine::DateTime& local) { return ToolHelper::ConvertToUnixTime(local); }
 
 double GlobalTimer::DeviceStampNow() { return ToolHelper::ConvertToUnixTimeNow(); }
@@ -83,15 +77,12 @@ void GlobalTimer::SetUnixTimeMidnight() {
 // ---- Life ----
 
 void GlobalTimer::Awake() {
-    GlobalTimer* live = Instance();
-    if (live && live != this) {
+    if (!ClaimInstance()) {
         // A second clock would run a second new-day reset; it goes, the registered one stays.
         duplicate_ = true;
-        engine::Log().info("a second clock on '{}' destroys itself", gameObject().name);
-        engine::Engine::Get().Destroy(this);
+        DestroyDuplicate("clock", false);
         return;
     }
-    InstanceSlot() = engine::Handle<GlobalTimer>(this);
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 

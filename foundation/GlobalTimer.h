@@ -3,6 +3,7 @@
 // device's local wall clock), adds one second per second of real time while the game's time runs,
 // ticks every subscribed ITimer on each such cycle, and runs the new-day reset once per day at
 // 23:59:59 local time.
+#include "engine/SingleInstance.h"
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "foundation/MessageManager.h"
@@ -47,9 +48,8 @@ private:
     bool immortal_ = false;
 };
 
-class GlobalTimer : public engine::Component, public IMessageHandle {
+class GlobalTimer : public engine::Component, public IMessageHandle, public engine::SingleInstance<GlobalTimer> {
 public:
-    static GlobalTimer* Instance();
 
     // Seconds since 2000-01-01 00:00 of a local date and time, and of the device's local time now.
     static double StampOf(const engine::DateTime& local);

@@ -10,10 +10,6 @@ namespace game {
 
 namespace {
 
-engine::Handle<MessageManager>& InstanceSlot() {
-    static engine::Handle<MessageManager> instance;
-    return instance;
-}
 
 struct TypeName {
     QelMessageType type;
@@ -113,17 +109,12 @@ void MessageSubscription::Reset() {
 
 // ---- Bus ----
 
-MessageManager* MessageManager::Instance() { return InstanceSlot().Get(); }
-
 void MessageManager::Start() {
-    MessageManager* live = Instance();
-    if (live && live != this) {
+    if (!ClaimInstance()) {
         // One bus for the whole run: the start-up scene's copy stays, a later one goes.
-        engine::Log().info("a second message bus on '{}' destroys itself", gameObject().name);
-        engine::Engine::Get().Destroy(&gameObject());
+        DestroyDuplicate("message bus", true);
         return;
     }
-    InstanceSlot() = engine::Handle<MessageManager>(this);
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 

@@ -3,6 +3,7 @@
 // happened, and every handler subscribed to that type runs at once, synchronously, on the main
 // thread. Subscribers are held weakly: one that is destroyed without unsubscribing is dropped,
 // never called.
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 
 #include <any>
@@ -164,10 +165,9 @@ private:
     IMessageHandle* handle_ = nullptr;
 };
 
-class MessageManager : public engine::Component {
+class MessageManager : public engine::Component, public engine::SingleInstance<MessageManager> {
 public:
     // The one live bus (registered when it starts), or null.
-    static MessageManager* Instance();
 
     // Appends `handle` to the type's list unless that very handler is already there.
     void AddSubcriber(QelMessageType type, IMessageHandle* handle);

@@ -13,12 +13,12 @@ VornCoreBase::VornCoreBase()
 
 VornCoreBase::~VornCoreBase() = default;
 
-VornCoreBase* VornCoreBase::GetInstance() { return instance.Get(); }
+VornCoreBase* VornCoreBase::GetInstance() { return Instance(); }
 
 void VornCoreBase::OnCreated() {
     StartRoutine(IECountTime());
     eventTypes_ = VornAnalytics::InitEventType();
-    instance = engine::Handle<VornCoreBase>(this);
+    TakeOverInstance();
     responseResolver = std::make_unique<ResponseResolver>(GetResponseResolver());
     DomainHelper::SetDomain(environment);
 }
@@ -51,7 +51,7 @@ void VornCoreBase::OnDestroy() {
     session_->stopping.store(true);
     executor_->Shutdown();
     if (KeepsQueuesOnDisk()) SavePendingEvents();
-    if (instance.Get() == this) instance.Reset();
+    ReleaseInstance();
 }
 
 
@@ -210,7 +210,7 @@ VornCore::VornCore()
     : requestResolver(std::make_shared<VornRequestResolver>()), responseResolverImpl(std::make_shared<JsonResonseResolver>()) {}
 
 VornCore& VornCore::Instance() {
-    if (auto* core = coreInstance.Get()) return *core;
+    if (auto* core = CoreSlot::Instance()) return *core;
     engine::Log().error("Vorn is NOT set up!!! Please drag VornObject to the scene and fill in appId");
     auto* object = engine::GameObject::Create("Vorn Decoy");
     auto* decoy = object->AddComponent<VornCore>();
@@ -219,7 +219,7 @@ VornCore& VornCore::Instance() {
 }
 
 void VornCore::OnCreated() {
-    if (auto* existing = coreInstance.Get(); existing && existing != this) {
+    if (auto* existing = CoreSlot::Instance(); existing && existing != this) {
         if (!existing->isDecoy) {
             engine::Engine::Get().Destroy(&gameObject());
             return;
@@ -228,7 +228,7 @@ void VornCore::OnCreated() {
         TakeQueuedEventsFrom(*existing);
         engine::Engine::Get().Destroy(&existing->gameObject());
     }
-    coreInstance = engine::Handle<VornCore>(this);
+    CoreSlot::TakeOverInstance();
     activeCore_ = true;
     auto* root = &gameObject();
     while (root->parent()) root = root->parent();
