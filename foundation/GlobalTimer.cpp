@@ -23,42 +23,17 @@ constexpr double kDay = 86400;
 // ---- Subscription ----
 
 TimerSubscription::TimerSubscription(GlobalTimer* clock, ITimer* timer, bool immortal)
-    : clock_(clock), timer_(timer), immortal_(immortal) {
-    if (!clock || !timer) {
-        clock_.Reset();
-        timer_ = nullptr;
-        return;
-    }
+    : Subscription(clock && timer ? clock : nullptr, [timer, immortal](GlobalTimer& c) {
+          if (immortal)
+              c.UnSubcribeImmortalTimer(timer);
+          else
+              c.UnSubcribeITimer(timer);
+      }) {
+    if (!clock || !timer) return;
     if (immortal)
         clock->SubcribeImmortalTimer(timer);
     else
         clock->SubcribeITimer(timer);
-}
-
-TimerSubscription::TimerSubscription(TimerSubscription&& o) noexcept
-    : clock_(std::move(o.clock_)), timer_(std::exchange(o.timer_, nullptr)), immortal_(o.immortal_) {
-    o.clock_.Reset();
-}
-
-TimerSubscription& TimerSubscription::operator=(TimerSubscription&& o) noexcept {
-    if (this == &o) return *this;
-    Reset();
-    clock_ = std::move(o.clock_);
-    o.clock_.Reset();
-    timer_ = std::exchange(o.timer_, nullptr);
-    immortal_ = o.immortal_;
-    return *this;
-}
-
-void TimerSubscription::Reset() {
-    if (auto* clock = clock_.Get(); clock && timer_) {
-        if (immortal_)
-            clock->UnSubcribeImmortalTimer(timer_);
-        else
-            clock->UnSubcribeITimer(timer_);
-    }
-    timer_ = nullptr;
-    clock_.Reset();
 }
 
 // ---- Time base ----

@@ -77,34 +77,8 @@ bool IsQelMessageType(int32_t value) { return !QelMessageTypeName(static_cast<Qe
 // ---- Subscription ----
 
 MessageSubscription::MessageSubscription(MessageManager* bus, QelMessageType type, IMessageHandle* handle)
-    : bus_(bus), type_(type), handle_(handle) {
-    if (!bus || !handle) {
-        bus_.Reset();
-        handle_ = nullptr;
-        return;
-    }
-    bus->AddSubcriber(type, handle);
-}
-
-MessageSubscription::MessageSubscription(MessageSubscription&& o) noexcept
-    : bus_(std::move(o.bus_)), type_(o.type_), handle_(std::exchange(o.handle_, nullptr)) {
-    o.bus_.Reset();
-}
-
-MessageSubscription& MessageSubscription::operator=(MessageSubscription&& o) noexcept {
-    if (this == &o) return *this;
-    Reset();
-    bus_ = std::move(o.bus_);
-    o.bus_.Reset();
-    type_ = o.type_;
-    handle_ = std::exchange(o.handle_, nullptr);
-    return *this;
-}
-
-void MessageSubscription::Reset() {
-    if (auto* bus = bus_.Get(); bus && handle_) bus->RemoveSubcriber(type_, handle_);
-    handle_ = nullptr;
-    bus_.Reset();
+    : Subscription(bus && handle ? bus : nullptr, [type, handle](MessageManager& b) { b.RemoveSubcriber(type, handle); }) {
+    if (bus && handle) bus->AddSubcriber(type, handle);
 }
 
 // ---- Bus ----
