@@ -330,7 +330,8 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
     }
     requestInfo.SetTimeout(requestTimeOut);
     auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(GetAccessToken()));
-    co_await engine::Until([t = transfer.get()] { return t->Poll(); });
+    auto arrived = [t = transfer.get()] { return t->Poll(); };
+    co_await engine::Until(arrived);
     HandleAnswer<T>(requestInfo, transfer->response(), successCallback, errorCallback);
 }
 

@@ -134,7 +134,8 @@ engine::Routine VornCoreBase::IETryRelogin() {
                 failed = true;
                 finished = true;
             }));
-        co_await engine::Until([&finished] { return finished; });
+        auto answered = [&finished] { return finished; };
+        co_await engine::Until(answered);
         // A failed re-login waits like a failed login before the next try.
         co_await engine::WaitRealtime(failed ? kLoginRetryDelay : 0.1);
     }
@@ -196,7 +197,8 @@ engine::Routine VornCoreBase::IERetryGetConfig(RequestInfo requestInfo, std::fun
             finished = true;
             if (onSuccess) onSuccess(ConfigResponse{});
         }));
-    co_await engine::Until([&finished] { return finished; });
+    auto answered = [&finished] { return finished; };
+    co_await engine::Until(answered);
 }
 
 // ---- Reports and server time ----
