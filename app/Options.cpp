@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/DateTime.h"
+#include "engine/Text.h"
 
 #include <fmt/format.h>
 
@@ -9,8 +10,9 @@
 namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
+    const auto n = engine::text::ToNumber<T>(text);
+    if (n) out = *n;
+    return n.has_value();
 }
 }  // namespace
 

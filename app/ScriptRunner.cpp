@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "engine/Text.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -103,14 +97,14 @@ bool ScriptRunner::Point(const std::string& arg, engine::Vec2& screen, std::ostr
 }
 
 bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
-    const std::string line = Trim(raw);
+    const std::string line = engine::text::Trim(raw);
     if (line.empty() || line[0] == '#') return true;
     std::istringstream in(line);
     std::string cmd;
     in >> cmd;
     std::string rest;
     std::getline(in, rest);
-    rest = Trim(rest);
+    rest = engine::text::Trim(rest);
     auto fail = [&](const std::string& why) {
         out << "line " << lineNo_ << ": " << why << "\n";
         return false;
@@ -124,10 +118,9 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         return true;
     }
     if (cmd == "frames") {
-        long long n = 0;
-        auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-        if (ec != std::errc() || p != rest.data() + rest.size() || n < 0) return fail("frames needs a whole number");
-        Frames(n);
+        const auto n = engine::text::ToNumber<long long>(rest);
+        if (!n || *n < 0) return fail("frames needs a whole number");
+        Frames(*n);
         return true;
     }
     if (cmd == "tap") {
@@ -185,7 +178,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "expect") {
         const size_t sp = rest.find(' ');
         if (sp == std::string::npos) return fail("expect needs PATH and a condition");
-        const std::string path = rest.substr(0, sp), cond = Trim(rest.substr(sp + 1));
+        const std::string path = rest.substr(0, sp), cond = engine::text::Trim(rest.substr(sp + 1));
         engine::GameObject* go = FindPath(path);
         if (cond == "active" || cond == "inactive") {
             const bool want = cond == "active";

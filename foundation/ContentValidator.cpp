@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "records/Collectible.h"
 #include "records/JsonCodec.h"
 #include "records/TestIdCollection.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace game {
 
@@ -103,14 +103,7 @@ std::optional<Json> LoadJson(const ContentSource& source, const std::string& nam
     }
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, sep)) parts.push_back(part);
-    if (!text.empty() && text.back() == sep) parts.emplace_back();
-    return parts;
-}
+using engine::text::Split;
 
 std::optional<int> ToInt(const std::string& text) {
     try {

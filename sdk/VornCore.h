@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SingleInstance.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
 #include "sdk/AppInfo.h"
@@ -36,7 +37,7 @@ using ErrorCallback = std::function<void(int64_t code, const std::string& error)
 template <class T>
 using SuccessCallback = std::function<void(std::optional<T>)>;
 
-class VornCoreBase : public engine::Component {
+class VornCoreBase : public engine::Component, public engine::SingleInstance<VornCoreBase> {
 public:
     VornCoreBase();
     ~VornCoreBase() override;
@@ -276,7 +277,7 @@ protected:
     // Writes what waits to the kept-events file on the file worker (and waits for it when asked).
     void KeepPendingEvents(bool wait);
     // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
-    virtual bool KeepsQueuesOnDisk() const { return instance.Get() == this; }
+    virtual bool KeepsQueuesOnDisk() const { return IsInstance(); }
     void LoadPendingEvents();
     void SavePendingEvents();
     void TakeQueuedEventsFrom(VornCoreBase& other);
@@ -287,8 +288,6 @@ protected:
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
     engine::Routine DelayedCall(double seconds, std::function<void()> action);
-
-    static inline engine::Handle<VornCoreBase> instance;
 
     std::unique_ptr<ResponseResolver> responseResolver;
     std::string appId;
@@ -334,7 +333,7 @@ protected:
     uint64_t keptChanges_ = 0;
 };
 
-class VornCore : public VornCoreBase {
+class VornCore : public VornCoreBase, public engine::SingleInstance<VornCore> {
 public:
     VornCore();
     // The current core; when none exists, a stand-by core ("Vorn Decoy") is made and an error logged.
@@ -358,7 +357,7 @@ private:
     std::shared_ptr<IVornResponseResolver> responseResolverImpl;
     bool isDecoy = false;
     bool activeCore_ = false;
-    static inline engine::Handle<VornCore> coreInstance;
+    using CoreSlot = engine::SingleInstance<VornCore>;
 };
 
 // ---- The main-thread sender ----

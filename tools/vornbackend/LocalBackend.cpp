@@ -1,5 +1,7 @@
 #include "tools/vornbackend/LocalBackend.h"
 
+#include "engine/Text.h"
+
 #include <httplib.h>
 #include <sqlite3.h>
 
@@ -149,14 +151,9 @@ private:
 
 std::string RandomHex(size_t bytes) {
     static thread_local std::mt19937_64 gen{std::random_device{}()};
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < bytes; ++i) {
-        const auto b = static_cast<unsigned>(gen() & 0xff);
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
+    std::string raw(bytes, '\0');
+    for (auto& b : raw) b = static_cast<char>(gen() & 0xff);
+    return engine::text::Hex(raw);
 }
 
 Answer Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
