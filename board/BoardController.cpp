@@ -147,6 +147,7 @@ IHolder* BoardController::GetEmptyItemHolderNearest(const Point& p) {
 }
 
 bool BoardController::HasEmptyCell() { return EmptyCells(IIDOnBoard()).Count() > 0; }
+bool BoardController::EmptyAt(const Point& p) { return EmptyCells(IIDOnBoard()).IsEmpty(p); }
 
 // ---- Changes ----
 

@@ -17,12 +17,16 @@ struct IDailyTasksManager {
     virtual void CheckDailyTaskTimeOut() {}
     virtual void ResetDailyTask() {}
     virtual void CheckNewDailyUnlock() {}
+    // Whether a current daily order needs the item (its card marks the item on the board).
+    virtual bool IsItemRequired(const std::string& /*itemId*/) { return false; }
 };
 
 // Daily missions.
 struct IDailyMissionsController {
     virtual ~IDailyMissionsController() = default;
     virtual void ReSetDailyMissions() {}
+    // Adds progress to one daily mission (the board counts taps, merges, time skips, openings).
+    virtual void AddProgress(int /*missionId*/, int /*amount*/) {}
 };
 
 // The game's facade over its backend.
@@ -41,6 +45,13 @@ struct ILiveopsController {
     virtual void Init() {}
     virtual bool IsInAchievementEvent() { return false; }
     virtual void OnAddAchievementDataValue(int /*missionId*/, int /*amount*/) {}
+    // The running collect event's drop chances (percent, 0 without an event) and its item.
+    virtual int CollectSpawnPercent() { return 0; }
+    virtual int CollectMergePercent() { return 0; }
+    virtual std::string CollectItem() { return ""; }
+    // A collect token used on the board adds event points; a ranking token posts its score.
+    virtual void AddCollectPoints(int /*amount*/) {}
+    virtual void PostScore(int /*amount*/) {}
 };
 
 // Attribution events.
@@ -68,6 +79,9 @@ struct IBoardScene {
 struct ITopBar {
     virtual ~ITopBar() = default;
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
+    // A currency earned on the board flies from a world point to its counter ("coin", "gem",
+    // "energy", "unlimited_energy").
+    virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
 // Steps of the game-data load owned by the room, shop and live code.
@@ -85,9 +99,29 @@ struct IPlayerClass {
     virtual int GetPlayerClassifyLevel() { return 0; }
 };
 
+// Local notifications the board reschedules.
+struct INotifications {
+    virtual ~INotifications() = default;
+    virtual void RescheduleRecharged() {}   // a generator's charges changed
+    virtual void RescheduleEnergyFull() {}  // on pause, resume and quit of the board
+};
+
+// The scene's tutorials, by their tutorial key, and the order strip of the board.
+struct IBoardHosts {
+    virtual ~IBoardHosts() = default;
+    virtual void ShowTutorial(const std::string& /*key*/) {}
+    virtual void SetUpOrderStrip() {}
+    virtual void ShowBuyEnergy() {}
+};
+
 class Services {
 public:
     static Services& Get();
+
+    INotifications& notifications() { return *notifications_; }
+    IBoardHosts& boardHosts() { return *boardHosts_; }
+    void Install(std::unique_ptr<INotifications> s) { Set(notifications_, std::move(s)); }
+    void Install(std::unique_ptr<IBoardHosts> s) { Set(boardHosts_, std::move(s)); }
 
     IDailyTasksManager& dailyTasks() { return *dailyTasks_; }
     IDailyMissionsController& dailyMissions() { return *dailyMissions_; }
@@ -114,6 +148,8 @@ public:
 
 private:
     Services();
+    std::unique_ptr<INotifications> notifications_;
+    std::unique_ptr<IBoardHosts> boardHosts_;
     template <class T>
     static void Set(std::unique_ptr<T>& slot, std::unique_ptr<T> s) {
         slot = s ? std::move(s) : std::make_unique<T>();
