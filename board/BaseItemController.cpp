@@ -326,7 +326,7 @@ void BaseItemController::OnRemove() {
 
 // ---- Moves and the hint ----
 
-void BaseItemController::PlaceAtCellOffset(engine::Vec2 world) {
+void BaseItemController::PlaceAtWorld(engine::Vec2 world) {
     engine::GameObject& go = gameObject();
     go.transform.anchoredPosition = {0, 0};
     go.transform.localPosition = {0, 0, 0};
@@ -371,7 +371,7 @@ void BaseItemController::DoResetLocalPosition() {
     engine::GameObject& go = gameObject();
     const engine::Vec2 world = WorldPosition();
     go.SetParent(parentToReturnTo->GetTransform());
-    PlaceAtCellOffset(world);
+    PlaceAtWorld(world);
     if (BoardController* b = Board()) b->CurrentMoveItem = nullptr;
     if (engine::ui::CanvasGroup* g = hitGroup.Get()) g->blocksRaycasts = true;
     DoMoveToCenter(false);

@@ -84,6 +84,9 @@ public:
     bool HasSubTypeController() const { return static_cast<bool>(SubTypeControllerRef); }
     bool ReplacementPending() const { return isChange2OtherItem; }
     static double Now();
+    // Puts the view at a world point as an offset from its parent cell's centre (what the move
+    // into the cell then tweens back to zero).
+    void PlaceAtWorld(engine::Vec2 world);
 
     // ---- Fields ----
     const ItemDataBase* itemDataBase = nullptr;
@@ -119,7 +122,6 @@ protected:
     void ReleaseComponents();
     void AttachSourceClock();
     void AttachSubType();
-    void PlaceAtCellOffset(engine::Vec2 world);
 
     std::string instanceId_;
     size_t cacheIndex_ = 0;

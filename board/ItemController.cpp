@@ -15,6 +15,8 @@
 #include "foundation/MessageManager.h"
 #include "foundation/services/Services.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -75,8 +77,42 @@ bool ItemController::CanMerge(const std::string& id) const {
     return id == r->ID;
 }
 
-int ItemController::CanDropIntoType8(const std::string&) const { return -1; }
-void ItemController::CheckItemType8Slot() {}
+std::vector<std::string>& ItemController::Type8Slots() {
+    static std::vector<std::string> none;
+    IngameItemData* r = GetIngameItemData();
+    if (!r) return none = {"", "", ""};
+    if (!r->Type8SlotIDs || r->Type8SlotIDs->empty()) r->Type8SlotIDs = std::vector<std::string>{"", "", ""};
+    // A slot list saved shorter than three is padded.
+    while (r->Type8SlotIDs->size() < 3) r->Type8SlotIDs->emplace_back();
+    return *r->Type8SlotIDs;
+}
+
+int ItemController::CanDropIntoType8(const std::string& id) const {
+    auto* self = const_cast<ItemController*>(this);
+    const IngameItemData* r = self->GetIngameItemData();
+    if (!r || !itemDataBase || r->ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE || itemDataBase->ItemType != 8) return -1;
+    if (!itemType8Config || !itemType8Config->Slot1) return -1;
+    const auto& slots = self->Type8Slots();
+    if (!slots[0].empty()) return -1;
+    const auto& accepted = *itemType8Config->Slot1;
+    return std::find(accepted.begin(), accepted.end(), id) != accepted.end() ? 0 : -1;
+}
+
+void ItemController::CheckItemType8Slot() {
+    KillCanMergeAnimation();
+    const auto slots = Type8Slots();
+    if (itemType8Config && !slots[0].empty()) {
+        for (const auto& receipt : itemType8Config->Receipts) {
+            const auto& src = receipt.Source;
+            if (src.empty() || src[0] != slots[0]) continue;
+            if (src.size() >= 2 && src[1] != slots[1]) continue;
+            if (src.size() >= 3 && src[2] != slots[2]) continue;
+            if (!receipt.Target.empty()) Change2OtherItem(receipt.Target, true);
+            break;
+        }
+    }
+    OnReSelectItem();
+}
 
 void ItemController::UnLockSealCarton() {
     IngameItemData* r = GetIngameItemData();

@@ -39,6 +39,19 @@ protected:
     void SetUpItemStatusNone() override;
     std::string GetInitItemID(const std::string& root) override;
 
+    // Steps of the drag end.
+    void DropIntoInventory();
+    void ChangePointAfterDrag(IHolder* cell);
+    void OnMoveToPlaceHolderParent();
+    void OnSwap(IItem* occupant);
+    void OnDropIntoItemType8(IItem* container, int slot);
+    // The merge of this dragged item onto the occupant; the result's id ("" when it failed).
+    std::string OnMerge(IItem* occupant);
+    void CheckSealCarton();
+    void CheckDropItemAfterMerge(const ItemDataBase& R);
+    // The container's slots, created as three empty texts (and padded to three) before use.
+    std::vector<std::string>& Type8Slots();
+
 private:
     void UseConsumable();
     void NoChargeFeedback();

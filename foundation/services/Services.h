@@ -19,6 +19,8 @@ struct IDailyTasksManager {
     virtual void CheckNewDailyUnlock() {}
     // Whether a current daily order needs the item (its card marks the item on the board).
     virtual bool IsItemRequired(const std::string& /*itemId*/) { return false; }
+    // Whether the main orders need items of a family.
+    virtual bool IsMainTaskRequiredFamily(int /*itemTypeId*/) { return false; }
 };
 
 // Daily missions.
@@ -49,6 +51,10 @@ struct ILiveopsController {
     virtual int CollectSpawnPercent() { return 0; }
     virtual int CollectMergePercent() { return 0; }
     virtual std::string CollectItem() { return ""; }
+    // Which weekly events run now (the board shows their first-sight tutorials and tokens).
+    virtual bool IsInCollectEvent() { return false; }
+    virtual bool IsInRankingEvent() { return false; }
+    virtual bool IsInRushEvent() { return false; }
     // A collect token used on the board adds event points; a ranking token posts its score.
     virtual void AddCollectPoints(int /*amount*/) {}
     virtual void PostScore(int /*amount*/) {}
@@ -112,6 +118,8 @@ struct IBoardHosts {
     virtual void ShowTutorial(const std::string& /*key*/) {}
     virtual void SetUpOrderStrip() {}
     virtual void ShowBuyEnergy() {}
+    // The shop's item-pack offer after a merge into the item.
+    virtual void SpawnItemPack(const std::string& /*itemId*/) {}
 };
 
 class Services {
