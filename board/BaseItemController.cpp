@@ -6,7 +6,7 @@
 #include "board/BoardRandom.h"
 #include "board/DropRules.h"
 #include "board/ItemController.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "board/MergeHint.h"
 #include "board/ResourceHelper.h"
 #include "engine/Engine.h"
@@ -326,16 +326,7 @@ void BaseItemController::OnRemove() {
 
 // ---- Moves and the hint ----
 
-void BaseItemController::PlaceAtWorld(engine::Vec2 world) {
-    engine::GameObject& go = gameObject();
-    go.transform.anchoredPosition = {0, 0};
-    go.transform.localPosition = {0, 0, 0};
-    const engine::Vec2 p0 = engine::ui::WorldPosition(go);
-    go.transform.localPosition = {1, 0, 0};
-    const float scale = engine::ui::WorldPosition(go).x - p0.x;
-    const float s = scale > 1e-6f ? scale : 1.0f;
-    go.transform.localPosition = {(world.x - p0.x) / s, (world.y - p0.y) / s, 0};
-}
+void BaseItemController::PlaceAtWorld(engine::Vec2 world) { PlaceAtWorldAsOffset(gameObject(), world); }
 
 void BaseItemController::DoMoveToCenter(bool showEffect) {
     canTap = false;

@@ -1,9 +1,10 @@
 #include "board/BoardController.h"
 
 #include "board/BoardGeometry.h"
+#include "board/BoardPools.h"
 #include "board/MergeHint.h"
 #include "board/UnlockLevels.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
@@ -207,7 +208,7 @@ IItem* BoardController::SpawnItemController(const IngameItemData& source, IHolde
         RemoveIngameItemData(record.InstanceID);
         return nullptr;
     }
-    engine::ui::SetWorldPosition(*object, worldFrom);
+    PlaceAtWorldAsOffset(*object, worldFrom);
     view->SetUpData(record);
     cell->SetIItem(view);
     object->name = record.ID;

@@ -4,10 +4,10 @@
 // step with the views (saving every sixth added item), tracks the highest level reached per family
 // and picks the pair of items whose merge is hinted.
 #include "board/IHolder.h"
-#include "board/InitItemIDs.h"
+#include "records/InitItemIDs.h"
 #include "board/ItemHolder.h"
 #include "engine/GameObject.h"
-#include "foundation/KeyValue.h"
+#include "records/KeyValue.h"
 #include "foundation/SmartPool.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // The empty cells of a 9 x 7 board and the searches over them. The empty cells are the indices
 // 0..62 minus the points of the records in the board's list: the list is trusted, not the cells.
-#include "board/IngameItemData.h"
-#include "board/Point.h"
+#include "records/IngameItemData.h"
+#include "records/Point.h"
 
 #include <array>
 #include <bitset>

@@ -2,9 +2,9 @@
 // Drops and charges of sources and auto-droppers: the weighted drop tables corrected by the pity
 // counters each item keeps, the recharge of charges by whole elapsed periods, and the scripted
 // first drops of a generator's chain root. Pure rules over the records; "now" is handed in.
-#include "board/IngameItemData.h"
-#include "board/InitItemIDs.h"
-#include "board/ItemDataBase.h"
+#include "records/IngameItemData.h"
+#include "records/InitItemIDs.h"
+#include "records/ItemDataBase.h"
 
 #include <string>
 #include <vector>

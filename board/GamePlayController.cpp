@@ -6,7 +6,7 @@
 #include "board/DropRules.h"
 #include "board/GamePlayState.h"
 #include "board/ItemController.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "board/ItemInQueueController.h"
 #include "board/ResourceHelper.h"
 #include "engine/Engine.h"

@@ -1,7 +1,7 @@
 #include "board/GamePlayState.h"
 
 #include "board/GamePlayController.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"

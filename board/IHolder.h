@@ -1,8 +1,8 @@
 #pragma once
 // How other parts reach one cell of a board, and one item view on it.
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
-#include "board/Point.h"
+#include "records/IngameItemData.h"
+#include "records/ItemDataBase.h"
+#include "records/Point.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 

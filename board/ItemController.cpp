@@ -4,7 +4,7 @@
 #include "board/BoardPools.h"
 #include "board/BoardRandom.h"
 #include "board/DropRules.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "board/ResourceHelper.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -3,7 +3,7 @@
 // "204_4_1"), ovens and recipe containers at set-up, the chest and oven unlock clocks, and the
 // pointer handlers: tap to select and use, drag to move, swap and merge.
 #include "board/BaseItemController.h"
-#include "board/ItemType8Config.h"
+#include "records/ItemType8Config.h"
 #include "engine/ui/Events.h"
 
 namespace game {

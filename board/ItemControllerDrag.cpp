@@ -4,7 +4,7 @@
 #include "board/DropRules.h"
 #include "board/GamePlayController.h"
 #include "board/ItemController.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 #include "board/MergeRules.h"
 #include "board/ResourceHelper.h"
 #include "engine/Engine.h"

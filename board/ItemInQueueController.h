@@ -1,7 +1,7 @@
 #pragma once
 // The queue button beside the board: the head of the waiting-item queue with a count badge; a tap
 // puts the head on a random empty cell.
-#include "board/IngameItemData.h"
+#include "records/IngameItemData.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 

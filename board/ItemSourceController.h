@@ -1,8 +1,8 @@
 #pragma once
 // The clocks a view carries: the charge clock of sources, chests and ovens, and the auto-drop
 // component of items whose SubType is 1. Both are pooled children of the view, driven by its tick.
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
+#include "records/IngameItemData.h"
+#include "records/ItemDataBase.h"
 #include "engine/GameObject.h"
 
 namespace game {

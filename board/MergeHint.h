@@ -1,7 +1,7 @@
 #pragma once
 // The merge hint: which pair of items on the board the player is shown as mergeable. Pure over a
 // description of the views in the board's view order.
-#include "board/ItemStatus.h"
+#include "records/ItemStatus.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "board/MergeRules.h"
 
 #include "board/BoardRandom.h"
-#include "board/ItemId.h"
+#include "records/ItemId.h"
 
 #include <algorithm>
 

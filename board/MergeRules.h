@@ -1,9 +1,9 @@
 #pragma once
 // The rules of the end of a drag and of a merge, pure over the records: what the drag end does,
 // how charges carry over into the merge result, and which after-merge bonuses appear.
-#include "board/DoubleBubbleConfig.h"
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
+#include "records/DoubleBubbleConfig.h"
+#include "records/IngameItemData.h"
+#include "records/ItemDataBase.h"
 
 #include <optional>
 #include <string>

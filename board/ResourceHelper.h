@@ -2,7 +2,7 @@
 // The scene's shared board resources: template names of board components and overlays, status
 // pictures, the highlight list, customer figures, the board and merge-state references, and the
 // per-level amount tables of consumables.
-#include "board/ItemAmountTables.h"
+#include "records/ItemAmountTables.h"
 #include "engine/GameObject.h"
 
 #include <optional>

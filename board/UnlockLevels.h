@@ -1,7 +1,7 @@
 #pragma once
 // The highest level reached per item family ("CurrentUnlockItemLevel": Key = ItemTypeID, Value =
 // level, both decimal texts). A stored level only ever rises.
-#include "foundation/KeyValue.h"
+#include "records/KeyValue.h"
 
 #include <vector>
 
