@@ -84,6 +84,8 @@ public:
     bool HasSubTypeController() const { return static_cast<bool>(SubTypeControllerRef); }
     bool ReplacementPending() const { return isChange2OtherItem; }
     static double Now();
+    // Joins the one-second clock (a chest that starts unlocking).
+    void SubscribeClock() { Subscribe(); }
     // Puts the view at a world point as an offset from its parent cell's centre (what the move
     // into the cell then tweens back to zero).
     void PlaceAtWorld(engine::Vec2 world);

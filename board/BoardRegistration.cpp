@@ -3,6 +3,7 @@
 #include "board/EffectItemController.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
+#include "board/InfoDetailController.h"
 #include "board/ItemController.h"
 #include "board/ItemHolder.h"
 #include "board/ItemInQueueController.h"
@@ -38,6 +39,13 @@ void RegisterBoard() {
         .Field("boardLabel", &GamePlayState::boardLabel)
         .Method("OnClickMenuBtn", &GamePlayState::OnClickMenuBtn)
         .Method("OnClickTaskBtn", &GamePlayState::OnClickTaskBtn);
+    Templates::Register<InfoDetailController>("InfoDetailController")
+        .Field("txtName", &InfoDetailController::txtName)
+        .Field("txtState", &InfoDetailController::txtState)
+        .Field("btnOpen", &InfoDetailController::btnOpen)
+        .Field("btnUse", &InfoDetailController::btnUse)
+        .Method("OnBtnBtnOpenChestClick", &InfoDetailController::OnBtnBtnOpenChestClick)
+        .Method("OnBtnUseType4Click", &InfoDetailController::OnBtnUseType4Click);
     Templates::Register<ItemInQueueController>("ItemInQueueController")
         .Field("notification", &ItemInQueueController::notification)
         .Field("txtNumber", &ItemInQueueController::txtNumber)

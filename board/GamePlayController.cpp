@@ -5,6 +5,7 @@
 #include "board/BoardPools.h"
 #include "board/DropRules.h"
 #include "board/GamePlayState.h"
+#include "board/InfoDetailController.h"
 #include "board/ItemController.h"
 #include "records/ItemId.h"
 #include "board/ItemInQueueController.h"
@@ -240,6 +241,18 @@ void GamePlayController::EnableAllChestCanOpen(bool canOpen) {
     const auto views = ItemControllers;
     for (IItem* v : views)
         if (const ItemDataBase* idb = v->GetItemDataBase(); idb && idb->ItemType == 6) v->SetEnableCanOpenChest(canOpen);
+}
+
+void GamePlayController::OnShowInfo(const IngameItemData& record) {
+    if (auto* bar = InfoDetailController::Instance()) bar->SetUpData(record);
+}
+
+void GamePlayController::OnReShowInfo(const IngameItemData& record) {
+    if (auto* bar = InfoDetailController::Instance(); bar && bar->shownInstance() == record.InstanceID) bar->ReSetUpData();
+}
+
+void GamePlayController::OnClearInfo() {
+    if (auto* bar = InfoDetailController::Instance()) bar->Clear();
 }
 
 void GamePlayController::MoveToBoard(int board) {

@@ -38,6 +38,9 @@ public:
     IItem* GetAnItemCanDropIntoInventory();
     void EnableAllChestCanOpen(bool canOpen);
     void MoveToBoard(int board) override;
+    void OnShowInfo(const IngameItemData& record) override;
+    void OnReShowInfo(const IngameItemData& record) override;
+    void OnClearInfo() override;
     // The board of a queued record: its database BoardConfig, or -1 when the id is unknown.
     static int BoardOfQueued(const IngameItemData& item);
     // The queue's head for the current board, or null (every queued item belongs to the other board).

@@ -14,10 +14,10 @@ cat > "$dir/play.txt" <<'S'
 wait 12
 tap MainCanvas/PlayButton
 wait 6
-tap 540,880
-tap 540,880
+tap 540,790
+tap 540,790
 wait 1
-tap 540,880
+tap 540,790
 wait 20
 dump record
 wait 3600
@@ -47,8 +47,8 @@ cat > "$dir/quit.txt" <<'S'
 wait 12
 tap MainCanvas/PlayButton
 wait 3
-tap 540,880
-tap 540,880
+tap 540,790
+tap 540,790
 wait 1
 dump record
 S
