@@ -1,6 +1,7 @@
 #include "app/DemoScreen.h"
 
 #include "progression/ProgressionScreens.h"
+#include "board/BoardRegistration.h"
 
 #include "foundation/Startup.h"
 
@@ -23,6 +24,7 @@ void DemoScreen::OnClickPlay() {
 void RegisterAppComponents() {
     game::RegisterGameComponents();
     game::RegisterProgressionScreens();
+    game::RegisterBoard();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

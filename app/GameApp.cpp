@@ -141,6 +141,7 @@ int GameApp::RunHeadless() {
         std::cerr << "mergegame: could not write " << options_.shot << "\n";
         if (status == 0) status = 1;
     }
+    engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
     return status;
 }
@@ -165,6 +166,7 @@ int GameApp::RunWindowed() {
     }
     for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
+    engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
     engine::SetFontProvider(nullptr);
     engine::ui::EventSystem::Current().Reset();

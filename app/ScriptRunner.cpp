@@ -170,7 +170,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         }
         if (rest == "record") {
             const auto record = hooks_.record ? hooks_.record() : std::nullopt;
-            out << (record ? *record : std::string("no record")) << "\n";
+            out << (record ? *record : std::string("no record")) << std::endl;  // seen at once, also by a watcher
             return true;
         }
         return fail("dump tree or dump record");

@@ -24,12 +24,18 @@ struct IDailyTasksManager {
     virtual void CheckDailyTaskTimeOut() {}
     virtual void ResetDailyTask() {}
     virtual void CheckNewDailyUnlock() {}
+    // Whether a current daily order needs the item (its card marks the item on the board).
+    virtual bool IsItemRequired(const std::string& /*itemId*/) { return false; }
+    // Whether the main orders need items of a family.
+    virtual bool IsMainTaskRequiredFamily(int /*itemTypeId*/) { return false; }
 };
 
 // Daily missions.
 struct IDailyMissionsController {
     virtual ~IDailyMissionsController() = default;
     virtual void ReSetDailyMissions() {}
+    // Adds progress to one daily mission (the board counts taps, merges, time skips, openings).
+    virtual void AddProgress(int /*missionId*/, int /*amount*/) {}
 };
 
 // The game's facade over its backend.
@@ -48,6 +54,17 @@ struct ILiveopsController {
     virtual void Init() {}
     virtual bool IsInAchievementEvent() { return false; }
     virtual void OnAddAchievementDataValue(int /*missionId*/, int /*amount*/) {}
+    // The running collect event's drop chances (percent, 0 without an event) and its item.
+    virtual int CollectSpawnPercent() { return 0; }
+    virtual int CollectMergePercent() { return 0; }
+    virtual std::string CollectItem() { return ""; }
+    // Which weekly events run now (the board shows their first-sight tutorials and tokens).
+    virtual bool IsInCollectEvent() { return false; }
+    virtual bool IsInRankingEvent() { return false; }
+    virtual bool IsInRushEvent() { return false; }
+    // A collect token used on the board adds event points; a ranking token posts its score.
+    virtual void AddCollectPoints(int /*amount*/) {}
+    virtual void PostScore(int /*amount*/) {}
 };
 
 // Attribution events.
@@ -75,6 +92,9 @@ struct IBoardScene {
 struct ITopBar {
     virtual ~ITopBar() = default;
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
+    // A currency earned on the board flies from a world point to its counter ("coin", "gem",
+    // "energy", "unlimited_energy").
+    virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
 // Panels that the top bar and other screens open but that their own subsystems build (shop, energy
@@ -133,9 +153,31 @@ struct IPlayerClass {
     virtual int GetPlayerClassifyLevel() { return 0; }
 };
 
+// Local notifications the board reschedules.
+struct INotifications {
+    virtual ~INotifications() = default;
+    virtual void RescheduleRecharged() {}   // a generator's charges changed
+    virtual void RescheduleEnergyFull() {}  // on pause, resume and quit of the board
+};
+
+// The scene's tutorials, by their tutorial key, and the order strip of the board.
+struct IBoardHosts {
+    virtual ~IBoardHosts() = default;
+    virtual void ShowTutorial(const std::string& /*key*/) {}
+    virtual void SetUpOrderStrip() {}
+    virtual void ShowBuyEnergy() {}
+    // The shop's item-pack offer after a merge into the item.
+    virtual void SpawnItemPack(const std::string& /*itemId*/) {}
+};
+
 class Services {
 public:
     static Services& Get();
+
+    INotifications& notifications() { return *notifications_; }
+    IBoardHosts& boardHosts() { return *boardHosts_; }
+    void Install(std::unique_ptr<INotifications> s) { Set(notifications_, std::move(s)); }
+    void Install(std::unique_ptr<IBoardHosts> s) { Set(boardHosts_, std::move(s)); }
 
     IDailyTasksManager& dailyTasks() { return *dailyTasks_; }
     IDailyMissionsController& dailyMissions() { return *dailyMissions_; }
@@ -168,6 +210,8 @@ public:
 
 private:
     Services();
+    std::unique_ptr<INotifications> notifications_;
+    std::unique_ptr<IBoardHosts> boardHosts_;
     template <class T>
     static void Set(std::unique_ptr<T>& slot, std::unique_ptr<T> s) {
         slot = s ? std::move(s) : std::make_unique<T>();
