@@ -232,22 +232,21 @@ void TopBarController::OnClickOpenShop(const std::string& focusRegion) {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeShop) return;
     engine::Settings::Instance().SetInt(kNotificationKey, 0);
-    Services::Get().panels().OpenShop(focusRegion);
+    Services::Get().shopPanels().OpenShop(focusRegion);
     CheckNotification();
 }
 
 void TopBarController::OnClickEnergyBtn() {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeEnergy) return;
-    Services::Get().panels().OpenEnergyPanel();
+    Services::Get().shopPanels().OpenEnergyPanel();
 }
 
-void TopBarController::OnClickCashExchange() { Services::Get().panels().OpenCashExchange(); }
+void TopBarController::OnClickCashExchange() { Services::Get().shopPanels().OpenCashExchange(); }
 
 void TopBarController::OnClickLevelBtn() {
-    auto& panels = Services::Get().panels();
-    if (panels.IsDecorationSkinPanelOpen()) return;
-    panels.OpenLevelPanel();
+    if (Services::Get().room().IsDecorationSkinPanelOpen()) return;
+    Services::Get().levelPanel().Open();
 }
 
 void TopBarController::HideCloud3() {

@@ -183,9 +183,9 @@ void UIController::SpawnItemReward(const std::string& itemId, GameObject* from, 
     FlyTo(Icon(From(from)), itemId, target, RefreshQueue);
 }
 
-void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { Services::Get().panels().OpenItemChain(itemId); }
+void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { Services::Get().itemChain().Open(itemId); }
 
-void UIController::ShowBuyEnergy() { Services::Get().panels().OpenEnergyPanel(); }
+void UIController::ShowBuyEnergy() { Services::Get().shopPanels().OpenEnergyPanel(); }
 
 namespace {
 void PlayState(const engine::Handle<engine::Animator>& animator, const char* state) {
