@@ -85,18 +85,7 @@ Vec2 FlyPath::PointAt(float t) const {
 
 // ---- Finding and mounting ----
 
-TopBarController* TopBarController::Find() {
-    auto& eng = engine::Engine::Get();
-    auto search = [](engine::Scene& scene) -> TopBarController* {
-        for (const auto& root : scene.roots())
-            if (auto* bar = root->GetComponentInChildren<TopBarController>(); bar && !root->IsDestroying()) return bar;
-        return nullptr;
-    };
-    if (auto* bar = search(eng.activeScene())) return bar;
-    for (engine::Scene* scene : eng.scenes())
-        if (auto* bar = search(*scene)) return bar;
-    return nullptr;
-}
+TopBarController* TopBarController::Find() { return engine::FindObjectOfType<TopBarController>(); }
 
 TopBarController* TopBarController::Mount() {
     GameObject* root = engine::Templates::Instantiate("TopBar");
