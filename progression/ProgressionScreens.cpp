@@ -2,16 +2,25 @@
 
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
+#include "foundation/services/Services.h"
 #include "progression/ItemDoneTaskController.h"
+#include "progression/PanelLevelController.h"
 #include "progression/RewardPanelController.h"
 #include "progression/UIController.h"
 
 namespace game {
 
+namespace {
+struct LevelPanel final : ILevelPanel {
+    void Open() override { PanelLevelController::Open(); }
+};
+}  // namespace
+
 void RegisterProgressionScreens() {
     using engine::Templates;
     RegisterItemDoneTask();
     RegisterRewardPopup();
+    RegisterLevelPanel();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)
         .Field("AniBotRight", &UIController::AniBotRight)
@@ -23,6 +32,7 @@ void RegisterProgressionScreens() {
         .Field("goBtnPlay", &UIController::goBtnPlay)
         .Field("MainMenuItemTarget", &UIController::MainMenuItemTarget)
         .Field("flyLayer", &UIController::flyLayer);
+    Services::Get().Install(std::make_unique<LevelPanel>());
     AddScreenOverlay("UIController", [] { Templates::Instantiate(UIController::kTemplate); });
 }
 

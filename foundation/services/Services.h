@@ -4,6 +4,7 @@
 // Services::Get().Install(...) and no caller changes.
 #include "engine/Math.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -97,24 +98,39 @@ struct ITopBar {
     virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
-// Panels that the top bar and other screens open but that their own subsystems build (shop, energy
-// purchase, cash exchange, level panel). Until one is installed each request is logged and ignored.
-struct IPanels {
-    virtual ~IPanels() = default;
+// The shop's panels: the shop itself, energy purchase and cash exchange. Until the shop installs its
+// own, each request is logged and ignored.
+struct IShopPanels {
+    virtual ~IShopPanels() = default;
     // The shop on "GemsShop", "CoinShop", "ItemsShop" or "" (the shop's own default).
     virtual void OpenShop(const std::string& focusRegion);
     // The energy purchase panel with its after-close follow-up switched on.
     virtual void OpenEnergyPanel();
     virtual void OpenCashExchange();
-    virtual void OpenLevelPanel();
-    // The item-chain panel of an item's family.
-    virtual void OpenItemChain(const std::string& itemId);
-    // Whether a furniture skin panel is open in the room.
-    virtual bool IsDecorationSkinPanelOpen() { return false; }
     // With a shop panel open: the world positions of its own coin, gem and energy counters.
     virtual bool ShopCounterPositions(engine::Vec2& /*coin*/, engine::Vec2& /*gem*/, engine::Vec2& /*energy*/) {
         return false;
     }
+};
+
+// The board's item-chain panel of an item's family.
+struct IItemChainPanel {
+    virtual ~IItemChainPanel() = default;
+    virtual void Open(const std::string& itemId);
+};
+
+// The room's main screen, as the top bar and the level panel ask it.
+struct IRoomScreen {
+    virtual ~IRoomScreen() = default;
+    virtual bool IsDecorationSkinPanelOpen() { return false; }
+    virtual bool IsMainScreenOpen() { return false; }
+    virtual void OnClickStartBtn() {}
+};
+
+// The level panel (opened by the top bar's level button and the board's strip).
+struct ILevelPanel {
+    virtual ~ILevelPanel() = default;
+    virtual void Open();
 };
 
 // The advertising facade, as far as these screens ask it.
@@ -122,6 +138,17 @@ struct IAds {
     virtual ~IAds() = default;
     virtual bool CanShowAds(const std::string& /*placement*/) { return false; }
     virtual bool IsRewardVideoAdsReady() { return false; }
+    // Shows a rewarded video: onEarned when the reward is earned, onClosed (may be empty) when it
+    // closes; with no video ready neither runs.
+    virtual void ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed);
+    virtual void OnWatchAdsCompleted(const std::string& /*placement*/) {}
+    virtual bool IsInterstitialReady() { return false; }
+    // The interstitial lead-in; `then` runs when it has closed.
+    virtual void ShowInterstitialLeadIn(std::function<void()> then) {
+        if (then) then();
+    }
+    virtual void AddToMapCount() {}      // a step towards an interstitial: a claimed order
+    virtual void AddDoneLevelCount() {}  // a step towards an interstitial: a level-up
 };
 
 // Steps of the game-data load owned by the room, shop and live code.
@@ -189,7 +216,10 @@ public:
     ITopBar& topBar() { return *topBar_; }
     ILoadSteps& loadSteps() { return *loadSteps_; }
     IPlayerClass& playerClass() { return *playerClass_; }
-    IPanels& panels() { return *panels_; }
+    IShopPanels& shopPanels() { return *shopPanels_; }
+    IItemChainPanel& itemChain() { return *itemChain_; }
+    IRoomScreen& room() { return *room_; }
+    ILevelPanel& levelPanel() { return *levelPanel_; }
     IAds& ads() { return *ads_; }
     IStartupSteps& startup() { return *startup_; }
 
@@ -203,7 +233,10 @@ public:
     void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
     void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
     void Install(std::unique_ptr<IPlayerClass> s) { Set(playerClass_, std::move(s)); }
-    void Install(std::unique_ptr<IPanels> s) { Set(panels_, std::move(s)); }
+    void Install(std::unique_ptr<IShopPanels> s) { Set(shopPanels_, std::move(s)); }
+    void Install(std::unique_ptr<IItemChainPanel> s) { Set(itemChain_, std::move(s)); }
+    void Install(std::unique_ptr<IRoomScreen> s) { Set(room_, std::move(s)); }
+    void Install(std::unique_ptr<ILevelPanel> s) { Set(levelPanel_, std::move(s)); }
     void Install(std::unique_ptr<IAds> s) { Set(ads_, std::move(s)); }
     void Install(std::unique_ptr<IStartupSteps> s) { Set(startup_, std::move(s)); }
     void Reset();  // back to the do-nothing defaults (tests)
@@ -226,7 +259,10 @@ private:
     std::unique_ptr<ITopBar> topBar_;
     std::unique_ptr<ILoadSteps> loadSteps_;
     std::unique_ptr<IPlayerClass> playerClass_;
-    std::unique_ptr<IPanels> panels_;
+    std::unique_ptr<IShopPanels> shopPanels_;
+    std::unique_ptr<IItemChainPanel> itemChain_;
+    std::unique_ptr<IRoomScreen> room_;
+    std::unique_ptr<ILevelPanel> levelPanel_;
     std::unique_ptr<IAds> ads_;
     std::unique_ptr<IStartupSteps> startup_;
 };
