@@ -299,6 +299,9 @@ std::optional<Picture> Sprites::Draw(const std::string& name) {
         return cv.ToPicture();
     }
     if (name.rfind("icon_", 0) == 0) return ItemIcon(name.substr(5));
+    // A plain white shape ("shape_0" .. "shape_8"), to be tinted by the image's colour.
+    if (name.rfind("shape_", 0) == 0 && name.size() == 7 && name[6] >= '0' && name[6] <= '8')
+        return ShapeIcon(0xFFFFFF, name[6] - '0', "");
     return std::nullopt;
 }
 

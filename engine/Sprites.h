@@ -1,7 +1,8 @@
 #pragma once
 // Pictures by name. A file data/sprites/<name>.png wins when present (decoded by the loader the app
 // installs); otherwise the picture is drawn here: item icons "icon_" + item id (one colour and
-// shape per chain, the level as a number) and rounded panels, buttons, badges and bars.
+// shape per chain, the level as a number), white shapes "shape_0".."shape_8" to tint, and rounded
+// panels, buttons, badges and bars.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
