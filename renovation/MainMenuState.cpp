@@ -25,6 +25,8 @@
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
 
+#include <fmt/format.h>
+
 namespace game {
 
 namespace {
@@ -303,7 +305,7 @@ void MainMenuState::RunPopupChain(bool levelled) {
         dc->FirstCheckOpen = false;
         const double last = DataController::SafeDouble(settings.GetString(kFirstCheckOpenShop, "0"), kFirstCheckOpenShop);
         if (settings.GetInt(kDailyEnergyChest, -1) != TodayOfYear() && Now() - last >= kShopReopenSeconds) {
-            settings.SetString(kFirstCheckOpenShop, ToolHelper::FormatDouble(Now()));
+            settings.SetString(kFirstCheckOpenShop, fmt::format("{}", Now()));
             panels.OpenShop("ItemsShop");
             settings.Save();
             return;
@@ -312,7 +314,7 @@ void MainMenuState::RunPopupChain(bool levelled) {
     if (panels.ShowStarter()) {
         const double last = DataController::SafeDouble(settings.GetString(kStarterPackAfterBFM, "0"), kStarterPackAfterBFM);
         if (Now() - last >= kStarterGapSeconds) {
-            settings.SetString(kStarterPackAfterBFM, ToolHelper::FormatDouble(Now()));
+            settings.SetString(kStarterPackAfterBFM, fmt::format("{}", Now()));
             settings.Save();
             engine::Handle<MainMenuState> self(this);
             ShowStarterPackAfterInterAds([self] {

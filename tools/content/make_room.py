@@ -5,10 +5,11 @@ Each restaurant is a floor of 1080 x 1920 reference units stacked upwards (resta
 at y = (r - 1) * 1920 under "World"); its pieces stand on a grid, one "FurnitureSpot" per piece,
 named "{r}_{id}". Run it after changing the furniture:
 
-    python3 tools/content/make_room.py
+    python3 tools/content/make_room.py [decoration_data Room.json]
 """
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOORS = {1: "#E8D5B5", 2: "#CFE3D4", 3: "#D9D2EC"}
@@ -34,7 +35,9 @@ def node(name, pos=None, size=None, components=None, children=None, **extra):
 
 
 def main():
-    with open(os.path.join(ROOT, "data", "config", "decoration_data"), encoding="utf-8") as f:
+    source = sys.argv[1] if len(sys.argv) > 2 else os.path.join(ROOT, "data", "config", "decoration_data")
+    path = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data", "templates", "Room.json")
+    with open(source, encoding="utf-8") as f:
         furniture = json.load(f)["decorationsCollection"]
     by_restaurant = {}
     for d in furniture:
@@ -76,7 +79,6 @@ def main():
     # "rect": {"stretch": true} for the backdrop.
     room["children"][0].pop("rect_stretch")
     room["children"][0]["rect"] = {"stretch": True}
-    path = os.path.join(ROOT, "data", "templates", "Room.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(room, f, indent=1)
         f.write("\n")
