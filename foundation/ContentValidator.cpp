@@ -1,24 +1,24 @@
 #include "foundation/ContentValidator.h"
 
-#include "board/DoubleBubbleConfig.h"
-#include "board/IngameItemData.h"
-#include "board/ItemId.h"
-#include "board/InitItemIDs.h"
-#include "board/ItemAmountTables.h"
-#include "board/ItemType8Config.h"
+#include "records/DoubleBubbleConfig.h"
+#include "records/IngameItemData.h"
+#include "records/ItemId.h"
+#include "records/InitItemIDs.h"
+#include "records/ItemAmountTables.h"
+#include "records/ItemType8Config.h"
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "foundation/Collectible.h"
-#include "foundation/JsonCodec.h"
-#include "foundation/TestIdCollection.h"
-#include "live/LiveopsConfig.h"
-#include "progression/DailyMissionsData.h"
-#include "progression/FreeGift.h"
-#include "progression/PlayerLevelData.h"
-#include "renovation/DecorationState.h"
-#include "shop/Pack.h"
-#include "shop/PlayerClassifyData.h"
+#include "records/Collectible.h"
+#include "records/JsonCodec.h"
+#include "records/TestIdCollection.h"
+#include "records/LiveopsConfig.h"
+#include "records/DailyMissionsData.h"
+#include "records/FreeGift.h"
+#include "records/PlayerLevelData.h"
+#include "records/DecorationState.h"
+#include "records/Pack.h"
+#include "records/PlayerClassifyData.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -562,6 +562,7 @@ private:
         }
         if (!levels) return;
         std::set<std::string> required;
+        std::map<int, int> furnitureLevel;  // a level-up resets its furniture's skins, bought ones too
         int expected = 1;
         for (const auto& l : *levels) {
             const std::string where = "level " + std::to_string(l.Level);
@@ -581,6 +582,13 @@ private:
             } else if (decorations) {
                 Furniture(l.FunitureID, false, where);
             }
+            if (const size_t a = l.FunitureID.find('_'); a != std::string::npos)
+                if (const auto id = ToInt(l.FunitureID.substr(a + 1, l.FunitureID.find('_', a + 1) - a - 1))) {
+                    const auto [it, first] = furnitureLevel.emplace(*id, l.Level);
+                    if (!first)
+                        report_.Error(where + ": furniture " + std::to_string(*id) + " is already unlocked by level " +
+                                      std::to_string(it->second));
+                }
         }
         if (levels->size() < 12) report_.Error("Level_Data: fewer than 12 levels");
         if (tasks)

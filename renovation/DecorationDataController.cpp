@@ -6,7 +6,7 @@
 #include "engine/Settings.h"
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
-#include "foundation/JsonCodec.h"
+#include "records/JsonCodec.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/RoomServices.h"
 

@@ -4,8 +4,8 @@
 // look at the level's furniture). One instance lives from start-up across scene changes.
 #include "engine/GameObject.h"
 #include "foundation/MessageManager.h"
-#include "progression/GameTask.h"
-#include "renovation/DecorationState.h"
+#include "records/GameTask.h"
+#include "records/DecorationState.h"
 
 #include <optional>
 #include <string>

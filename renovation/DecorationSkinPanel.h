@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/MessageManager.h"
-#include "renovation/DecorationState.h"
+#include "records/DecorationState.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "engine/Animator.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "renovation/DecorationDataController.h"
 
@@ -138,6 +139,13 @@ engine::GameObject* FurnitureCatalog::Instantiate(const std::string& address, en
     go->AddComponent<FurnitureSelectable>();
     go->SetActive(true);
     return go;
+}
+
+void FurnitureCatalog::RegisterPictures() {
+    engine::Sprites::SetDrawer("shape_", [](const std::string& rest) -> std::optional<engine::Picture> {
+        if (rest.size() != 1 || rest[0] < '0' || rest[0] > '8') return std::nullopt;
+        return engine::Sprites::ShapeIcon(0xFFFFFF, rest[0] - '0', "");
+    });
 }
 
 bool FurnitureCatalog::ShowIcon(const std::string& atlas, const std::string& sprite, engine::ui::Image& image) {

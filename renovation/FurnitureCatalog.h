@@ -37,6 +37,8 @@ public:
     static std::string ShapeSprite(int id);
     static engine::Color SkinColor(int id, int skin);
     static engine::Vec2 PieceSize(int id);
+    // Makes the sprites draw the white shapes "shape_0" .. "shape_8" that the pieces are tinted from.
+    static void RegisterPictures();
 
 private:
     static bool Configured(int id, int skin);

@@ -1,7 +1,7 @@
 #include "renovation/MainMenuState.h"
 
-#include "board/IngameItemData.h"
-#include "board/ItemAmountTables.h"
+#include "records/IngameItemData.h"
+#include "records/ItemAmountTables.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -3,7 +3,7 @@
 // finished level is raised on arrival, decoration mode, and the label counting the level's tasks.
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/KeyValue.h"
+#include "records/KeyValue.h"
 #include "foundation/MessageManager.h"
 
 #include <string>

@@ -96,6 +96,7 @@ void RegisterSkinChooser() {
 void RegisterRenovation() {
     static std::once_flag once;
     RegisterDecorationData();
+    FurnitureCatalog::RegisterPictures();
     std::call_once(once, [] {
         RegisterMainMenuComponents();
         RegisterDecorationItem();

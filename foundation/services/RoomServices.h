@@ -7,7 +7,7 @@
 //   live events, account); each owner installs its part. Every default does nothing and answers
 //   "no", so the room works, quietly, while a panel does not exist yet.
 #include "engine/Math.h"
-#include "progression/GameTask.h"
+#include "records/GameTask.h"
 
 #include <functional>
 #include <memory>
