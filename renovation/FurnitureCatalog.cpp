@@ -7,7 +7,6 @@
 #include "engine/Templates.h"
 #include "renovation/DecorationDataController.h"
 
-#include <charconv>
 #include <filesystem>
 
 namespace game {
@@ -16,20 +15,11 @@ namespace {
 constexpr const char* kObjectPrefix = "Assets/Prefabs/ResDeco/";
 constexpr const char* kObjectSuffix = ".prefab";
 
-std::optional<int> Number(const std::string& s) {
-    int v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v < 0) return std::nullopt;
-    return v;
-}
-
 std::optional<FurnitureAddress> ParseTriple(const std::string& text) {
-    const size_t a = text.find('_');
-    const size_t b = a == std::string::npos ? a : text.find('_', a + 1);
-    if (b == std::string::npos) return std::nullopt;
-    const auto r = Number(text.substr(0, a)), id = Number(text.substr(a + 1, b - a - 1)), skin = Number(text.substr(b + 1));
-    if (!r || !id || !skin || *id / 100 != *r) return std::nullopt;
-    return FurnitureAddress{*r, *id, *skin};
+    const auto parts = DecorationDataController::SplitFurnitureId(text);
+    if (parts.size() != 3 || !parts[0] || !parts[1] || !parts[2] || *parts[2] < 0 || *parts[1] / 100 != *parts[0])
+        return std::nullopt;
+    return FurnitureAddress{*parts[0], *parts[1], *parts[2]};
 }
 
 std::string TemplateName(const FurnitureAddress& a) {

@@ -1,6 +1,7 @@
 #include "renovation/MainMenuState.h"
 
 #include "records/IngameItemData.h"
+#include "records/ItemId.h"
 #include "records/ItemAmountTables.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -236,13 +237,13 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
     static const ItemAmountTables tables;
     const engine::Vec2 from = RewardStart();
     for (const auto& entry : rewards) {
-        const auto parts = DecorationDataController::SplitFurnitureId(entry.Key);
+        const auto parts = itemid::Parse(entry.Key);
         const int count = DataController::SafeInt(entry.Value, entry.Key);
-        if (parts.size() != 3 || !parts[0] || !parts[1] || !parts[2]) {
+        if (!parts) {
             engine::Log().error("level reward \"{}\" is not an item id: skipped", entry.Key);
             continue;
         }
-        const int type = *parts[0], level = *parts[2];
+        const int type = parts->ItemTypeID, level = parts->ItemLevel;
         const bool currency = type == 202 || type == 204 || type == 206;
         const auto amount = currency ? tables.Amount(type, level) : std::nullopt;
         if (currency && !amount) {
