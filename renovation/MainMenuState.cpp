@@ -245,23 +245,27 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
         }
         const int type = parts->ItemTypeID, level = parts->ItemLevel;
         const bool currency = type == 202 || type == 204 || type == 206;
-        const auto amount = currency ? tables.Amount(type, level) : std::nullopt;
-        if (currency && !amount) {
-            engine::Log().error("level reward \"{}\" has no amount for its level: skipped", entry.Key);
-            continue;
+        int amount = 0;
+        if (currency) {
+            const auto table = tables.Amount(type, level);
+            if (!table) {
+                engine::Log().error("level reward \"{}\" has no amount for its level: skipped", entry.Key);
+                continue;
+            }
+            amount = *table;
         }
         for (int i = 0; i < count; ++i) {
             if (type == 206) {
-                dc->SetGem(dc->Gem() + *amount);
-                Panels().SpawnEarnRubyEffect(from, *amount);
-                FirebaseServiceController::LogEarn("gem", *amount, "gem_earn_Task");
+                dc->SetGem(dc->Gem() + amount);
+                Panels().SpawnEarnRubyEffect(from, amount);
+                FirebaseServiceController::LogEarn("gem", amount, "gem_earn_Task");
             } else if (type == 204) {
-                dc->SetGold(dc->Gold() + *amount);
-                Panels().SpawnEarnGoldEffect(from, *amount);
-                FirebaseServiceController::LogEarn("coin", *amount, "coin_earn_Task");
+                dc->SetGold(dc->Gold() + amount);
+                Panels().SpawnEarnGoldEffect(from, amount);
+                FirebaseServiceController::LogEarn("coin", amount, "coin_earn_Task");
             } else if (type == 202) {
-                dc->AddEnergy(*amount, false);
-                Panels().SpawnEarnEnergyEffect(from, *amount);
+                dc->AddEnergy(amount, false);
+                Panels().SpawnEarnEnergyEffect(from, amount);
             } else {
                 IngameItemData item;
                 item.ID = entry.Key;
