@@ -1,5 +1,7 @@
 #include "engine/Templates.h"
 
+#include "engine/StateMachine.h"
+
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -526,6 +528,7 @@ void Templates::RegisterEngineTypes() {
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
         Register<GraphicRaycaster>("GraphicRaycaster");
         Register<RectMask2D>("RectMask2D");
+        Register<StateObjects>("StateObjects").Field("initialState", &StateObjects::initialState);
 
         auto image = Register<Image>("Image");
         GraphicFields(image);

@@ -555,6 +555,7 @@ private:
         }
         if (!levels) return;
         std::set<std::string> required;
+        std::map<int, int> furnitureLevel;  // a level-up resets its furniture's skins, bought ones too
         int expected = 1;
         for (const auto& l : *levels) {
             const std::string where = "level " + std::to_string(l.Level);
@@ -574,6 +575,13 @@ private:
             } else if (decorations) {
                 Furniture(l.FunitureID, false, where);
             }
+            if (const size_t a = l.FunitureID.find('_'); a != std::string::npos)
+                if (const auto id = ToInt(l.FunitureID.substr(a + 1, l.FunitureID.find('_', a + 1) - a - 1))) {
+                    const auto [it, first] = furnitureLevel.emplace(*id, l.Level);
+                    if (!first)
+                        report_.Error(where + ": furniture " + std::to_string(*id) + " is already unlocked by level " +
+                                      std::to_string(it->second));
+                }
         }
         if (levels->size() < 12) report_.Error("Level_Data: fewer than 12 levels");
         if (tasks)

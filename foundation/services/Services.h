@@ -72,6 +72,14 @@ struct ILiveopsController {
 struct IAdjustTrackingController {
     virtual ~IAdjustTrackingController() = default;
     virtual void TrackCompleteTUT(const std::string& /*level*/) {}
+    // Level milestones of the level-up.
+    virtual void TrackCompleteLevel(int /*level*/) {}
+    virtual void TrackStartLevel7() {}
+    virtual void TrackStartLevel8() {}
+    virtual void TrackStartLevel9() {}
+    virtual void TrackCompleteLevel11() {}
+    virtual void TrackCompleteLevel15() {}
+    virtual void TrackCompleteLevel18() {}
 };
 
 // The reward and panel host of the open scene.
@@ -155,7 +163,6 @@ struct IAds {
 struct ILoadSteps {
     virtual ~ILoadSteps() = default;
     virtual void AllowSilentPurchases() {}      // the silent purchase processor may deliver
-    virtual void LoadDecorationData() {}        // furniture states not yet in the record
     virtual void LoadPlayerClassify() {}
     virtual void LoadAdsData() {}
 };
