@@ -115,8 +115,10 @@ engine::Routine SetAnimCloud1::Run() {
 
 // ---- CameraCloudReveal ----
 
+void CameraCloudReveal::Awake() { claimed_ = Claim(); }
+
 void CameraCloudReveal::Start() {
-    if (Claim()) StartRoutine(Run());
+    if (claimed_) StartRoutine(Run());
 }
 
 engine::Routine CameraCloudReveal::Run() {

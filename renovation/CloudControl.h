@@ -68,6 +68,7 @@ class CameraCloudReveal : public CloudReveal {
 public:
     static constexpr float kCameraSpeed = 0.5f;
     engine::Vec3 target;
+    void Awake() override;  // claims the cloud at creation, so a copy made in the same frame yields
     void Start() override;
 
 protected:
@@ -76,6 +77,7 @@ protected:
 private:
     engine::Routine Run();
     double endWait_;
+    bool claimed_ = false;
 };
 
 class CloudTUT3 : public CameraCloudReveal {
