@@ -1,6 +1,7 @@
 #include "app/DemoScreen.h"
 
 #include "foundation/Startup.h"
+#include "renovation/RoomWorld.h"
 
 #include "engine/Log.h"
 #include "engine/Templates.h"
@@ -20,6 +21,7 @@ void DemoScreen::OnClickPlay() {
 
 void RegisterAppComponents() {
     game::RegisterGameComponents();
+    game::RegisterRoomWorldComponents();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

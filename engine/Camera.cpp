@@ -26,6 +26,7 @@ float DepthBelow(const GameObject& root, const GameObject& go) {
     for (const GameObject* o = &go; o && o != &root; o = o->parent()) z += o->transform.localPosition.z;
     return z;
 }
+float Units(const WorldSpace& w) { return w.unitsPerWorldUnit > 0 ? w.unitsPerWorldUnit : 1; }
 }  // namespace
 
 WorldSpace* WorldSpace::Of(const GameObject& go) {
@@ -41,7 +42,8 @@ Vec3 WorldSpace::Position(const GameObject& go) {
     if (&root == &go) return {};
     const auto m = RootToObject(root, go);
     const Vec2 p = m ? m->Apply({0, 0}) : Vec2{};
-    return {p.x, p.y, DepthBelow(root, go)};
+    const float u = Units(*world);
+    return {p.x / u, p.y / u, DepthBelow(root, go) / u};
 }
 
 void WorldSpace::SetPosition(GameObject& go, Vec3 p) {
@@ -51,6 +53,7 @@ void WorldSpace::SetPosition(GameObject& go, Vec3 p) {
         return;
     }
     const Vec3 now = Position(go);
+    const float u = Units(*world);
     ui::Affine parentM;  // the root's own space when the parent is the root
     if (go.parent() != &world->gameObject()) {
         const auto m = RootToObject(world->gameObject(), *go.parent());
@@ -59,10 +62,10 @@ void WorldSpace::SetPosition(GameObject& go, Vec3 p) {
     }
     const auto inverse = parentM.Inverse();
     if (!inverse) return;
-    const Vec2 d = inverse->ApplyVector({p.x - now.x, p.y - now.y});
+    const Vec2 d = inverse->ApplyVector({(p.x - now.x) * u, (p.y - now.y) * u});
     go.transform.localPosition.x += d.x;
     go.transform.localPosition.y += d.y;
-    go.transform.localPosition.z += p.z - now.z;
+    go.transform.localPosition.z += (p.z - now.z) * u;
 }
 
 Camera* Camera::main() {
@@ -103,16 +106,24 @@ void Camera::Apply() {
         position_.x = p.x;
         position_.y = p.y;
     }
-    WorldSpace* root = world.Get();
-    if (!root) return;
+    WorldSpace* space = world.Get();
+    if (!space) return;
+    GameObject& root = space->gameObject();
+    ui::Affine parentM;
+    if (root.parent()) parentM = ui::WorldMatrix(*root.parent());
+    const auto toParent = parentM.Inverse();
+    if (!toParent) return;
     const float ppu = PixelsPerUnit();
-    RectTransform& t = root->gameObject().transform;
-    t.anchorMin = t.anchorMax = t.pivot = {0.5f, 0.5f};
-    t.sizeDelta = {};
-    t.localPosition = {};
+    const float scale = ppu / (std::max(parentM.ScaleX(), 1e-6f) * Units(*space));
+    RectTransform& t = root.transform;
     t.localRotation = 0;
-    t.anchoredPosition = {-position_.x * ppu, -position_.y * ppu};
-    t.localScale = {ppu, ppu, 1};
+    t.localScale = {scale, scale, 1};
+    t.localPosition = {};
+    // Where the world's origin lands now, and where it belongs: the camera's point in the middle.
+    const Vec2 origin = ui::WorldMatrix(root).Apply({0, 0});
+    const Vec2 wanted{ui::Screen::width() * 0.5f - position_.x * ppu, ui::Screen::height() * 0.5f - position_.y * ppu};
+    const Vec2 d = toParent->ApplyVector(wanted - origin);
+    t.localPosition = {d.x, d.y, 0};
 }
 
 }  // namespace engine

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-// Marks the root of a world: children are drawn through the camera whose `world` it is.
+// Marks the root of a world: children are drawn through the camera whose `world` it is. The root
+// may sit inside a canvas (so texts under it keep pixel-like sizes): its local units then count
+// `unitsPerWorldUnit` to a world unit. It must not be a root canvas itself.
 class WorldSpace : public Component {
 public:
+    float unitsPerWorldUnit = 1;
+
     // The world root an object belongs to, or null for interface and plain objects.
     static WorldSpace* Of(const GameObject& go);
     // The object's position in world units; an object outside any world gives its local position.
@@ -37,7 +41,8 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
 
-    // Takes the followed object's position and places the world root; runs every LateUpdate.
+    // Takes the followed object's position, then places and scales the world root (through its
+    // local position and scale) so that world units land on the screen; runs every LateUpdate.
     void Apply();
 
     void OnEnable() override;

@@ -17,7 +17,7 @@ float Distance(engine::Vec3 a, engine::Vec3 b) {
 }
 }  // namespace
 
-CameraFurnitureFocus* CameraFurnitureFocus::Current() { return g_current.Get(); }
+CameraFurnitureFocus* CameraFurnitureFocus::Instance() { return g_current.Get(); }
 
 void CameraFurnitureFocus::OnEnable() { g_current = engine::Handle<CameraFurnitureFocus>(this); }
 

@@ -15,7 +15,7 @@ public:
     engine::Handle<engine::GameObject> rig;  // the rig the camera follows; this object when unset
 
     // The enabled mover of the room, or null.
-    static CameraFurnitureFocus* Current();
+    static CameraFurnitureFocus* Instance();
 
     // Glides to (target x, target y, own z); returns the glide's seconds, so callers can wait.
     float Focus(const engine::GameObject& target);

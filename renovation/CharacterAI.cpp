@@ -59,7 +59,7 @@ std::function<void(const GameTask&)>& FocusTaskHandler() {
 }
 }  // namespace
 
-CharacterAI* CharacterAI::Current() { return g_current.Get(); }
+CharacterAI* CharacterAI::Instance() { return g_current.Get(); }
 
 void CharacterAI::SetFocusTaskHandler(std::function<void(const GameTask&)> handler) { FocusTaskHandler() = std::move(handler); }
 

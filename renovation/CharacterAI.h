@@ -57,7 +57,7 @@ public:
     engine::FingerFilter tapFilter;  // the room's tap gesture skips fingers that began on the interface
 
     // The enabled character of the room, or null.
-    static CharacterAI* Current();
+    static CharacterAI* Instance();
     // How the room looks at a main task after a celebration (the decoration data installs it).
     static void SetFocusTaskHandler(std::function<void(const GameTask&)> handler);
 

@@ -122,14 +122,14 @@ void CameraCloudReveal::Start() {
 }
 
 engine::Routine CameraCloudReveal::Run() {
-    CameraFurnitureFocus* mover = CameraFurnitureFocus::Current();
+    CameraFurnitureFocus* mover = CameraFurnitureFocus::Instance();
     // The mover keeps the slower speed until the room is loaded again.
     if (mover) mover->speed = kCameraSpeed;
     SetStar(false);
     co_await engine::WaitSeconds(0.1);
     SetStar(false);
     co_await engine::WaitSeconds(2.1);
-    if (CameraFurnitureFocus* m = CameraFurnitureFocus::Current()) m->FocusPosition(target);
+    if (CameraFurnitureFocus* m = CameraFurnitureFocus::Instance()) m->FocusPosition(target);
     co_await engine::WaitSeconds(1);
     if (CloudControl* control = CloudControl::Instance()) control->HideCloud(cloud());
     co_await engine::WaitSeconds(0.5);

@@ -88,6 +88,33 @@ TEST_F(WorldFixture, PositionsThroughNestedObjectsAndTheFollowedRig) {
     EXPECT_EQ(Camera::main(), camera);
 }
 
+TEST_F(WorldFixture, AWorldInsideAScaledCanvasCountsItsOwnUnits) {
+    ui::Screen::SetSize(540, 960);
+    GameObject* room = GameObject::Create("Room");
+    room->AddComponent<ui::Canvas>();
+    room->AddComponent<ui::CanvasScaler>()->matchWidthOrHeight = 0.5f;  // half size on this screen
+    GameObject* inner = GameObject::Create("World", room);
+    inner->transform.sizeDelta = {};
+    auto* space = inner->AddComponent<WorldSpace>();
+    space->unitsPerWorldUnit = 100;  // reference units
+    GameObject* chair = GameObject::Create("Chair", inner);
+    chair->transform.anchoredPosition = {150, -200};
+    camera->world = Handle<WorldSpace>(space);
+    camera->orthographicSize = 9.6f;  // 50 pixels per unit on 960
+    camera->SetPosition({0, 0, -10});
+    camera->Apply();
+    const Vec3 p = WorldSpace::Position(*chair);
+    ExpectNear({p.x, p.y}, {1.5f, -2});
+    ExpectNear(ui::WorldPosition(*chair), {270 + 75, 480 - 100}, 0.01f);
+    camera->SetPosition({1.5f, -2, -10});
+    camera->Apply();
+    ExpectNear(ui::WorldPosition(*chair), {270, 480}, 0.01f);
+    WorldSpace::SetPosition(*chair, {0, 1, 0});
+    ExpectNear({chair->transform.localPosition.x, chair->transform.localPosition.y}, {-150, 300});
+    const Vec3 s = camera->WorldToScreenPoint({0, 1, 0});
+    ExpectNear(ui::WorldPosition(*chair), ui::ScreenToWorld({s.x, s.y}), 0.01f);
+}
+
 TEST(Shapes2D, ContainsAndClosestPoint) {
     const Box2D box{{1, 1}, {4, 2}};  // x -1..3, y 0..2
     struct Case {

@@ -118,7 +118,7 @@ struct CharacterFixture : roomtest::RoomFixture {
 };
 
 TEST_F(CharacterFixture, IdlesThenWalksToARandomSpotAroundTheWallAndIdlesAgain) {
-    EXPECT_EQ(ai, game::CharacterAI::Current());
+    EXPECT_EQ(ai, game::CharacterAI::Instance());
     EXPECT_TRUE(idle->enabled());
     EXPECT_FALSE(walker->canMove);  // held for the first frame
     eng->Step(0.016);

@@ -42,7 +42,7 @@ TEST_F(RoomFixture, FocusGlidesAtItsSpeedForAtMostOneSecond) {
 
 TEST_F(RoomFixture, FocusPositionTakesAllThreeAxesAndANewFocusReplacesTheOld) {
     auto* focus = rig->AddComponent<game::CameraFurnitureFocus>();
-    EXPECT_EQ(game::CameraFurnitureFocus::Current(), focus);
+    EXPECT_EQ(game::CameraFurnitureFocus::Instance(), focus);
     engine::LogCapture log;
     EXPECT_FLOAT_EQ(focus->FocusPosition({0, 0.3f, 0.4f}), 0.5f);
     EXPECT_TRUE(log.Contains("FocusPosition (0.00, 0.30, 0.40)"));
