@@ -205,7 +205,13 @@ void CharacterAI::OnFingerTap(const engine::Finger& finger) {
     engine::Camera* camera = engine::Camera::main();
     engine::GameObject* t = target.Get();
     if (!camera || !t) return;
-    const engine::Vec3 world = camera->ScreenToWorldPoint({finger.screen.x, finger.screen.y, kTapDepth});
+    engine::Vec3 world = camera->ScreenToWorldPoint({finger.screen.x, finger.screen.y, kTapDepth});
+    // A tap on a wall or off the floor walks to the nearest floor instead, so the walk can end.
+    if (auto* walker = pathWalker.Get(); walker && walker->grid) {
+        const auto cell = walker->grid->CellAt({world.x, world.y});
+        if (!cell || !walker->grid->Walkable(*cell))
+            if (auto node = walker->grid->NearestWalkable({world.x, world.y})) world = {node->x, node->y, world.z};
+    }
     engine::WorldSpace::SetPosition(*t, world);
     ResetTriggers();
     StartRoutine(ActLater());

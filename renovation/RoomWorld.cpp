@@ -255,6 +255,20 @@ void RoomWorld::BlockFurniture() {
                 if (m.x >= x0 && m.x <= x1 && m.y >= y0 && m.y <= y1) grid->SetWalkable({x, y}, false);
             }
     }
+    // Spots that a piece now stands on move to the nearest free floor, so every walk can arrive.
+    std::vector<GameObject*> spots;
+    if (GameObject* walkGrid = gameObject().Find("WalkGrid"))
+        for (const auto& d : walkGrid->children()) spots.push_back(d.get());
+    if (GameObject* characters = gameObject().Find("Characters")) {
+        for (const char* name : {"WalkTarget", "Character"})
+            if (GameObject* go = characters->Find(name)) spots.push_back(go);
+    }
+    for (GameObject* spot : spots) {
+        const Vec3 p = engine::WorldSpace::Position(*spot);
+        const auto cell = grid->CellAt({p.x, p.y});
+        if (cell && grid->Walkable(*cell)) continue;
+        if (auto node = grid->NearestWalkable({p.x, p.y})) engine::WorldSpace::SetPosition(*spot, {node->x, node->y, p.z});
+    }
 }
 
 void RoomWorld::OnEnable() {

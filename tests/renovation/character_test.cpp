@@ -183,6 +183,16 @@ TEST_F(CharacterFixture, ATapWalksToTheFingerAndActsHalfASecondLater) {
     EXPECT_TRUE(anim->IsTriggerSet("Act"));
     for (int i = 0; i < 200 && moving->enabled(); ++i) eng->Step(0.05);
     EXPECT_LE((Here() - Vec2{3, 1.5f}).Length(), game::MovingState::kArrival);
+
+    // A tap on the wall walks to the nearest floor, so the walk still ends.
+    const Vec2 wall{540 + 0.2f * 192.0f, 960 - 0.2f * 192.0f};  // world (0.2, 0.2): the wall's cells
+    touch.Down(0, wall);
+    eng->Step(0.016);
+    touch.Up(0, wall);
+    const Vec3 snapped = Pos(*walkTarget);
+    EXPECT_TRUE(walker->grid->Walkable(*walker->grid->CellAt({snapped.x, snapped.y})));
+    for (int i = 0; i < 200 && moving->enabled(); ++i) eng->Step(0.05);
+    EXPECT_TRUE(idle->enabled());
 }
 
 TEST_F(CharacterFixture, WavesOnceAtTheFirstLoadingOfARunAndActsEverySixToEightSeconds) {
