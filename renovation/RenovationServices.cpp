@@ -1,9 +1,13 @@
 #include "renovation/RenovationServices.h"
 
 #include "renovation/Renovation.h"
+#include "renovation/RoomWorld.h"
 
 namespace game {
 
-void RegisterRenovationServices() { RegisterRenovation(); }
+void RegisterRenovationServices() {
+    RegisterRenovation();
+    RegisterRoomWorldComponents();
+}
 
 }  // namespace game
