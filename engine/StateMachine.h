@@ -52,6 +52,8 @@ private:
     void Collect();
     StateMachine machine_;
     bool collected_ = false;
+};
+
 // A machine whose states are components: exactly one is enabled. Entering a state disables the one
 // before and enables it (entering the current one again restarts it); each state names the state
 // that follows it, so the order is set where the machine is built.
