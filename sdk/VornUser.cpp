@@ -116,7 +116,10 @@ void VornUser::GetProperties(const std::vector<PropertyPreset>& fields, std::fun
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
     std::string joined;
-    for (size_t i = 0; i < fields.size(); ++i) joined += (i ? "," : "") + ToString(fields[i]);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) joined += ',';
+        joined += ToString(fields[i]);
+    }
     RequestInfo request(DomainHelper::FormatUrl(DomainHelper::domainVorn(), FillUrl(kPropertiesPath, {joined})), "GET");
     core->StartRoutine(core->SendRequest<std::string>(
         request,
