@@ -35,6 +35,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--vorn-backend") {
+            if (!value(o.vornBackend)) return std::nullopt;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir") {
@@ -102,6 +104,7 @@ std::string Options::Usage() {
     return "usage: mergegame [options]\n"
            "  --headless            run without a window\n"
            "  --offline             run as if the network were unreachable\n"
+           "  --vorn-backend URL    point the backend SDK at one origin, e.g. http://127.0.0.1:18080\n"
            "  --demo                show the interface demo instead of the game\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"

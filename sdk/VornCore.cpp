@@ -1,6 +1,7 @@
 #include "sdk/VornCore.h"
 
 #include "sdk/VornAnalytics.h"
+#include "sdk/VornDuration.h"
 
 #include <fmt/format.h>
 
@@ -25,6 +26,7 @@ void VornCoreBase::OnCreated() {
     DomainHelper::SetDomain(environment);
     // Before any event can be queued or the file written again in this run.
     LoadPendingEvents();
+    LoadDurationTrackers();
 }
 
 void VornCoreBase::OnStarted() {}
@@ -53,6 +55,11 @@ void VornCoreBase::OnDestroy() {
     // running are aborted and their events go back to the queue, which is then kept for the next
     // start (a quit never hangs on a silent network). A batch the backend stored but could not
     // answer in time comes again and is dropped there by its events' ids.
+    // The trackers are saved even when the game never called OnQuit.
+    if (TracksDurations() && !quitDone_) {
+        quitDone_ = true;
+        for (VornDuration* tracker : AllDurationTrackersInLoadOrder()) tracker->OnQuit();
+    }
     executor_->WaitIdleFor(kQuitGraceSeconds);
     session_->stopping.store(true);
     executor_->Shutdown();

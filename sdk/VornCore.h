@@ -185,6 +185,8 @@ public:
     bool IsBackingOff() const;
     size_t QueuedBatchEvents() const { return session_->requestQueue.Size(); }
     size_t QueuedSendNowEvents() const { return session_->requestQueueSendNowBackgroundThread.Size(); }
+    // One request through the background sender (its answer is not read).
+    void PostBackgroundRequest(RequestInfo request);
     // Blocks until every background batch has finished (the quit path and tests).
     void WaitForBackgroundSends() { executor_->WaitIdle(); }
     // The session tracker's duration in whole seconds, taken (and ended) at each session-time report.
@@ -195,6 +197,11 @@ public:
     void OnResume();
     // The session-time report on its own (nothing in the game calls it).
     void OnPause();
+    // The game announces an interruption of its own (a full-screen advert) and its end: the session
+    // and total play-time trackers count it as time played.
+    void OnExpectedPause();
+    void OnApplicationResume();
+    int GetTotalTimePlay();
     // Events not yet accepted by the backend (queued or in flight) are kept in this file of the
     // persistent folder: written at pause, at quit and every keepEventsInterval while they change,
     // read back at the next start. A killed process loses at most the events of the last interval;
@@ -278,6 +285,9 @@ protected:
     void KeepPendingEvents(bool wait);
     // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
     virtual bool KeepsQueuesOnDisk() const { return IsInstance(); }
+    // Only that core drives the process-wide duration trackers.
+    bool TracksDurations() const { return KeepsQueuesOnDisk(); }
+    void LoadDurationTrackers();
     void LoadPendingEvents();
     void SavePendingEvents();
     void TakeQueuedEventsFrom(VornCoreBase& other);
@@ -311,6 +321,7 @@ protected:
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
     bool loginScheduled_ = false;
+    bool quitDone_ = false;
     SDKVersion sdkVersion;
     AppInfo appInfo;
     std::function<std::string()> GetAdjustIdFunc;
