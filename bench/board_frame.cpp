@@ -23,7 +23,7 @@
 namespace {
 
 // A record whose two boards hold 63 items each, of every kind the content has.
-void FillBoards(game::DataController& dc) {
+void FillBoards(game::DataController& dc, bool generatorAndOneGap = false) {
     auto& data = dc.GetGameData();
     const auto& items = *dc.ItemDataBases;
     for (auto* list : {&data.IIDOnBoard, &data.IIDOnBoard1}) {
@@ -34,6 +34,14 @@ void FillBoards(game::DataController& dc) {
             list->push_back(r);
         }
     }
+    if (!generatorAndOneGap) return;
+    // A charged generator in the middle and one empty cell in the far corner.
+    auto& board = data.IIDOnBoard;
+    game::IngameItemData gen("1_2_4", game::Point(4, 3));
+    gen.CurrentItemCandrop = 8;
+    gen.Stack = 1;
+    board[static_cast<size_t>(game::Point(4, 3).ToArrayIndex())] = gen;
+    board.erase(board.begin());  // (0, 0)
 }
 
 struct BoardScene {
@@ -41,7 +49,7 @@ struct BoardScene {
     OffscreenTarget target{540, 960};
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "mg-bench-board";
 
-    BoardScene() {
+    explicit BoardScene(bool generatorAndOneGap = false) {
         engine::SetLogLevel("warn");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -61,7 +69,8 @@ struct BoardScene {
         dc->PrepareGameData();
         dc->GetItemDataBase("1_1_1");
         dc->isInitData = true;
-        FillBoards(*dc);
+        FillBoards(*dc, generatorAndOneGap);
+        dc->SetEnergy(100);
         engine::Templates::InstantiateOrThrow("Merge");
         for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60);
         engine::ui::DrawUi(target.renderer(), {0, 0, 0, 1});  // textures and glyphs made once
@@ -93,6 +102,33 @@ void BM_BoardFrameRasterised(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardFrameRasterised)->Unit(benchmark::kMillisecond);
+
+// One tap of a generator that drops into the only empty cell (model and view), on a nearly full
+// board; each round then takes the drop away again and gives the charge and the energy back.
+void BM_TapToDrop(benchmark::State& state) {
+    BoardScene scene(true);
+    auto* board = game::GamePlayController::Instance();
+    auto* dc = game::DataController::Instance();
+    game::IHolder* middle = board ? board->GetItemHolder(game::Point(4, 3)) : nullptr;
+    game::IItem* gen = middle ? middle->GetIItem() : nullptr;
+    if (!gen) {
+        state.SkipWithError("no generator");
+        return;
+    }
+    gen->OnSelectItem(false);  // selected once; every further tap drops
+    for (auto _ : state) {
+        gen->OnSelectItem(false);
+        state.PauseTiming();
+        if (game::IHolder* cell = board->GetItemHolder(game::Point(0, 0)); cell && !cell->IsEmptyHolder())
+            board->DestroyItem(cell->GetChildIngameItemData()->InstanceID, false);
+        gen->GetIngameItemData()->CurrentItemCandrop = 8;
+        dc->SetEnergy(100);
+        board->countSave = 0;  // every sixth add saves the record; measured on its own by save_load
+        scene.eng.StepFor(0.6, 0.2);  // the drop's fly-in and pop end, as between two taps of a player
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TapToDrop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
