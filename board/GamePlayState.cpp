@@ -136,7 +136,7 @@ void GamePlayState::BoardSwitchTutorials(bool withEvents) {
         dc->AddItemInQueue(IngameItemData(live.CollectItem(), Point::Inventory()), true);
         liveData.IsShowCollectTut = true;
         hosts.ShowTutorial("EventCollect");
-    } else if (live.IsInRankingEvent() && !liveData.IsShowLBTut && roomForToken) {
+    } else if (live.IsInLBEvent() && !liveData.IsShowLBTut && roomForToken) {
         dc->AddItemInQueue(IngameItemData("5001_4_1", Point::Inventory()), true);
         liveData.IsShowLBTut = true;
         hosts.ShowTutorial("EventLeaderboard");

@@ -233,7 +233,7 @@ void ItemController::UseConsumable() {
             break;
         case itemid::kTimeSkipFamily:
             b->OnUseItemSpeedUp(amount);
-            services.dailyMissions().AddProgress(8, 1);
+            services.dailyMissions().OnAddDailyMissionsDataValue(8, 1);
             services.liveops().OnAddAchievementDataValue(3, 1);
             Play("sfx_activate_timeskip");
             FirebaseServiceController::LogEventBoosterUsed(r ? r->ID : std::string());
@@ -295,7 +295,7 @@ void ItemController::DropItemWhenClick() {
             }
             dc->AddEnergy(-1, true);
         }
-        services.dailyMissions().AddProgress(3, 1);
+        services.dailyMissions().OnAddDailyMissionsDataValue(3, 1);
         services.liveops().OnAddAchievementDataValue(1, 1);
     }
     Play("sfx_spawn_manual");

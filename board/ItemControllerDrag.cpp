@@ -227,7 +227,7 @@ std::string ItemController::OnMerge(IItem* occupant) {
     if (!dc->IsDoneTutorial("202_4_5") && result.ID == "202_4_5")
         if (auto* g = GamePlayController::Instance()) g->Spawn202_4_5();
     dc->CheckGetReward(result.ID, R->ItemLevel);
-    Services::Get().dailyMissions().AddProgress(4, 1);
+    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(4, 1);
     for (const auto& f : kMergeFunnel)
         if (!dc->IsDoneTutorial(f.key) && result.ID == f.result) {
             Services::Get().api().FunnelLog(f.key, f.step, "", "", "", "");

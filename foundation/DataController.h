@@ -185,6 +185,8 @@ public:
     bool IsInCurrentTask(const std::string& id) const;
     bool IsDoneTask(const std::string& id) const;
     bool IsCompleteTask(const std::string& id);
+    // The unlock requirements of a level-gated order hold (always true for other orders).
+    bool IsTaskUnlocked(const GameTask& task) const;
     void RemoveCheckFADoneTasks(const std::string& id);
     void OnFinishTask(const GameTask& order);
     bool TaskConditionContainItem(const std::string& itemId) const;

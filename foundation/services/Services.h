@@ -3,9 +3,11 @@
 // small interface whose default does nothing; the subsystem that owns it installs its own with
 // Services::Get().Install(...) and no caller changes.
 #include "engine/Math.h"
+#include "records/GameTask.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -29,6 +31,8 @@ struct IDailyTasksManager {
     virtual bool IsItemRequired(const std::string& /*itemId*/) { return false; }
     // Whether the main orders need items of a family.
     virtual bool IsMainTaskRequiredFamily(int /*itemTypeId*/) { return false; }
+    // The daily order record of a saved entry's key, or none.
+    virtual std::optional<DailyGameTask> GetDailyGameTaskData(const std::string& /*taskId*/) { return std::nullopt; }
 };
 
 // Daily missions.
@@ -36,7 +40,7 @@ struct IDailyMissionsController {
     virtual ~IDailyMissionsController() = default;
     virtual void ReSetDailyMissions() {}
     // Adds progress to one daily mission (the board counts taps, merges, time skips, openings).
-    virtual void AddProgress(int /*missionId*/, int /*amount*/) {}
+    virtual void OnAddDailyMissionsDataValue(int /*missionId*/, int /*amount*/) {}
 };
 
 // The game's facade over its backend.
@@ -47,6 +51,10 @@ struct IAPIController {
                            const std::string& /*group*/, const std::string& /*subGroup*/,
                            const std::string& /*userType*/) {}
     virtual void TrackTask(const std::string& /*task*/, TaskQuestStatus /*status*/) {}
+    virtual bool IsLoadedLBData() { return false; }
+    virtual std::string ScoreType() { return {}; }
+    virtual void PostScore(int /*score*/) {}
+    virtual void GetListEventRanking(bool /*now*/) {}
 };
 
 // Live events.
@@ -59,13 +67,14 @@ struct ILiveopsController {
     virtual int CollectSpawnPercent() { return 0; }
     virtual int CollectMergePercent() { return 0; }
     virtual std::string CollectItem() { return ""; }
-    // Which weekly events run now (the board shows their first-sight tutorials and tokens).
+    // Which weekly events run now (the board shows their first-sight tutorials and tokens; LB is the ranking event).
     virtual bool IsInCollectEvent() { return false; }
-    virtual bool IsInRankingEvent() { return false; }
     virtual bool IsInRushEvent() { return false; }
     // A collect token used on the board adds event points; a ranking token posts its score.
     virtual void AddCollectPoints(int /*amount*/) {}
     virtual void PostScore(int /*amount*/) {}
+    virtual bool IsInLBEvent() { return false; }
+    virtual bool IsEndRush() { return true; }
 };
 
 // Attribution events.
@@ -95,6 +104,16 @@ struct IBoardScene {
     virtual void InitInQueueItem() {}
     virtual void EnableAllChestCanOpen(bool /*canOpen*/) {}
     virtual void CheckItemOnBoardTask() {}
+    // The claim of an order card: the board's busy flag, and the views of the items it takes.
+    virtual void SetBusy(bool /*busy*/) {}
+    virtual bool IsBusy() { return false; }
+    // The world position of an item's view on the board being played; false when it has none there.
+    virtual bool ItemViewPosition(const std::string& /*instanceId*/, engine::Vec2& /*world*/) { return false; }
+    virtual void HideItemView(const std::string& /*instanceId*/) {}
+    // Removes an item of the board being played, view and record, without a board message; false
+    // when it is not there (the caller then removes the record itself).
+    virtual bool DestroyItem(const std::string& /*instanceId*/) { return false; }
+    virtual void ClearInfoIfShowing(const std::string& /*instanceId*/) {}
 };
 
 // The top bar, when one is shown.
