@@ -294,3 +294,23 @@ TEST_F(RankingTest, FiftyPlayersPostConcurrentlyAndEachBoardListsThemOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The backend grants the claim but its answer comes too late: the repeated claim grants nothing.
+TEST_F(RankingTest, AClaimRepeatedAfterALostAnswerGrantsOnce) {
+    core_->SetRequestTimeOut(1);
+    backend_->Fault("/api/sdk/ranking/claim", 0, "", 1, 1800);
+    int64_t code = 0;
+    VornEventTimeline::ClaimReward("evt0", {}, [&](int64_t c, const std::string&) { code = c; });
+    ASSERT_TRUE(PumpUntil([&] { return code != 0; }));
+    EXPECT_EQ(code, 502) << "the answer was lost";
+    int result = 0;
+    VornEventTimeline::ClaimReward("evt0", [&] { result = 1; }, [&](int64_t c, const std::string&) { result = c == 200 ? -1 : -2; });
+    ASSERT_TRUE(PumpUntil([&] { return result != 0; }));
+    EXPECT_EQ(result, -1) << "granted once, by the first claim";
+    const auto claims = backend_->Requests("/api/sdk/ranking/claim");
+    ASSERT_EQ(claims.size(), 2u);
+}
+
+}  // namespace
