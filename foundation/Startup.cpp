@@ -14,11 +14,11 @@
 #include "foundation/services/Services.h"
 #include "foundation/ui/CommonComponents.h"
 #include "foundation/ui/ItemWidgets.h"
+#include "sdk/VornInitialization.h"
 
 #include <functional>
 #include <map>
 #include <string>
-#include "sdk/VornInitialization.h"
 
 namespace game {
 

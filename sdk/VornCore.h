@@ -88,6 +88,10 @@ public:
     int GetRetryCount() const { return retryCount; }
     bool IsTest() const { return isTest; }
     double GetTimeSendScore() const { return timeSendScore; }
+    // The score throttle: true once DelayTimeSendScore seconds of game time have passed since the
+    // start or the last throttled post.
+    bool IsAllowSendScore() const { return timeSendScore >= Constants::DelayTimeSendScore(); }
+    void ResetTimeSendScore() { timeSendScore = 0; }
     double GetTimePlay() const { return timePlay; }
     static std::string GetVornSDKVersion() { return Constants::kSdkVersion; }
     const std::shared_ptr<SessionState>& Session() const { return session_; }

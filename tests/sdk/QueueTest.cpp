@@ -379,6 +379,7 @@ TEST_F(AnalyticsTest, SessionTimeReportNeedsADuration) {
     DomainHelper::SetBaseHosts(HostSet::AllAt(backend_->origin()));
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
+    core_->sessionDurationProvider = [] { return 0; };  // a session of no whole second yet
     VornAnalytics::SessionTimeLog(true);
     PumpFor(0.2);
     EXPECT_FALSE(engine::Settings::Instance().HasKey(VornAnalytics::kFirstSessionKey));
