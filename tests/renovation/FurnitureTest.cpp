@@ -121,6 +121,20 @@ TEST_F(Furniture, AMissingSkinObjectKeepsTheOldOneAndIsLogged) {
     EXPECT_TRUE(FurnitureCatalog::Exists(FurnitureCatalog::SkinObjectAddress(301, 3)));
 }
 
+TEST_F(Furniture, AContentTemplateWinsAndATileMapStaysUntilItsSuccessorIsIn) {
+    Room();
+    Frames(0.1);
+    piece(101)->StartChangeSkin(2, false);  // "ResDeco_1_101_2" is a template of the content
+    Frames(0.1);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"FloorTiles"}));
+    piece(101)->StartChangeSkin(1, true);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"FloorTiles"}));  // kept while the new one loads
+    Frames(0.1);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"1_101_1", "FloorTiles"}));
+    Frames(1.0);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"1_101_1"}));
+}
+
 TEST_F(Furniture, TaskBubbleFollowsTheLevelsOrders) {
     data().Level = 5;  // the level of piece 113
     DoneTasks({"0_5_1", "0_5_2"});
