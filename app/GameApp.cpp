@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
+#include "engine/Touch.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
 #include "foundation/DataController.h"
@@ -72,6 +73,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 GameApp::~GameApp() {
     engine::SetFontProvider(nullptr);
     engine::ui::EventSystem::Current().Reset();
+    engine::Touch::Current().Reset();
     engine_.reset();
     offscreen_.reset();
 }
@@ -168,6 +170,7 @@ int GameApp::RunWindowed() {
     engine::Settings::Instance().Save();
     engine::SetFontProvider(nullptr);
     engine::ui::EventSystem::Current().Reset();
+    engine::Touch::Current().Reset();
     // Objects go before the textures and fonts they were drawn with.
     for (auto* s : engine_->scenes())
         while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());

@@ -1,9 +1,11 @@
 #include "app/ScriptRunner.h"
 
+#include "app/PointerInput.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -133,9 +135,9 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "tap") {
         engine::Vec2 p;
         if (!Point(rest, p, out)) return false;
-        es.PointerDown(p);
+        PointerInput::Down(p);
         hooks_.frame();
-        es.PointerUp(p);
+        PointerInput::Up(p);
         hooks_.frame();
         return true;
     }
@@ -147,13 +149,39 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         if (to.empty()) return fail("drag needs FROM and TO");
         if (!Point(from, a, out) || !Point(to, b, out)) return false;
         constexpr int kSteps = 12;
-        es.PointerDown(a);
+        PointerInput::Down(a);
         hooks_.frame();
         for (int i = 1; i <= kSteps; ++i) {
-            es.PointerMove(a + (b - a) * (static_cast<float>(i) / kSteps));
+            PointerInput::Move(a + (b - a) * (static_cast<float>(i) / kSteps));
             hooks_.frame();
         }
-        es.PointerUp(b);
+        PointerInput::Up(b);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "hold") {  // a press that stays down for SECONDS, then lifts
+        std::istringstream args(rest);
+        std::string at, seconds;
+        args >> at >> seconds;
+        double s = 0;
+        if (!ParseDouble(seconds, s) || s < 0) return fail("hold needs a point and seconds");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Down(p);
+        Frames(std::max(1LL, static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9))));
+        PointerInput::Up(p);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "wheel") {
+        std::istringstream args(rest);
+        std::string at, notches;
+        args >> at >> notches;
+        double n = 0;
+        if (!ParseDouble(notches, n)) return fail("wheel needs a point and notches");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Wheel(p, static_cast<float>(n));
         hooks_.frame();
         return true;
     }

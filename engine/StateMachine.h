@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,36 @@ private:
     void Collect();
     StateMachine machine_;
     bool collected_ = false;
+};
+
+// A machine whose states are components: exactly one is enabled. Entering a state disables the one
+// before and enables it (entering the current one again restarts it); each state names the state
+// that follows it, so the order is set where the machine is built.
+class ComponentStateMachine : public Component {
+public:
+    std::string initial;  // entered at start
+
+    // Adds (or replaces) a state; its component is disabled until the state is entered.
+    void AddState(const std::string& name, Component* state, const std::string& next = {});
+    bool Enter(const std::string& name);
+    bool Enter(const Component* state);
+    // Enters the state that follows the current one.
+    bool Next();
+    const std::string& current() const { return machine_.current(); }
+    // The machine on the state's object or above it that holds the state, or null.
+    static ComponentStateMachine* Of(const Component& state);
+
+    void Start() override;
+
+private:
+    struct Entry {
+        std::string name;
+        Handle<Component> state;
+        std::string next;
+    };
+    const Entry* Find(const std::string& name) const;
+    StateMachine machine_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace engine

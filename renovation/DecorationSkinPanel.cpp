@@ -8,6 +8,7 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
+#include "renovation/CloudControl.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
@@ -130,7 +131,8 @@ void DecorationSkinPanel::FunnelFirstDecor() {
 
 void DecorationSkinPanel::RevealLevel7Cloud() {
     auto* dc = DataController::Instance();
-    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) Panels().HideCloud3();
+    // TopBarController.HideCloud3: the fourth cloud's reveal, which runs at most once at a time.
+    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) CloudTUT4::Spawn();
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {

@@ -6,7 +6,7 @@
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
 
-namespace roomtest {
+namespace roomscreen {
 namespace {
 
 struct LevelUp : RoomFixture {
@@ -195,4 +195,4 @@ TEST_F(LevelUp, DecorationButtonCountsTheLevelsDoneTasks) {
 }
 
 }  // namespace
-}  // namespace roomtest
+}  // namespace roomscreen

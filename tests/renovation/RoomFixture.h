@@ -27,7 +27,7 @@
 
 using namespace game;
 
-namespace roomtest {
+namespace roomscreen {
 
 struct FakePanels : IRoomPanels {
     std::vector<std::string> calls;
@@ -46,7 +46,6 @@ struct FakePanels : IRoomPanels {
     void OpenShop(const std::string& region) override { Call("shop:" + region); }
     bool IsShopPanelOpen() override { return shopOpen; }
     void ClearShopActionAfterClose() override { Call("clearShopAction"); }
-    void HideCloud3() override { Call("cloud3"); }
     bool SpawnEarnGoldEffect(engine::Vec2, int n) override { return Call("gold" + std::to_string(n)), true; }
     bool SpawnEarnRubyEffect(engine::Vec2, int n) override { return Call("gem" + std::to_string(n)), true; }
     bool SpawnEarnEnergyEffect(engine::Vec2, int n) override { return Call("energy" + std::to_string(n)), true; }
@@ -155,4 +154,4 @@ struct RoomFixture : enginetest::EngineFixture {
     }
 };
 
-}  // namespace roomtest
+}  // namespace roomscreen
