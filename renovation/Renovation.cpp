@@ -7,6 +7,7 @@
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
+#include "renovation/RoomPanels.h"
 
 #include <mutex>
 
@@ -96,6 +97,7 @@ void RegisterSkinChooser() {
 void RegisterRenovation() {
     static std::once_flag once;
     RegisterDecorationData();
+    RoomServices::Get().Install(std::make_unique<RoomPanels>());
     FurnitureCatalog::RegisterPictures();
     std::call_once(once, [] {
         RegisterMainMenuComponents();
