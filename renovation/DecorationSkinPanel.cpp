@@ -8,7 +8,6 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
-#include "renovation/CloudControl.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
@@ -131,8 +130,7 @@ void DecorationSkinPanel::FunnelFirstDecor() {
 
 void DecorationSkinPanel::RevealLevel7Cloud() {
     auto* dc = DataController::Instance();
-    // TopBarController.HideCloud3: the fourth cloud's reveal, which runs at most once at a time.
-    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) CloudTUT4::Spawn();
+    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) Panels().HideCloud3();
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {

@@ -11,8 +11,10 @@
 #include "renovation/RoomWorld.h"
 #include "renovation/CameraFurnitureFocus.h"
 #include "renovation/CharacterAI.h"
+#include "renovation/CloudControl.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "renovation/RoomPanels.h"
 
 #include <mutex>
 
@@ -153,6 +155,7 @@ void RegisterSkinChooser() {
 void RegisterRenovation() {
     static std::once_flag once;
     RegisterDecorationData();
+    RoomServices::Get().Install(std::make_unique<RoomPanels>());
     FurnitureCatalog::RegisterPictures();
     std::call_once(once, [] {
         RegisterMainMenuComponents();
@@ -160,6 +163,9 @@ void RegisterRenovation() {
         RegisterSkinChooser();
         engine::Templates::Register<RoomScene>("RoomScene").Field("worldTemplate", &RoomScene::worldTemplate);
         RegisterRoomWorldComponents();
+        // The top bar's level-5 and level-7 reveals are these components, made from templates.
+        engine::Templates::Register<CloudTUT3>("CloudTUT3");
+        engine::Templates::Register<CloudTUT4>("CloudTUT4");
     });
     // The walking character looks at the level's furniture after celebrating a task's skin.
     CharacterAI::SetFocusTaskHandler([](const GameTask& task) { DecorationDataController::Ensure().FocusTask(task); });

@@ -39,6 +39,7 @@ struct IRoomPanels {
     virtual void OpenShop(const std::string& /*region*/) {}  // TopBarController.OnClickOpenShop
     virtual bool IsShopPanelOpen() { return false; }
     virtual void ClearShopActionAfterClose() {}
+    virtual void HideCloud3() {}  // TopBarController.HideCloud3
     // Flights from a point in interface space to the counters; false when no top bar is shown.
     virtual bool SpawnEarnGoldEffect(engine::Vec2 /*from*/, int /*amount*/) { return false; }
     virtual bool SpawnEarnRubyEffect(engine::Vec2 /*from*/, int /*amount*/) { return false; }

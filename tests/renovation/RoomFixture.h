@@ -46,6 +46,7 @@ struct FakePanels : IRoomPanels {
     void OpenShop(const std::string& region) override { Call("shop:" + region); }
     bool IsShopPanelOpen() override { return shopOpen; }
     void ClearShopActionAfterClose() override { Call("clearShopAction"); }
+    void HideCloud3() override { Call("cloud3"); }
     bool SpawnEarnGoldEffect(engine::Vec2, int n) override { return Call("gold" + std::to_string(n)), true; }
     bool SpawnEarnRubyEffect(engine::Vec2, int n) override { return Call("gem" + std::to_string(n)), true; }
     bool SpawnEarnEnergyEffect(engine::Vec2, int n) override { return Call("energy" + std::to_string(n)), true; }
