@@ -6,6 +6,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -148,6 +149,20 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
             hooks_.frame();
         }
         PointerInput::Up(b);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "hold") {  // a press that stays down for SECONDS, then lifts
+        std::istringstream args(rest);
+        std::string at, seconds;
+        args >> at >> seconds;
+        double s = 0;
+        if (!ParseDouble(seconds, s) || s < 0) return fail("hold needs a point and seconds");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Down(p);
+        Frames(std::max(1LL, static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9))));
+        PointerInput::Up(p);
         hooks_.frame();
         return true;
     }

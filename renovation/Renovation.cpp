@@ -7,18 +7,77 @@
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
+#include "renovation/RoomLinks.h"
+#include "renovation/RoomWorld.h"
+#include "renovation/CameraFurnitureFocus.h"
+#include "renovation/CharacterAI.h"
+#include "renovation/CloudControl.h"
+#include "engine/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "renovation/RoomPanels.h"
 
 #include <mutex>
 
 namespace game {
 
+namespace {
+struct CameraLink final : IRoomCamera {
+    float Focus(engine::GameObject& target) override {
+        auto* focus = CameraFurnitureFocus::Instance();
+        return focus ? focus->Focus(target) : 0.0f;
+    }
+    void FocusImmediately(engine::GameObject& target) override {
+        if (auto* focus = CameraFurnitureFocus::Instance()) focus->FocusImmediately(target);
+    }
+    engine::Vec2 CameraPosition() const override {
+        auto* camera = engine::Camera::main();
+        if (!camera) return {};
+        const engine::Vec3 p = camera->position();
+        return {p.x, p.y};
+    }
+};
+
+struct CharacterLink final : IRoomCharacter {
+    void Focus(engine::GameObject& target) override {
+        if (auto* ai = CharacterAI::Instance()) ai->Focus(target);
+    }
+    void OnDecorationCompleted(engine::GameObject& target, float moveTime, bool isTask) override {
+        if (auto* ai = CharacterAI::Instance()) ai->OnDecorationCompleted(target, moveTime, isTask);
+    }
+    engine::Vec2 WorldPosition() const override {
+        auto* ai = CharacterAI::Instance();
+        if (!ai) return {engine::ui::Screen::width() / 2.0f, engine::ui::Screen::height() / 2.0f};
+        return engine::ui::WorldPosition(ai->gameObject());
+    }
+};
+}  // namespace
+
+struct RoomScene::Links {
+    CameraLink camera;
+    CharacterLink character;
+};
+
+RoomScene::RoomScene() = default;
+RoomScene::~RoomScene() = default;
+
 void RoomScene::Awake() {
     if (worldTemplate.empty()) return;
     // Created while this scene is being built, so the room lands in it as a root of its own.
     world = engine::Handle<engine::GameObject>(engine::Templates::Instantiate(worldTemplate));
+    if (!world) return;
+    // The camera, the character and the clouds live on the room's world node.
+    engine::GameObject* node = world.Get()->Find("World");
+    if (!node || !node->GetComponent<RoomWorld>()) return;
+    links_ = std::make_unique<Links>();
+    RoomLinks::SetCamera(&links_->camera);
+    RoomLinks::SetCharacter(&links_->character);
 }
 
 void RoomScene::OnDestroy() {
+    if (links_) {
+        RoomLinks::ClearCamera(&links_->camera);
+        RoomLinks::ClearCharacter(&links_->character);
+    }
     if (world) engine::Engine::Get().Destroy(world.Get());
 }
 
@@ -96,13 +155,20 @@ void RegisterSkinChooser() {
 void RegisterRenovation() {
     static std::once_flag once;
     RegisterDecorationData();
+    RoomServices::Get().Install(std::make_unique<RoomPanels>());
     FurnitureCatalog::RegisterPictures();
     std::call_once(once, [] {
         RegisterMainMenuComponents();
         RegisterDecorationItem();
         RegisterSkinChooser();
         engine::Templates::Register<RoomScene>("RoomScene").Field("worldTemplate", &RoomScene::worldTemplate);
+        RegisterRoomWorldComponents();
+        // The top bar's level-5 and level-7 reveals are these components, made from templates.
+        engine::Templates::Register<CloudTUT3>("CloudTUT3");
+        engine::Templates::Register<CloudTUT4>("CloudTUT4");
     });
+    // The walking character looks at the level's furniture after celebrating a task's skin.
+    CharacterAI::SetFocusTaskHandler([](const GameTask& task) { DecorationDataController::Ensure().FocusTask(task); });
 }
 
 }  // namespace game

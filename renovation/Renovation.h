@@ -3,6 +3,7 @@
 // room's templates use. The app calls it once, before the first scene.
 #include "engine/GameObject.h"
 
+#include <memory>
 #include <string>
 
 namespace game {
@@ -15,8 +16,15 @@ class RoomScene : public engine::Component {
 public:
     std::string worldTemplate = "Room";
     engine::Handle<engine::GameObject> world;
+    RoomScene();
+    ~RoomScene() override;
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // The furniture's view of the room's camera and character, while the room world is mounted.
+    struct Links;
+    std::unique_ptr<Links> links_;
 };
 
 }  // namespace game

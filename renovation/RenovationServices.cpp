@@ -1,13 +1,9 @@
 #include "renovation/RenovationServices.h"
 
 #include "renovation/Renovation.h"
-#include "renovation/RoomWorld.h"
 
 namespace game {
 
-void RegisterRenovationServices() {
-    RegisterRenovation();
-    RegisterRoomWorldComponents();
-}
+void RegisterRenovationServices() { RegisterRenovation(); }
 
 }  // namespace game

@@ -77,27 +77,41 @@ TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
     EXPECT_EQ(Piece(after, 112)->skins, (std::vector<int>{0, 1, -1, -1}));
     const int gems = Amount(after, Collectible::kGem);  // the level's gem reward went in
 
-    // A second arrival raises nothing and credits nothing; the chooser buys skin 2 and applies it.
+    // A second arrival raises nothing and credits nothing. A long press on the level's piece (103)
+    // opens its chooser, which buys skin 2 and applies it; then decoration mode's bubble opens 112's.
     SetAmount(after, Collectible::kGold, 5000);
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, after.ToJsonText()));
     RunScript(dir, "wait 7\n"
-             "expect MainCanvas/MainMenuState active\n"
-             "tap MainCanvas/MainMenuState/Bottom/DecorationButton\n"
-             "wait 1\n"
-             "tap Room/World/Restaurant1/1_112/DecorationBubble\n"
-             "wait 2\n"
-             "expect MainCanvas/DecorationSkinState active\n"
-             "tap MainCanvas/DecorationSkinState/Bottom/Content/Skin2/BuyButton\n"
-             "wait 2\n"
-             "tap MainCanvas/DecorationSkinState/Bottom/ApplyButton\n"
-             "wait 3\n"
-             "expect MainCanvas/MenuDecorationState active\n"
-             "shot " + (dir / "applied.png").string() + "\n");
+                   "expect MainCanvas/MainMenuState active\n"
+                   "hold Room/World/Restaurant1/1_103/1_103_0 0.8\n"
+                   "expect MainCanvas/MainMenuState active\n"
+                   "wait 1\n"
+                   "hold Room/World/Restaurant1/1_103/1_103_0 2\n"
+                   "wait 1\n"
+                   "expect MainCanvas/DecorationSkinState active\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/Content/Skin2/BuyButton\n"
+                   "wait 2\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/ApplyButton\n"
+                   "wait 3\n"
+                   "expect MainCanvas/MainMenuState active\n"
+                   "expect Room/World/Restaurant1/1_103/1_103_2 active\n"
+                   "tap MainCanvas/MainMenuState/Bottom/DecorationButton\n"
+                   "wait 1\n"
+                   "tap Room/World/Restaurant1/1_112/DecorationBubble\n"
+                   "wait 2\n"
+                   "expect MainCanvas/DecorationSkinState active\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/Content/Skin2/BuyButton\n"
+                   "wait 2\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/ApplyButton\n"
+                   "wait 3\n"
+                   "expect MainCanvas/MenuDecorationState active\n"
+                   "shot " + (dir / "applied.png").string() + "\n");
     const GameData last = Saved(dir);
     EXPECT_EQ(last.Level, 4);
     EXPECT_EQ(Amount(last, Collectible::kGem), gems);
+    EXPECT_EQ(Piece(last, 103)->skins, (std::vector<int>{0, 0, 1, -1}));
     EXPECT_EQ(Piece(last, 112)->skins, (std::vector<int>{0, 0, 1, -1}));
-    EXPECT_EQ(Amount(last, Collectible::kGold), 5000 - 620);  // skin 2 of piece 112
+    EXPECT_EQ(Amount(last, Collectible::kGold), 5000 - 440 - 620);  // skin 2 of 103, then of 112
     std::filesystem::remove_all(dir);
 }
 

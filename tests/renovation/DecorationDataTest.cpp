@@ -6,7 +6,7 @@
 #include "foundation/SaveFiles.h"
 #include "foundation/SceneController.h"
 
-namespace roomtest {
+namespace roomscreen {
 namespace {
 
 using Decor = RoomFixture;
@@ -149,4 +149,4 @@ TEST_F(TaskTrip, FocusTaskLooksAtTheCurrentLevelsFurniture) {
 }
 
 }  // namespace
-}  // namespace roomtest
+}  // namespace roomscreen

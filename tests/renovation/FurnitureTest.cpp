@@ -7,7 +7,7 @@
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/RoomLinks.h"
 
-namespace roomtest {
+namespace roomscreen {
 namespace {
 
 struct FakeCamera : IRoomCamera {
@@ -119,6 +119,20 @@ TEST_F(Furniture, AMissingSkinObjectKeepsTheOldOneAndIsLogged) {
     EXPECT_FALSE(FurnitureCatalog::Exists("Assets/Prefabs/ResDeco/2_112_1.prefab"));  // wrong restaurant
     EXPECT_FALSE(FurnitureCatalog::Exists("Assets/Prefabs/ResDeco/1_112_1.png"));
     EXPECT_TRUE(FurnitureCatalog::Exists(FurnitureCatalog::SkinObjectAddress(301, 3)));
+}
+
+TEST_F(Furniture, AContentTemplateWinsAndATileMapStaysUntilItsSuccessorIsIn) {
+    Room();
+    Frames(0.1);
+    piece(101)->StartChangeSkin(2, false);  // "ResDeco_1_101_2" is a template of the content
+    Frames(0.1);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"FloorTiles"}));
+    piece(101)->StartChangeSkin(1, true);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"FloorTiles"}));  // kept while the new one loads
+    Frames(0.1);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"1_101_1", "FloorTiles"}));
+    Frames(1.0);
+    EXPECT_EQ(SkinObjects(101), (std::vector<std::string>{"1_101_1"}));
 }
 
 TEST_F(Furniture, TaskBubbleFollowsTheLevelsOrders) {
@@ -322,4 +336,4 @@ TEST_F(Furniture, ChooserBottomFollowsTheBanner) {
 }
 
 }  // namespace
-}  // namespace roomtest
+}  // namespace roomscreen

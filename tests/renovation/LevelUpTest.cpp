@@ -6,7 +6,7 @@
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
 
-namespace roomtest {
+namespace roomscreen {
 namespace {
 
 struct LevelUp : RoomFixture {
@@ -174,6 +174,28 @@ TEST_F(LevelUp, PopupChainBranches) {
     }
 }
 
+TEST_F(LevelUp, FreeGiftButtonFromLevelSixWhileAGiftIsOpen) {
+    data().Level = 5;
+    Room();
+    EXPECT_FALSE(canvas->Find("MainMenuState/Bottom/FreeGiftButton")->activeSelf());
+    data().Level = 6;
+    panels->rewardReady = false;
+    menu()->CheckFreeGift();
+    EXPECT_EQ(data().FreeType, 1);  // chosen now: level threshold 5 reached
+    EXPECT_TRUE(canvas->Find("MainMenuState/Bottom/FreeGiftButton")->activeSelf());
+    EXPECT_FALSE(canvas->Find("MainMenuState/Bottom/FreeGiftButton/Dot")->activeSelf());
+    panels->rewardReady = true;
+    Frames(2.1);  // the poll looks every 2 s
+    EXPECT_TRUE(canvas->Find("MainMenuState/Bottom/FreeGiftButton/Dot")->activeSelf());
+    // Both gifts used up: the first is open again only once its ads are watched to the quota.
+    data().ListFreeGift = {FreeGiftData(0, 0, 1), FreeGiftData(1, 0, 1)};
+    Send(Message(QelMessageType::OnFreeGiftClaim));
+    EXPECT_FALSE(canvas->Find("MainMenuState/Bottom/FreeGiftButton")->activeSelf());
+    data().ListFreeGift[1].Progress = 3;
+    Send(Message(QelMessageType::OnFreeGiftClaim));
+    EXPECT_TRUE(canvas->Find("MainMenuState/Bottom/FreeGiftButton")->activeSelf());
+}
+
 TEST_F(LevelUp, BottomRowsFollowTheBanner) {
     Room();
     auto* bottom = canvas->Find("MainMenuState/Bottom");
@@ -195,4 +217,4 @@ TEST_F(LevelUp, DecorationButtonCountsTheLevelsDoneTasks) {
 }
 
 }  // namespace
-}  // namespace roomtest
+}  // namespace roomscreen

@@ -27,7 +27,7 @@
 
 using namespace game;
 
-namespace roomtest {
+namespace roomscreen {
 
 struct FakePanels : IRoomPanels {
     std::vector<std::string> calls;
@@ -155,4 +155,4 @@ struct RoomFixture : enginetest::EngineFixture {
     }
 };
 
-}  // namespace roomtest
+}  // namespace roomscreen

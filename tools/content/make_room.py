@@ -5,7 +5,9 @@ Each restaurant is a floor of 1080 x 1920 reference units stacked upwards (resta
 at y = (r - 1) * 1920 under "World"); its pieces stand on a grid, one "FurnitureSpot" per piece,
 named "{r}_{id}". Run it after changing the furniture:
 
-    python3 tools/content/make_room.py [decoration_data Room.json]
+    python3 tools/content/make_room.py [decoration_data Room.json [--bare]]
+
+--bare leaves out the living room (camera, character, clouds), for tests of the furniture alone.
 """
 import json
 import os
@@ -57,7 +59,8 @@ def main():
                     "components": [{"type": "DecorationItem", "id": fid}]}
             spots.append(spot)
         restaurants.append(node(f"Restaurant{r}", [0, cy], [1080, 1920], children=spots))
-    world = node("World", [0, 0], [0, 0], children=floors + restaurants + [
+    bare = "--bare" in sys.argv
+    world = node("World", [0, 0], [0, 0], None if bare else [{"type": "RoomWorld"}], children=floors + restaurants + [
         node("Characters", [0, 0], [0, 0]),
         node("Clouds", [0, 0], [0, 0]),
         node("CameraBounds", [0, 0], [0, 0]),
