@@ -12,7 +12,7 @@ record_of() { grep '^{' "$1" | tail -n 1; }
 
 cat > "$dir/play.txt" <<'S'
 wait 12
-tap MainCanvas/PlayButton
+tap Tutorial10000000/PlayButton
 wait 6
 tap 540,790
 tap 540,790
@@ -36,7 +36,7 @@ record_of "$dir/play.out" > "$dir/before.json"
 
 cat > "$dir/again.txt" <<'S'
 wait 12
-tap MainCanvas/PlayButton
+tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 3
 dump record
 S
@@ -45,7 +45,7 @@ record_of "$dir/again.out" > "$dir/after.json"
 
 cat > "$dir/quit.txt" <<'S'
 wait 12
-tap MainCanvas/PlayButton
+tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 3
 tap 540,790
 tap 540,790

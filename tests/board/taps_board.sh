@@ -7,7 +7,7 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 cat > "$dir/taps.txt" <<'S'
 wait 12
-tap MainCanvas/PlayButton
+tap Tutorial10000000/PlayButton
 wait 6
 dump record
 tap 540,790

@@ -37,7 +37,7 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.StartHeadless();
-    ASSERT_EQ(Play(app, "wait 6\ntap MainCanvas/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
 
     // The player has finished every order of level 5 on the board.
     auto* dc = game::DataController::Instance();
