@@ -3,8 +3,11 @@
 // declaration order) and the templates below write and read them. Writing keeps that order and
 // always writes every member; reading starts from the record's defaults, overwrites the members
 // present and ignores the rest.
+#include "engine/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -200,10 +203,65 @@ T FromJson(const Json& j, const std::string& what) {
     return out;
 }
 
+// Appends the compact text of `value` straight from the record, with no JSON tree in between:
+// byte for byte what ToJson(value).dump() gives. Throws JsonFormatError on a text member that is
+// not UTF-8.
+template <class T>
+void AppendJsonText(std::string& out, const T& value) {
+    if constexpr (JsonRecord<T>) {
+        out.push_back('{');
+        bool first = true;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        if (!first) out.push_back(',');
+                        first = false;
+                        engine::AppendJsonString(out, f.name);
+                        out.push_back(':');
+                        AppendJsonText(out, value.*(f.member));
+                    }(),
+                    ...);
+            },
+            JsonFields<T>::list);
+        out.push_back('}');
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (value)
+            AppendJsonText(out, *value);
+        else
+            out += "null";
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.push_back('[');
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i) out.push_back(',');
+            AppendJsonText(out, value[i]);
+        }
+        out.push_back(']');
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, float>) {
+        engine::AppendJsonNumber(out, FloatForJson(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        engine::AppendJsonNumber(out, value);
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendJsonText(out, static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (!engine::AppendJsonString(out, value)) throw JsonFormatError("a text that is not UTF-8 cannot be saved");
+    }
+}
+
 // Compact text, members in declaration order.
 template <class T>
 std::string ToJsonText(const T& value) {
-    return ToJson(value).dump();
+    std::string out;
+    out.reserve(4096);
+    AppendJsonText(out, value);
+    return out;
 }
 
 }  // namespace game

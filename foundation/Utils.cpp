@@ -117,8 +117,79 @@ std::u16string Utils::XOROperator(const std::u16string& input, const std::u16str
     return out;
 }
 
+// The same result as ToUtf8(XOROperator(ToUtf16(input), ToUtf16(key))) in one pass without the
+// 16-bit copies: units are decoded, scrambled and encoded as they come, and a byte that is ASCII
+// before and after the scramble (all of a JSON text with an ASCII key) is simply XORed.
 std::string Utils::XOROperator(const std::string& input, const std::string& key) {
-    return ToUtf8(XOROperator(ToUtf16(input), ToUtf16(key)));
+    const std::u16string k = ToUtf16(key);
+    if (k.empty()) throw std::invalid_argument("the scramble key must not be empty");
+    std::string out;
+    out.reserve(input.size());
+    const size_t n = input.size();
+    const size_t klen = k.size();
+    size_t ki = 0;             // key unit of the next text unit
+    uint32_t pendingHigh = 0;  // a scrambled high surrogate waiting for its partner
+    auto emit = [&](uint32_t unit) {
+        if (pendingHigh) {
+            if (unit >= 0xDC00 && unit < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+                pendingHigh = 0;
+                return;
+            }
+            AppendUtf8(out, pendingHigh);
+            pendingHigh = 0;
+        }
+        if (unit >= 0xD800 && unit < 0xDC00)
+            pendingHigh = unit;
+        else
+            AppendUtf8(out, unit);
+    };
+    auto scrambled = [&](uint32_t unit) {
+        const uint32_t u = unit ^ k[ki];
+        if (++ki == klen) ki = 0;
+        return u;
+    };
+    auto cont = [&](size_t j) { return j < n && (static_cast<unsigned char>(input[j]) & 0xC0) == 0x80; };
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(input[i]);
+        if (c < 0x80 && !pendingHigh && (c ^ k[ki]) < 0x80) {
+            out.push_back(static_cast<char>(c ^ k[ki]));
+            if (++ki == klen) ki = 0;
+            ++i;
+            continue;
+        }
+        // The decoding rules of ToUtf16, unit by unit.
+        uint32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(input[i + 1]) & 0x3Fu);
+            len = 2;
+            if (cp < 0x80) cp = 0xFFFD;
+        } else if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(input[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(input[i + 2]) & 0x3Fu);
+            len = 3;
+            if (cp < 0x800) cp = 0xFFFD;
+        } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(input[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(input[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(input[i + 3]) & 0x3Fu);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            emit(scrambled(0xD800 + (cp >> 10)));
+            emit(scrambled(0xDC00 + (cp & 0x3FF)));
+        } else {
+            emit(scrambled(cp));
+        }
+        i += len;
+    }
+    if (pendingHigh) AppendUtf8(out, pendingHigh);
+    return out;
 }
 
 std::string Utils::GenerateRandomString(int length) {
