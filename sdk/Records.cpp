@@ -1,5 +1,7 @@
 #include "sdk/Records.h"
 
+#include "engine/JsonText.h"
+
 #include "sdk/Constants.h"
 #include "platform/DeviceInfo.h"
 
@@ -135,7 +137,7 @@ void LoginResponse::FromFlat(const Json& j) {
 }
 
 ConfigResponse ConfigResponse::FromGeneralJson(const std::string& text) {
-    const Json j = Json::parse(text);
+    const Json j = engine::ParseJson(text, "configuration answer");
     if (!j.is_object()) throw std::runtime_error("configuration answer is not a JSON object");
     ConfigResponse c;
     c.FromFlat(j);

@@ -1,5 +1,7 @@
 #include "sdk/RequestInfo.h"
 
+#include "engine/JsonText.h"
+
 #include "platform/DeviceInfo.h"
 #include "sdk/VornJson.h"
 
@@ -99,7 +101,7 @@ std::string MaskBodyForLog(const std::string& body) {
     if (body.empty()) return body;
     try {
         // Masked on an order-keeping copy, so the line reads like the body that was sent.
-        auto j = nlohmann::ordered_json::parse(body);
+        auto j = engine::ParseJson<nlohmann::ordered_json>(body, "request body");
         MaskJson(j);
         return j.dump();
     } catch (...) {

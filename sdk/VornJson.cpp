@@ -1,5 +1,7 @@
 #include "sdk/VornJson.h"
 
+#include "engine/JsonText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -40,7 +42,7 @@ void Get(const Json& j, const char* key, double& out) {
 }
 
 Json ParseObject(const std::string& text) {
-    Json j = Json::parse(text);  // throws on text that is not JSON
+    Json j = engine::ParseJson(text, "server answer");  // throws on text that is not JSON (or too large, too deep)
     if (!j.is_object()) throw std::runtime_error("the flat record codec reads only a JSON object");
     return j;
 }

@@ -1,5 +1,6 @@
 // Analytics event queues and batch sending.
 #include "engine/Files.h"
+#include "engine/JsonText.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornCore.h"
 
@@ -138,7 +139,7 @@ void VornCoreBase::LoadPendingEvents() {
     const auto text = engine::Files::ReadAll(path);
     if (!text) return;
     try {
-        const Json file = Json::parse(*text);
+        const Json file = engine::ParseJson(*text, kPendingEventsFile);
         std::vector<EventItem> now, batch;
         for (const auto& e : file.value("sendNow", Json::array())) now.push_back(EventItem::FromJson(e));
         for (const auto& e : file.value("batch", Json::array())) batch.push_back(EventItem::FromJson(e));

@@ -1,5 +1,7 @@
 #include "sdk/VornSettings.h"
 
+#include "engine/JsonText.h"
+
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -9,7 +11,7 @@
 namespace vorn {
 
 VornSettingsValues VornSettingsValues::FromJson(const std::string& text) {
-    const Json j = Json::parse(text);
+    const Json j = engine::ParseJson(text, "SDK settings");
     VornSettingsValues v;
     flat::Get(j, "appId", v.appId);
     flat::Get(j, "loginRetry", v.loginRetry);
