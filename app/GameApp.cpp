@@ -5,6 +5,7 @@
 #include "app/ScriptRunner.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
+#include "app/Subsystems.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
 #include "engine/Audio.h"
@@ -79,6 +80,7 @@ int GameApp::Run() { return options_.headless ? RunHeadless() : RunWindowed(); }
 
 void GameApp::StartInterface() {
     engine::Templates::RegisterEngineTypes();
+    InstallSubsystems();
     RegisterAppComponents();
     engine::Sprites::SetFileLoader([](const std::filesystem::path& p) { return LoadPicture(p.string()); });
     if (!options_.demo) {

@@ -1,5 +1,5 @@
 // How long writing and reading a full player record takes: the board saves it every few seconds.
-#include "foundation/GameData.h"
+#include "records/GameData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 // Start-up cost: from an empty process state to the first frame of the room, on a clock that follows
 // the frames, so the waits the start-up prescribes (fetch fallbacks, curtain, bar) take no wall time
 // and what is measured is the work itself.
+#include "app/Subsystems.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -29,6 +30,7 @@ void BM_StartUpToTheRoom(benchmark::State& state) {
         engine::Settings::Instance().Open(dir);
         platform::RemoteConfig::Instance().Reset();
         game::Services::Get().Reset();
+        InstallSubsystems();
         engine::Templates::ClearCache();
         state.ResumeTiming();
 

@@ -3,6 +3,7 @@
 #include "app/DemoScreen.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
+#include "app/Subsystems.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Frame.h"
@@ -20,6 +21,7 @@ size_t CountObjects(const engine::GameObject& go) {
 
 // The demo plus a full-screen grid of icons and labels up to `total` objects.
 engine::GameObject* BuildScene(size_t total) {
+    InstallSubsystems();  // the item icons
     RegisterAppComponents();
     engine::GameObject* demo = engine::Templates::InstantiateOrThrow("Demo");
     engine::GameObject* grid = engine::GameObject::Create("Many", demo);

@@ -48,6 +48,12 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() { return g_current != nullptr; }
 
+double Engine::LocalNow() {
+    if (g_current) return g_current->clock().LocalNow();
+    SystemClock clock;
+    return clock.LocalNow();
+}
+
 bool Engine::Guard(const char* what, const std::function<void()>& f) {
     try {
         f();

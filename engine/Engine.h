@@ -21,6 +21,8 @@ public:
 
     static Engine& Get();
     static bool Exists();
+    // The local wall clock of the running engine; the system's when none runs (a command-line tool).
+    static double LocalNow();
 
     IClock& clock() { return *clock_; }
     FakeClock* fakeClock() { return dynamic_cast<FakeClock*>(clock_.get()); }

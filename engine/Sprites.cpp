@@ -107,29 +107,6 @@ Rgba FromHex(uint32_t rgb, float scale = 1.0f) {
             std::min(1.0f, (rgb & 0xFF) / 255.0f * scale), 1};
 }
 
-uint32_t HsvToRgb(float h, float s, float v) {
-    const float c = v * s, hp = std::fmod(h / 60.0f, 6.0f), x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
-    float r = 0, g = 0, b = 0;
-    if (hp < 1) r = c, g = x;
-    else if (hp < 2) r = x, g = c;
-    else if (hp < 3) g = c, b = x;
-    else if (hp < 4) g = x, b = c;
-    else if (hp < 5) r = x, b = c;
-    else r = c, b = x;
-    const float m = v - c;
-    auto byte = [](float f) { return static_cast<uint32_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255)); };
-    return byte(r + m) << 16 | byte(g + m) << 8 | byte(b + m);
-}
-
-uint64_t Fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : s) {
-        h ^= ch;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // A 5x7 bitmap of each digit, rows top to bottom, bit 4 = leftmost column.
 constexpr std::array<std::array<uint8_t, 7>, 10> kDigits = {{
     {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
@@ -182,7 +159,9 @@ Picture RoundedShape(int w, int h, float radius, int border, bool buttonShade) {
 }
 
 // One icon: a shape in a colour with a dark rim and a highlight, and an optional number on it.
-Picture ShapeIcon(uint32_t color, int shape, const std::string& digits) {
+}  // namespace
+
+Picture Sprites::ShapeIcon(uint32_t color, int shape, const std::string& digits) {
     constexpr int kSize = 128;
     const float c = kSize / 2.0f, r = kSize * 0.44f;
     const Rgba body = FromHex(color);
@@ -221,19 +200,11 @@ Picture ShapeIcon(uint32_t color, int shape, const std::string& digits) {
     return cv.ToPicture();
 }
 
-std::optional<Picture> ItemIcon(const std::string& id) {
-    // The currencies' own pictures, named by word.
-    if (id == "gold") return ShapeIcon(0xF2C230, 0, "");
-    if (id == "Gem") return ShapeIcon(0x39C6E8, 2, "");
-    if (id == "Energy") return ShapeIcon(0x5BD45B, 8, "");
-    if (id == "Exp") return ShapeIcon(0x6C8CF0, 5, "");
-    std::string chain;
-    int level = 0;
-    if (!Sprites::SplitItemId(id, chain, level)) return std::nullopt;
-    return ShapeIcon(Sprites::ChainColor(chain), Sprites::ChainShape(chain), std::to_string(std::min(level, 999)));
-}
+namespace {
 
 std::mutex g_mutex;
+std::mutex g_drawersMutex;
+std::map<std::string, Sprites::Drawer> g_drawers;  // by name prefix
 std::map<std::string, std::shared_ptr<const Picture>> g_cache;
 Sprites::FileLoader g_loader;
 
@@ -245,41 +216,6 @@ bool Sprites::IsValidName(const std::string& name) {
         return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
                ch == '-' || ch == '.';
     });
-}
-
-bool Sprites::SplitItemId(const std::string& id, std::string& chain, int& level) {
-    const size_t a = id.find('_');
-    if (a == std::string::npos || a == 0) return false;
-    const size_t b = id.find('_', a + 1);
-    if (b == std::string::npos || b == a + 1 || b + 1 >= id.size()) return false;
-    auto digits = [](const std::string& s) {
-        return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    };
-    const std::string t = id.substr(0, a), k = id.substr(a + 1, b - a - 1), l = id.substr(b + 1);
-    if (!digits(t) || !digits(k) || !digits(l) || l.size() > 6) return false;
-    chain = t + "_" + k;
-    level = std::stoi(l);
-    return true;
-}
-
-uint32_t Sprites::ChainColor(const std::string& chain) {
-    const std::string type = chain.substr(0, chain.find('_'));
-    // Currencies look like what they are, whatever chain hashing would give.
-    if (type == "204") return 0xF2C230;  // coins
-    if (type == "206") return 0x39C6E8;  // gems
-    if (type == "202") return 0x5BD45B;  // energy
-    if (type == "210") return 0xB05BE8;  // unlimited energy
-    const uint64_t h = Fnv1a(chain);
-    return HsvToRgb(static_cast<float>(h % 24) * 15.0f, 0.62f + 0.2f * ((h >> 8) % 2), 0.92f);
-}
-
-int Sprites::ChainShape(const std::string& chain) {
-    const std::string type = chain.substr(0, chain.find('_'));
-    if (type == "204") return 0;
-    if (type == "206") return 2;
-    if (type == "202") return 3;
-    if (type == "210") return 5;
-    return static_cast<int>((Fnv1a(chain) / 24) % 8);
 }
 
 std::optional<Picture> Sprites::Draw(const std::string& name) {
@@ -298,8 +234,14 @@ std::optional<Picture> Sprites::Draw(const std::string& name) {
         cv.Paint({1, 1, 1, 1}, [](float x, float y) { return 0.5f - (std::hypot(x - 64, y - 64) - 63); });
         return cv.ToPicture();
     }
-    if (name.rfind("icon_", 0) == 0) return ItemIcon(name.substr(5));
-    return std::nullopt;
+    Drawer drawer;
+    size_t prefixLength = 0;
+    {
+        std::lock_guard lock(g_drawersMutex);
+        for (const auto& [prefix, d] : g_drawers)
+            if (name.rfind(prefix, 0) == 0 && prefix.size() >= prefixLength) drawer = d, prefixLength = prefix.size();
+    }
+    return drawer ? drawer(name.substr(prefixLength)) : std::nullopt;
 }
 
 std::shared_ptr<const Picture> Sprites::Get(const std::string& name) {
@@ -323,6 +265,15 @@ void Sprites::SetFileLoader(FileLoader loader) {
     std::lock_guard lock(g_mutex);
     g_loader = std::move(loader);
     g_cache.clear();
+}
+
+void Sprites::SetDrawer(const std::string& prefix, Drawer drawer) {
+    {
+        std::lock_guard lock(g_drawersMutex);
+        if (drawer) g_drawers[prefix] = std::move(drawer);
+        else g_drawers.erase(prefix);
+    }
+    ClearCache();
 }
 
 void Sprites::ClearCache() {

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures by name. A file data/sprites/<name>.png wins when present (decoded by the loader the app
-// installs); otherwise the picture is drawn here: item icons "icon_" + item id (one colour and
-// shape per chain, the level as a number) and rounded panels, buttons, badges and bars.
+// installs); otherwise the picture is drawn: rounded panels, buttons, badges and bars here, and
+// names under a prefix by the drawer the game registers for it (its item icons, say).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +23,8 @@ struct Picture {
 class Sprites {
 public:
     using FileLoader = std::function<std::optional<Picture>(const std::filesystem::path&)>;
+    // Draws the picture of a name from what follows its prefix; none when it has no picture.
+    using Drawer = std::function<std::optional<Picture>(const std::string& rest)>;
 
     // Sprite names are asset keys, never paths: letters, digits, "_", "-" and "." (no "..").
     static bool IsValidName(const std::string& name);
@@ -30,14 +32,15 @@ public:
     static std::shared_ptr<const Picture> Get(const std::string& name);
     static void SetFileLoader(FileLoader loader);
     static void ClearCache();
+    // Names starting with `prefix` are drawn by `drawer` (the longest matching prefix wins); a null
+    // drawer removes the prefix. Called while the game starts, before the first picture is asked for.
+    static void SetDrawer(const std::string& prefix, Drawer drawer);
 
     // The drawing alone (no file lookup, no cache).
     static std::optional<Picture> Draw(const std::string& name);
-    // Chain "type_kind" and level of an item id "type_kind_level"; false when it is not one.
-    static bool SplitItemId(const std::string& id, std::string& chain, int& level);
-    // The colour (0xRRGGBB) and shape index (0..7) a chain is drawn with.
-    static uint32_t ChainColor(const std::string& chain);
-    static int ChainShape(const std::string& chain);
+    // A 128-pixel icon: shape 0..8 (circle, square, diamond, triangle, hexagon, star, pentagon, capsule,
+    // lightning bolt) in a colour 0xRRGGBB with a dark rim and a highlight, and `digits` on it.
+    static Picture ShapeIcon(uint32_t color, int shape, const std::string& digits);
 };
 
 }  // namespace engine

@@ -20,13 +20,4 @@ ConfigText ChooseConfigText(const std::string& key) {
     return FirebaseServiceController::ChooseText(key, false);
 }
 
-std::vector<ShopItemConfig> LoadShopItemConfigs() {
-    auto* firebase = FirebaseServiceController::Instance();
-    if (firebase && !firebase->Shop_tem_Data.empty()) {
-        ConfigText stored{"Shop_Item_Config", firebase->Shop_tem_Data, true, "Shop_Item_Config"};
-        return ParseConfig<std::vector<ShopItemConfig>>(stored);
-    }
-    return LoadConfig<std::vector<ShopItemConfig>>("Shop_Item_Config");
-}
-
 }  // namespace game

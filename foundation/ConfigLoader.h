@@ -4,9 +4,8 @@
 // game from loading; only a broken built-in text stops the load, with one log line naming the key.
 #include "engine/Log.h"
 #include "foundation/FirebaseServiceController.h"
-#include "foundation/JsonCodec.h"
-#include "foundation/KeyValue.h"
-#include "shop/Pack.h"
+#include "records/JsonCodec.h"
+#include "records/KeyValue.h"
 
 #include <stdexcept>
 #include <string>
@@ -64,9 +63,5 @@ template <class T>
 T LoadConfig(const std::string& key) {
     return ParseConfig<T>(ChooseConfigText(key));
 }
-
-// The shop's item list as its users read it: the text the Firebase component handed out last
-// (`Shop_tem_Data`) when there is one, else the getter's choice.
-std::vector<ShopItemConfig> LoadShopItemConfigs();
 
 }  // namespace game

@@ -2,8 +2,8 @@
 // Checks of the configuration texts for the game's makers: the item-database and order validators
 // (their findings go to the log, in their own words) and the cross-checks of a whole content folder
 // that the command-line tool `contentcheck` and the tests run.
-#include "board/ItemDataBase.h"
-#include "progression/GameTask.h"
+#include "records/ItemDataBase.h"
+#include "records/GameTask.h"
 
 #include <functional>
 #include <optional>

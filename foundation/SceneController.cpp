@@ -6,9 +6,8 @@
 #include "engine/Templates.h"
 #include "engine/Tween.h"
 #include "foundation/ClearAllDataController.h"
+#include "foundation/services/Services.h"
 #include "platform/DeviceInfo.h"
-#include "shop/AppOpen.h"
-#include "shop/GDPRController.h"
 
 #include <algorithm>
 
@@ -125,19 +124,19 @@ engine::Routine SceneController::FirstRoomSteps() {
     co_await engine::NextFrame();
     co_await engine::WaitSeconds(0.5);
     if (platform::Network::IsReachable()) {
-        GDPRController::ShowUMP();
+        Services::Get().startup().ShowConsentForm();
         isFirstLoaded = true;
-        co_await engine::Until([] { return GDPRController::doneLoaded; });
+        co_await engine::Until([] { return Services::Get().startup().IsConsentDone(); });
         co_await engine::WaitSeconds(0.1);
     } else {
-        AppOpen::overload = true;
+        Services::Get().startup().SkipFirstOpenAdvert();
         co_await engine::WaitSeconds(0.1);
     }
-    StartRoutine(AppOpen::IECountDown());
-    AppOpen::Init();
-    co_await engine::Until([] { return AppOpen::overload; });
+    Services::Get().startup().StartCountDown(*this);
+    Services::Get().startup().StartFirstOpenAdvert();
+    co_await engine::Until([] { return Services::Get().startup().IsFirstOpenAdvertStepOver(); });
     co_await engine::WaitSeconds(0.1);
-    co_await engine::Until([] { return !AppOpen::firstOpenAds; });
+    co_await engine::Until([] { return !Services::Get().startup().IsFirstOpenAdvertShowing(); });
 }
 
 engine::Routine SceneController::BuiltInToCatalogue(std::string target) {

@@ -10,7 +10,7 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
-#include "shop/AppOpen.h"
+#include "foundation/services/Services.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ void BuildManagers() {
     managers->AddComponent<GlobalTimer>();
     managers->AddComponent<AudioController>()->UseBuiltInClips();
     managers->AddComponent<MainThreadQueue>();
-    managers->AddComponent<AppOpen>();
+    Services::Get().startup().AddManagers(*managers);
     managers->AddComponent<FirebaseServiceController>();
     managers->AddComponent<DataController>();
 

@@ -79,9 +79,7 @@ engine::DateTime ToolHelper::ConvertFromUnixTime(double seconds) {
 }
 
 double ToolHelper::ConvertToUnixTimeNow() {
-    if (engine::Engine::Exists()) return engine::Engine::Get().clock().LocalNow() - kEpoch2000;
-    engine::SystemClock clock;  // a command-line tool without a frame loop
-    return clock.LocalNow() - kEpoch2000;
+    return LocalTimeStampNow();
 }
 
 engine::DateTime ToolHelper::UnixTimeStampSeverToDateTime(long long milliseconds) {

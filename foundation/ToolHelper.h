@@ -4,6 +4,7 @@
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "records/GameData.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace game {
 class ToolHelper {
 public:
     static const std::array<std::string, 57> TextFormat;
-    static constexpr double kEpoch2000 = 946684800.0;  // 2000-01-01 in seconds since 1970
+    static constexpr double kEpoch2000 = kTimeStampEpoch;
 
     // Time base.
     static double ConvertToUnixTime(const engine::DateTime& date);

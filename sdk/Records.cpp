@@ -75,72 +75,16 @@ std::string LoginInfo::GetProcessorType() { return platform::DeviceInfo::Process
 int LoginInfo::GetProcessorCount() { return platform::DeviceInfo::ProcessorCount(); }
 int LoginInfo::GetSystemMemorySize() { return platform::DeviceInfo::SystemMemorySize(); }
 
-void LoginInfo::ToFlat(OrderedJson& o) const {
-    o["appId"] = appId;
-    o["deviceId"] = deviceId;
-    o["version"] = version;
-    o["os"] = os;
-    o["pkName"] = pkName;
-    o["sdkVersion"] = sdkVersion;
-    o["deviceName"] = deviceName;
-    o["deviceModel"] = deviceModel;
-    o["deviceType"] = deviceType;
-    o["operatingSystemFamily"] = operatingSystemFamily;
-    o["processorType"] = processorType;
-    o["processorCount"] = processorCount;
-    o["systemMemorySize"] = systemMemorySize;
-}
-
-void LoginInfo::FromFlat(const Json& j) {
-    flat::Get(j, "appId", appId);
-    flat::Get(j, "deviceId", deviceId);
-    flat::Get(j, "version", version);
-    flat::Get(j, "os", os);
-    flat::Get(j, "pkName", pkName);
-    flat::Get(j, "sdkVersion", sdkVersion);
-    flat::Get(j, "deviceName", deviceName);
-    flat::Get(j, "deviceModel", deviceModel);
-    flat::Get(j, "deviceType", deviceType);
-    flat::Get(j, "operatingSystemFamily", operatingSystemFamily);
-    flat::Get(j, "processorType", processorType);
-    flat::Get(j, "processorCount", processorCount);
-    flat::Get(j, "systemMemorySize", systemMemorySize);
-}
-
 LoginResponse::LoginResponse()
     : logBatchSize(Constants::LogBatchSize()),
       delayTimeSendScore(Constants::DelayTimeSendScore()),
       delaySendTimePlay(Constants::DelaySendTimePlay()) {}
 
-void LoginResponse::ToFlat(OrderedJson& o) const {
-    o["accessToken"] = accessToken;
-    o["utcTime"] = utcTime;
-    o["userId"] = userId;
-    o["logBatchSize"] = logBatchSize;
-    o["delayTimeSendScore"] = delayTimeSendScore;
-    o["delaySendTimePlay"] = delaySendTimePlay;
-    o["isTest"] = isTest;
-    o["isNew"] = isNew;
-    o["allowTracking"] = allowTracking;
-}
-
-void LoginResponse::FromFlat(const Json& j) {
-    flat::Get(j, "accessToken", accessToken);
-    flat::Get(j, "utcTime", utcTime);
-    flat::Get(j, "userId", userId);
-    flat::Get(j, "logBatchSize", logBatchSize);
-    flat::Get(j, "delayTimeSendScore", delayTimeSendScore);
-    flat::Get(j, "delaySendTimePlay", delaySendTimePlay);
-    flat::Get(j, "isTest", isTest);
-    flat::Get(j, "isNew", isNew);
-    flat::Get(j, "allowTracking", allowTracking);
-}
-
 ConfigResponse ConfigResponse::FromGeneralJson(const std::string& text) {
     const Json j = engine::ParseJson(text, "configuration answer");
     if (!j.is_object()) throw std::runtime_error("configuration answer is not a JSON object");
     ConfigResponse c;
-    c.FromFlat(j);
+    engine::json::ReadJsonKeeping(j, c);
     if (auto it = j.find("eventTypes"); it != j.end() && !it->is_null()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
             const int v = e->get<int>();  // throws on a value that is not a number
@@ -151,40 +95,6 @@ ConfigResponse ConfigResponse::FromGeneralJson(const std::string& text) {
         for (auto d = it->begin(); d != it->end(); ++d) c.domains[d.key()] = d->get<std::string>();
     }
     return c;
-}
-
-void ConfigResponse::ToFlat(OrderedJson& o) const {
-    o["environment"] = static_cast<int>(environment);
-    o["data"] = data;
-    o["enableLogError"] = enableLogError;
-}
-
-void ConfigResponse::FromFlat(const Json& j) {
-    int env = static_cast<int>(environment);
-    flat::Get(j, "environment", env);
-    environment = static_cast<Environment>(env);
-    flat::Get(j, "data", data);
-    flat::Get(j, "enableLogError", enableLogError);
-}
-
-void SDKVersion::ToFlat(OrderedJson& o) const {
-    o["vornSdk"] = vornSdk;
-    o["adjustSdk"] = adjustSdk;
-    o["ironSourceSdk"] = ironSourceSdk;
-    o["maxSdk"] = maxSdk;
-    o["admobSdk"] = admobSdk;
-    o["firebaseSdk"] = firebaseSdk;
-    o["facebookSdk"] = facebookSdk;
-}
-
-void SDKVersion::FromFlat(const Json& j) {
-    flat::Get(j, "vornSdk", vornSdk);
-    flat::Get(j, "adjustSdk", adjustSdk);
-    flat::Get(j, "ironSourceSdk", ironSourceSdk);
-    flat::Get(j, "maxSdk", maxSdk);
-    flat::Get(j, "admobSdk", admobSdk);
-    flat::Get(j, "firebaseSdk", firebaseSdk);
-    flat::Get(j, "facebookSdk", facebookSdk);
 }
 
 }  // namespace vorn

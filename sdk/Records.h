@@ -53,8 +53,9 @@ private:
 // The body of a failed answer.
 struct ErrorMessage {
     std::string Message;
-    void ToFlat(OrderedJson& o) const { o["Message"] = Message; }
-    void FromFlat(const Json& j) { flat::Get(j, "Message", Message); }
+    friend constexpr auto JsonFieldList(const ErrorMessage*) {
+        return std::make_tuple(Field("Message", &ErrorMessage::Message));
+    }
 };
 
 // The device and app description sent at login.
@@ -88,8 +89,16 @@ struct LoginInfo {
     static int GetProcessorCount();
     static int GetSystemMemorySize();
 
-    void ToFlat(OrderedJson& o) const;
-    void FromFlat(const Json& j);
+    friend constexpr auto JsonFieldList(const LoginInfo*) {
+        using T = LoginInfo;
+        return std::make_tuple(Field("appId", &T::appId), Field("deviceId", &T::deviceId), Field("version", &T::version),
+                               Field("os", &T::os), Field("pkName", &T::pkName), Field("sdkVersion", &T::sdkVersion),
+                               Field("deviceName", &T::deviceName), Field("deviceModel", &T::deviceModel),
+                               Field("deviceType", &T::deviceType),
+                               Field("operatingSystemFamily", &T::operatingSystemFamily),
+                               Field("processorType", &T::processorType), Field("processorCount", &T::processorCount),
+                               Field("systemMemorySize", &T::systemMemorySize));
+    }
 };
 
 // The login answer. Tunables that the answer leaves out keep their current values.
@@ -105,8 +114,14 @@ struct LoginResponse {
     bool allowTracking = false;
 
     LoginResponse();
-    void ToFlat(OrderedJson& o) const;
-    void FromFlat(const Json& j);
+    friend constexpr auto JsonFieldList(const LoginResponse*) {
+        using T = LoginResponse;
+        return std::make_tuple(Field("accessToken", &T::accessToken), Field("utcTime", &T::utcTime),
+                               Field("userId", &T::userId), Field("logBatchSize", &T::logBatchSize),
+                               Field("delayTimeSendScore", &T::delayTimeSendScore),
+                               Field("delaySendTimePlay", &T::delaySendTimePlay), Field("isTest", &T::isTest),
+                               Field("isNew", &T::isNew), Field("allowTracking", &T::allowTracking));
+    }
 };
 
 // The SDK's remote configuration.
@@ -119,9 +134,12 @@ struct ConfigResponse {
 
     // General codec: maps included. Throws on unreadable text.
     static ConfigResponse FromGeneralJson(const std::string& text);
-    // Flat codec: the maps are not read.
-    void ToFlat(OrderedJson& o) const;
-    void FromFlat(const Json& j);
+    // Flat codec: the maps are neither written nor read.
+    friend constexpr auto JsonFieldList(const ConfigResponse*) {
+        using T = ConfigResponse;
+        return std::make_tuple(Field("environment", &T::environment), Field("data", &T::data),
+                               Field("enableLogError", &T::enableLogError));
+    }
 };
 
 // Versions of the SDK and its partner SDKs, reported after every login.
@@ -133,8 +151,13 @@ struct SDKVersion {
     std::string admobSdk;
     std::string firebaseSdk;
     std::string facebookSdk;
-    void ToFlat(OrderedJson& o) const;
-    void FromFlat(const Json& j);
+    friend constexpr auto JsonFieldList(const SDKVersion*) {
+        using T = SDKVersion;
+        return std::make_tuple(Field("vornSdk", &T::vornSdk), Field("adjustSdk", &T::adjustSdk),
+                               Field("ironSourceSdk", &T::ironSourceSdk), Field("maxSdk", &T::maxSdk),
+                               Field("admobSdk", &T::admobSdk), Field("firebaseSdk", &T::firebaseSdk),
+                               Field("facebookSdk", &T::facebookSdk));
+    }
 };
 
 }  // namespace vorn

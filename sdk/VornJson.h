@@ -1,7 +1,11 @@
 #pragma once
 // The SDK's two JSON codecs. The flat record codec writes a record's fields in declaration order
-// and reads them back (absent members keep their defaults); it knows no maps and refuses an array
-// at the top level. The general codec (plain nlohmann::json) also handles maps.
+// and reads them back (absent members, and members of another kind, keep their defaults); it knows
+// no maps and refuses an array at the top level. The general codec (plain nlohmann::json) also
+// handles maps. A flat record lists its fields once, as a hidden friend found by the engine's codec:
+// `friend constexpr auto JsonFieldList(const R*) { return std::make_tuple(Field("a", &R::a), ...); }`
+#include "engine/JsonCodec.h"
+
 #include <nlohmann/json.hpp>
 
 #include <concepts>
@@ -15,31 +19,20 @@ namespace vorn {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+using engine::json::Field;
 
 // A record of the flat codec: writes its fields in order, reads what it finds.
 template <class T>
-concept FlatRecord = std::default_initializable<T> && requires(const T& c, T& m, OrderedJson& o, const Json& j) {
-    c.ToFlat(o);
-    m.FromFlat(j);
-};
+concept FlatRecord = std::default_initializable<T> && engine::json::JsonRecord<T>;
 
 namespace flat {
-
-// Readers that leave the value alone when the member is absent or of another kind.
-void Get(const Json& j, const char* key, std::string& out);
-void Get(const Json& j, const char* key, int& out);
-void Get(const Json& j, const char* key, int64_t& out);
-void Get(const Json& j, const char* key, bool& out);
-void Get(const Json& j, const char* key, double& out);
 
 // Parses a text that must hold one JSON object (throws std::runtime_error otherwise).
 Json ParseObject(const std::string& text);
 
 template <FlatRecord T>
 OrderedJson ToJson(const T& record) {
-    OrderedJson o = OrderedJson::object();
-    record.ToFlat(o);
-    return o;
+    return engine::json::ToJson(record);
 }
 
 template <FlatRecord T>
@@ -51,7 +44,7 @@ template <FlatRecord T>
 T FromJson(const Json& j) {
     if (!j.is_object()) throw std::runtime_error("expected a JSON object");
     T record;
-    record.FromFlat(j);
+    engine::json::ReadJsonKeeping(j, record);
     return record;
 }
 

@@ -13,11 +13,7 @@ namespace vorn {
 VornSettingsValues VornSettingsValues::FromJson(const std::string& text) {
     const Json j = engine::ParseJson(text, "SDK settings");
     VornSettingsValues v;
-    flat::Get(j, "appId", v.appId);
-    flat::Get(j, "loginRetry", v.loginRetry);
-    flat::Get(j, "requestTimeOut", v.requestTimeOut);
-    flat::Get(j, "logRuntime", v.logRuntime);
-    flat::Get(j, "autoInit", v.autoInit);
+    engine::json::ReadJsonKeeping(j, v);
     const Json& h = j.at("hosts");
     HostSet hosts;
     hosts.sso = h.at("sso").get<std::string>();

@@ -3,6 +3,7 @@
 // repository holds placeholders only ("VornSettings.json" among the built-in config texts); a
 // deployment names its real file in the VORN_SETTINGS environment variable.
 #include "sdk/DomainHelper.h"
+#include "sdk/VornJson.h"
 
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ struct VornSettingsValues {
     bool logRuntime = false;
     bool autoInit = true;
     HostSet hosts = HostSet::Placeholders();
+
+    // The scalar settings; the hosts are read apart, each one required and checked.
+    friend constexpr auto JsonFieldList(const VornSettingsValues*) {
+        using T = VornSettingsValues;
+        return std::make_tuple(Field("appId", &T::appId), Field("loginRetry", &T::loginRetry),
+                               Field("requestTimeOut", &T::requestTimeOut), Field("logRuntime", &T::logRuntime),
+                               Field("autoInit", &T::autoInit));
+    }
 
     // Throws on unreadable text, on a missing host and on a host that is not an accepted origin.
     static VornSettingsValues FromJson(const std::string& text);

@@ -20,6 +20,7 @@ void Services::Reset() {
     topBar_ = std::make_unique<ITopBar>();
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
+    startup_ = std::make_unique<IStartupSteps>();
 }
 
 }  // namespace game

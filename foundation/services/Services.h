@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
+
 namespace game {
 
 enum class TaskQuestStatus { Start, CanBeDone, Done };
@@ -79,6 +84,20 @@ struct ILoadSteps {
     virtual void LoadAdsData() {}
 };
 
+// Start-up steps owned by the shop: its long-lived managers, the consent form and the first-open
+// advert before the first room. The defaults make every step done at once.
+struct IStartupSteps {
+    virtual ~IStartupSteps() = default;
+    virtual void AddManagers(engine::GameObject& /*managers*/) {}  // on the (switched-off) managers object
+    virtual void ShowConsentForm() {}
+    virtual bool IsConsentDone() { return true; }
+    virtual void SkipFirstOpenAdvert() {}                   // no network: the advert step is over
+    virtual void StartCountDown(engine::Component& /*host*/) {}  // the step's time limit, run on `host`
+    virtual void StartFirstOpenAdvert() {}
+    virtual bool IsFirstOpenAdvertStepOver() { return true; }
+    virtual bool IsFirstOpenAdvertShowing() { return false; }
+};
+
 // The player's class 0..6, which chooses the advertising rules.
 struct IPlayerClass {
     virtual ~IPlayerClass() = default;
@@ -99,6 +118,7 @@ public:
     ITopBar& topBar() { return *topBar_; }
     ILoadSteps& loadSteps() { return *loadSteps_; }
     IPlayerClass& playerClass() { return *playerClass_; }
+    IStartupSteps& startup() { return *startup_; }
 
     void Install(std::unique_ptr<IDailyTasksManager> s) { Set(dailyTasks_, std::move(s)); }
     void Install(std::unique_ptr<IDailyMissionsController> s) { Set(dailyMissions_, std::move(s)); }
@@ -110,6 +130,7 @@ public:
     void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
     void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
     void Install(std::unique_ptr<IPlayerClass> s) { Set(playerClass_, std::move(s)); }
+    void Install(std::unique_ptr<IStartupSteps> s) { Set(startup_, std::move(s)); }
     void Reset();  // back to the do-nothing defaults (tests)
 
 private:
@@ -128,6 +149,7 @@ private:
     std::unique_ptr<ITopBar> topBar_;
     std::unique_ptr<ILoadSteps> loadSteps_;
     std::unique_ptr<IPlayerClass> playerClass_;
+    std::unique_ptr<IStartupSteps> startup_;
 };
 
 }  // namespace game

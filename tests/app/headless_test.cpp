@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "engine/Sprites.h"
+#include "board/ItemIcons.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(HeadlessRunTest, ScriptAndShotWorkWithoutADisplay) {
     for (const char* id : {"204_4_3", "206_4_2"}) {
         const engine::Vec2 c = apptest::DemoPoint(std::string("Panel/Icons/icon_") + id, 540, 960);
         const std::string chain = std::string(id).substr(0, std::string(id).rfind('_'));
-        EXPECT_TRUE(Near(PixelAt(shot, {c.x, c.y + 22}), engine::Sprites::ChainColor(chain), 60)) << id;
+        EXPECT_TRUE(Near(PixelAt(shot, {c.x, c.y + 22}), game::ItemIcons::ChainColor(chain), 60)) << id;
     }
     const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
     EXPECT_TRUE(Near(PixelAt(shot, {button.x - 80, button.y}), 0x4CAF50));

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Sprites.h"
+#include "board/ItemIcons.h"
 #include "engine/ui/Frame.h"
 
 #include <SDL_image.h>
@@ -132,6 +133,7 @@ TEST(SpriteFilesTest, AFileUnderSpritesReplacesTheDrawing) {
     SDL_FreeSurface(s);
     const auto old = Files::DataPath();
     Files::SetDataPath(dir);
+    game::ItemIcons::Register();
     Sprites::SetFileLoader([](const std::filesystem::path& p) { return LoadPicture(p.string()); });
     const auto pic = Sprites::Get("icon_1_1_1");
     ASSERT_TRUE(pic);

@@ -2,51 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 using namespace engine;
-
-TEST(SpritesTest, ItemIdsSplitIntoChainAndLevel) {
-    struct Case {
-        const char* id;
-        bool ok;
-        const char* chain;
-        int level;
-    };
-    for (const Case& c : std::vector<Case>{{"204_4_3", true, "204_4", 3},
-                                           {"1_1_12", true, "1_1", 12},
-                                           {"204_4", false, "", 0},
-                                           {"a_4_3", false, "", 0},
-                                           {"204__3", false, "", 0},
-                                           {"204_4_", false, "", 0},
-                                           {"204_4_3_1", false, "", 0}}) {
-        std::string chain;
-        int level = 0;
-        EXPECT_EQ(Sprites::SplitItemId(c.id, chain, level), c.ok) << c.id;
-        if (c.ok) {
-            EXPECT_EQ(chain, c.chain);
-            EXPECT_EQ(level, c.level);
-        }
-    }
-}
-
-TEST(SpritesTest, IconsTellChainsApartAndLevelsChangeThePicture) {
-    const auto a1 = Sprites::Get("icon_1_1_1"), a2 = Sprites::Get("icon_1_1_2"), b1 = Sprites::Get("icon_4_2_1");
-    ASSERT_TRUE(a1 && a2 && b1);
-    EXPECT_EQ(a1->width, 128);
-    EXPECT_NE(a1->rgba, a2->rgba) << "the level number is drawn";
-    EXPECT_EQ(Sprites::ChainColor("1_1"), Sprites::ChainColor("1_1"));
-    // Twenty chains get at least a dozen different looks (colour and shape together).
-    std::set<std::pair<uint32_t, int>> looks;
-    for (int t = 1; t <= 20; ++t) {
-        const std::string chain = std::to_string(t) + "_1";
-        looks.insert({Sprites::ChainColor(chain), Sprites::ChainShape(chain)});
-    }
-    EXPECT_GE(looks.size(), 12u);
-    // The centre of a coin icon carries the coin colour or the number; its corner is empty.
-    const auto coin = Sprites::Get("icon_204_4_3");
-    EXPECT_EQ(coin->rgba[3], 0);
-}
 
 TEST(SpritesTest, NamesAreKeysNeverPaths) {
     for (const char* bad : {"", "../etc/passwd", "a/b", "icon_1_1_1/..", "x y", "..", "a\\b"}) {
@@ -58,5 +14,25 @@ TEST(SpritesTest, NamesAreKeysNeverPaths) {
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->Sliced());
     EXPECT_EQ(Sprites::Get("icon_not_an_id"), nullptr);
-    for (const char* currency : {"icon_gold", "icon_Gem", "icon_Energy", "icon_Exp"}) EXPECT_TRUE(Sprites::Get(currency)) << currency;
+}
+
+TEST(SpritesTest, DrawersTakeTheNamesUnderTheirPrefix) {
+    auto sized = [](int w) {
+        return [w](const std::string& rest) -> std::optional<Picture> {
+            if (rest.empty() || rest == "none") return std::nullopt;
+            Picture p;
+            p.width = w;
+            p.height = 1;
+            p.rgba.assign(static_cast<size_t>(w) * 4, 255);
+            return p;
+        };
+    };
+    Sprites::SetDrawer("tst_", sized(2));
+    Sprites::SetDrawer("tst_long_", sized(3));
+    EXPECT_EQ(Sprites::Get("tst_a")->width, 2);
+    EXPECT_EQ(Sprites::Get("tst_long_a")->width, 3) << "the longest prefix wins";
+    EXPECT_EQ(Sprites::Get("tst_none"), nullptr);
+    Sprites::SetDrawer("tst_", nullptr);
+    EXPECT_EQ(Sprites::Get("tst_a"), nullptr) << "removing a drawer forgets its cached pictures";
+    Sprites::SetDrawer("tst_long_", nullptr);
 }

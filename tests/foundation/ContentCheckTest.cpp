@@ -2,9 +2,9 @@
 #include "foundation/ContentValidator.h"
 #include "foundation/DataController.h"
 #include "platform/RemoteConfig.h"
-#include "renovation/DecorationState.h"
-#include "shop/Pack.h"
-#include "shop/PlayerClassifyData.h"
+#include "records/DecorationState.h"
+#include "records/Pack.h"
+#include "records/PlayerClassifyData.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "platform/RemoteConfig.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
+#include "shop/ShopServices.h"
 
 #include <optional>
 
@@ -31,6 +32,7 @@ struct StartupFixture : enginetest::EngineFixture {
         platform::Network::SetReachable(true);
         platform::AnalyticsService::Instance().Clear();
         Services::Get().Reset();
+        RegisterShopServices();  // the consent form and the first-open advert, as the app wires them
         AppOpen::overload = AppOpen::firstOpenAds = false;
         GDPRController::doneLoaded = false;
         completed = 0;

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
-#include "foundation/GameData.h"
+#include "records/GameData.h"
 #include "foundation/SaveFiles.h"
 
 #include <iostream>

@@ -1,0 +1,9 @@
+#include "board/BoardServices.h"
+
+#include "board/ItemIcons.h"
+
+namespace game {
+
+void RegisterBoardServices() { ItemIcons::Register(); }
+
+}  // namespace game

@@ -1,0 +1,327 @@
+#pragma once
+// The one JSON codec of every record: each record lists its members once (name and pointer, in
+// declaration order) and the templates below write and read them. Writing keeps that order and
+// always writes every member; reading starts from the record's defaults, overwrites the members
+// present and ignores the rest.
+//
+// A record type R makes its list known by a function found through its own namespace:
+// `constexpr const auto& JsonFieldList(const R*)` returning `std::make_tuple(Field("A", &R::A), ...)`.
+// A namespace with many records usually writes that function once as a template over its own
+// `JsonFields<R>` specialisations.
+#include "engine/JsonText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine::json {
+
+using Json = nlohmann::ordered_json;
+
+// A text whose JSON has a member of the wrong shape (or is no JSON at all).
+class JsonFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class C, class M>
+struct FieldRef {
+    std::string_view name;
+    M C::*member;
+};
+
+template <class C, class M>
+constexpr FieldRef<C, M> Field(std::string_view name, M C::*member) {
+    return {name, member};
+}
+
+template <class T>
+concept JsonRecord = requires { JsonFieldList(static_cast<const T*>(nullptr)); };
+
+// The double whose shortest text is the float's shortest text, so 5.99f is written as 5.99.
+double FloatForJson(float value);
+// The decimal text of a JSON number, for lenient reading of numbers into text members.
+std::string NumberText(const Json& j);
+
+template <class T>
+Json ToJson(const T& value);
+template <class T>
+void ReadJson(const Json& j, T& out, const std::string& path);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+[[noreturn]] void Fail(const std::string& path, const char* expected, const Json& got);
+
+template <class Int>
+Int ReadInteger(const Json& j, const std::string& path) {
+    if (j.is_number_integer() || j.is_number_unsigned()) {
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) Fail(path, "a number in range", j);
+            return static_cast<Int>(v);
+        }
+        const auto v = j.get<std::int64_t>();
+        if (v < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
+            v > static_cast<std::int64_t>(std::numeric_limits<Int>::max()))
+            Fail(path, "a number in range", j);
+        return static_cast<Int>(v);
+    }
+    if (j.is_number_float()) {
+        // Lenient: an integer member given a fraction keeps its whole part.
+        const double d = j.get<double>();
+        if (!(d >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+              d <= static_cast<double>(std::numeric_limits<Int>::max())))
+            Fail(path, "a number in range", j);
+        return static_cast<Int>(d);
+    }
+    Fail(path, "a number", j);
+}
+
+}  // namespace detail
+
+template <class T>
+Json ToJson(const T& value) {
+    if constexpr (JsonRecord<T>) {
+        Json out = Json::object();
+        std::apply([&](const auto&... f) { ((out[std::string(f.name)] = ToJson(value.*(f.member))), ...); },
+                   JsonFieldList(static_cast<const T*>(nullptr)));
+        return out;
+    } else if constexpr (detail::IsOptional<T>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (detail::IsVector<T>::value) {
+        Json out = Json::array();
+        for (const auto& e : value) out.push_back(ToJson(e));
+        return out;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return Json(FloatForJson(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return Json(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return Json(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        return Json(value);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        return Json(value);
+    }
+}
+
+template <class T>
+void ReadJson(const Json& j, T& out, const std::string& path) {
+    if constexpr (JsonRecord<T>) {
+        if (j.is_null()) return;
+        if (!j.is_object()) detail::Fail(path, "an object", j);
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        const auto it = j.find(std::string(f.name));
+                        if (it != j.end()) ReadJson(*it, out.*(f.member), path + "." + std::string(f.name));
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        typename T::value_type inner{};
+        ReadJson(j, inner, path);
+        out = std::move(inner);
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.clear();
+        if (j.is_null()) return;
+        if (!j.is_array()) detail::Fail(path, "an array", j);
+        out.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type e{};
+            ReadJson(j[i], e, path + "[" + std::to_string(i) + "]");
+            out.push_back(std::move(e));
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) detail::Fail(path, "true or false", j);
+        out = j.get<bool>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) detail::Fail(path, "a number", j);
+        const double d = j.get<double>();
+        // Converting a double beyond the float range is undefined; such a member is malformed.
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            detail::Fail(path, "a number in range", j);
+        out = static_cast<T>(d);
+    } else if constexpr (std::is_enum_v<T>) {
+        out = static_cast<T>(detail::ReadInteger<std::underlying_type_t<T>>(j, path));
+    } else if constexpr (std::is_integral_v<T>) {
+        out = detail::ReadInteger<T>(j, path);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (j.is_string()) {
+            out = j.get<std::string>();
+        } else if (j.is_null()) {
+            out.clear();
+        } else if (j.is_number()) {
+            out = NumberText(j);  // lenient: a number where a text belongs becomes its decimal text
+        } else {
+            detail::Fail(path, "a text", j);
+        }
+    }
+}
+
+// Reads only what has the member's own kind: a member that is absent or of another kind keeps its
+// value (a null text becomes ""), and an integer out of the member's range counts as another kind.
+// Never throws. For a peer whose answers may carry members of other kinds than ours.
+template <class T, class AnyJson>
+void ReadJsonKeeping(const AnyJson& j, T& out) {
+    if constexpr (JsonRecord<T>) {
+        if (!j.is_object()) return;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        const auto it = j.find(std::string(f.name));
+                        if (it != j.end()) ReadJsonKeeping(*it, out.*(f.member));
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        typename T::value_type inner = out ? *out : typename T::value_type{};
+        ReadJsonKeeping(j, inner);
+        out = std::move(inner);
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!j.is_array()) return;
+        T read;
+        read.reserve(j.size());
+        for (const auto& element : j) {
+            typename T::value_type e{};
+            ReadJsonKeeping(element, e);
+            read.push_back(std::move(e));
+        }
+        out = std::move(read);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (j.is_boolean()) out = j.template get<bool>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return;
+        const double d = j.template get<double>();
+        if (d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max()))
+            out = static_cast<T>(d);
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+        using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        if (j.is_number_unsigned()) {
+            const auto v = j.template get<std::uint64_t>();
+            if (std::in_range<Int>(v)) out = static_cast<T>(v);
+        } else if (j.is_number_integer()) {
+            const auto v = j.template get<std::int64_t>();
+            if (std::in_range<Int>(v)) out = static_cast<T>(v);
+        }
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (j.is_string()) out = j.template get<std::string>();
+        else if (j.is_null()) out.clear();
+    }
+}
+
+// Parses `text` and reads it into a new T (its defaults first). Throws JsonFormatError.
+Json ParseJsonText(const std::string& text, const std::string& what);
+
+template <class T>
+T FromJsonText(const std::string& text, const std::string& what) {
+    T out{};
+    ReadJson(ParseJsonText(text, what), out, what);
+    return out;
+}
+
+template <class T>
+T FromJson(const Json& j, const std::string& what) {
+    T out{};
+    ReadJson(j, out, what);
+    return out;
+}
+
+// Appends the compact text of `value` straight from the record, with no JSON tree in between:
+// byte for byte what ToJson(value).dump() gives. Throws JsonFormatError on a text member that is
+// not UTF-8.
+template <class T>
+void AppendJsonText(std::string& out, const T& value) {
+    if constexpr (JsonRecord<T>) {
+        out.push_back('{');
+        bool first = true;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        if (!first) out.push_back(',');
+                        first = false;
+                        engine::AppendJsonString(out, f.name);
+                        out.push_back(':');
+                        AppendJsonText(out, value.*(f.member));
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+        out.push_back('}');
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (value)
+            AppendJsonText(out, *value);
+        else
+            out += "null";
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.push_back('[');
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i) out.push_back(',');
+            AppendJsonText(out, value[i]);
+        }
+        out.push_back(']');
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, float>) {
+        engine::AppendJsonNumber(out, FloatForJson(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        engine::AppendJsonNumber(out, value);
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendJsonText(out, static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (!engine::AppendJsonString(out, value)) throw JsonFormatError("a text that is not UTF-8 cannot be saved");
+    }
+}
+
+// Compact text, members in declaration order.
+template <class T>
+std::string ToJsonText(const T& value) {
+    std::string out;
+    out.reserve(4096);
+    AppendJsonText(out, value);
+    return out;
+}
+
+}  // namespace engine::json

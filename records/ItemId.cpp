@@ -1,0 +1,47 @@
+#include "records/ItemId.h"
+
+#include <charconv>
+#include <vector>
+
+namespace game::itemid {
+
+namespace {
+std::vector<std::string> Split(const std::string& id) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t sep; (sep = id.find('_', start)) != std::string::npos; start = sep + 1) parts.push_back(id.substr(start, sep - start));
+    parts.push_back(id.substr(start));
+    return parts;
+}
+
+std::optional<int> ToInt(const std::string& s) {
+    int v = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+std::optional<Parts> Parse(const std::string& id) {
+    const auto parts = Split(id);
+    if (parts.size() != 3) return std::nullopt;
+    const auto a = ToInt(parts[0]), b = ToInt(parts[1]), c = ToInt(parts[2]);
+    if (!a || !b || !c) return std::nullopt;
+    return Parts{*a, *b, *c};
+}
+
+std::string TypePart(const std::string& id) {
+    const auto parts = Split(id);
+    return parts.size() >= 2 ? parts[1] : "";
+}
+
+std::string Root(const std::string& id) {
+    const auto parts = Split(id);
+    return parts.size() >= 2 ? parts[0] + "_" + parts[1] : "";
+}
+
+std::string Make(int itemTypeId, int itemType, int itemLevel) {
+    return std::to_string(itemTypeId) + "_" + std::to_string(itemType) + "_" + std::to_string(itemLevel);
+}
+
+}  // namespace game::itemid
