@@ -5,7 +5,7 @@
 #include "engine/Settings.h"
 #include "foundation/ConfigLoader.h"
 #include "foundation/DataController.h"
-#include "foundation/TestIdCollection.h"
+#include "records/TestIdCollection.h"
 #include "foundation/Utils.h"
 #include "foundation/services/Services.h"
 #include "platform/AnalyticsService.h"

@@ -1,6 +1,6 @@
 // The save text is written straight from the record and scrambled in one pass: both must give
 // exactly the bytes the tree-and-UTF-16 way always gave, or stored saves would change.
-#include "foundation/GameData.h"
+#include "records/GameData.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/Utils.h"
 
