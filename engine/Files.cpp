@@ -148,7 +148,10 @@ bool Files::Append(const fs::path& path, const std::string& bytes) {
 bool Files::MoveAside(const fs::path& path, const fs::path& aside, int keep) {
     auto numbered = [&](int n) {
         fs::path p = aside;
-        if (n > 0) p += "." + std::to_string(n);
+        if (n > 0) {
+            p += ".";
+            p += std::to_string(n);
+        }
         return p;
     };
     std::error_code ec;

@@ -29,6 +29,20 @@ Json ParseJsonText(const std::string& text, const std::string& what) {
 }
 
 namespace detail {
+std::string PathText(const PathPart& path) {
+    if (!path.parent) return path.root ? *path.root : std::string();
+    std::string out = PathText(*path.parent);
+    if (!path.member.empty()) {
+        out += '.';
+        out += path.member;
+    } else {
+        out += '[';
+        out += std::to_string(path.index);
+        out += ']';
+    }
+    return out;
+}
+
 void Fail(const std::string& path, const char* expected, const Json& got) {
     // A short view of what was found: never the whole of a large text, array or object.
     std::string shown;

@@ -74,7 +74,11 @@ std::string Excerpt(std::string_view text, size_t maxChars) {
         ++chars;
     }
     std::string out = ValidUtf8(text.substr(0, end));
-    if (end < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (end < text.size()) {
+        out += "... (";
+        out += std::to_string(text.size());
+        out += " bytes)";
+    }
     return out;
 }
 

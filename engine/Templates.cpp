@@ -317,7 +317,7 @@ GameObject* Templates::Build(const Json& node, GameObject* parent, TemplateConte
     static const std::set<std::string> kKeys = {"name", "active", "rect", "components", "children", "template"};
     const TreeLevel level;
     ctx.where = "node '" + Excerpt(path, 200) + "'";
-    if (TreeDepth() > kMaxTreeDepth) ctx.Fail("objects nest deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+    if (TreeDepth() > kMaxTreeDepth) ctx.Fail(std::string("objects nest deeper than ") + std::to_string(kMaxTreeDepth) + " levels");
     if (!node.is_object()) ctx.Fail("a node must be an object");
     for (const auto& [k, v] : node.items())
         if (!kKeys.count(k)) ctx.Fail("unknown node key '" + k + "'");

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -150,15 +151,43 @@ std::string Utils::XOROperator(const std::string& input, const std::string& key)
         return u;
     };
     auto cont = [&](size_t j) { return j < n && (static_cast<unsigned char>(input[j]) & 0xC0) == 0x80; };
+    const bool asciiKey = std::all_of(k.begin(), k.end(), [](char16_t u) { return u < 0x80; });
+    // For ASCII runs: the key repeated to a whole number of key lengths (at least 512 bytes), plus
+    // one more key length so that a run may start at any key position.
+    std::string pattern;
+    size_t patternPeriod = 0;
+    if (asciiKey) {
+        const size_t reps = (512 + klen - 1) / klen;
+        patternPeriod = reps * klen;
+        pattern.resize(patternPeriod + klen);
+        for (size_t j = 0; j < pattern.size(); ++j) pattern[j] = static_cast<char>(k[j % klen]);
+    }
     size_t i = 0;
     while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(input[i]);
-        if (c < 0x80 && !pendingHigh && (c ^ k[ki]) < 0x80) {
-            out.push_back(static_cast<char>(c ^ k[ki]));
-            if (++ki == klen) ki = 0;
-            ++i;
-            continue;
+        if (asciiKey && !pendingHigh) {
+            // A run of ASCII stays ASCII under an ASCII key: XOR the bytes in place.
+            size_t end = i;
+            while (end < n && static_cast<unsigned char>(input[end]) < 0x80) ++end;
+            if (end > i) {
+                const size_t at = out.size();
+                out.resize(at + (end - i));
+                char* dst = out.data() + at;
+                const char* src = input.data() + i;
+                size_t left = end - i;
+                while (left > 0) {
+                    const size_t chunk = std::min(left, patternPeriod);
+                    const char* key = pattern.data() + ki;
+                    for (size_t j = 0; j < chunk; ++j) dst[j] = static_cast<char>(src[j] ^ key[j]);
+                    ki = (ki + chunk) % klen;
+                    dst += chunk;
+                    src += chunk;
+                    left -= chunk;
+                }
+                i = end;
+                if (i == n) break;
+            }
         }
+        const unsigned char c = static_cast<unsigned char>(input[i]);
         // The decoding rules of ToUtf16, unit by unit.
         uint32_t cp = 0xFFFD;
         size_t len = 1;
