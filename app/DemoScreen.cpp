@@ -1,5 +1,7 @@
 #include "app/DemoScreen.h"
 
+#include "progression/ProgressionScreens.h"
+
 #include "foundation/Startup.h"
 
 #include "engine/Log.h"
@@ -20,6 +22,7 @@ void DemoScreen::OnClickPlay() {
 
 void RegisterAppComponents() {
     game::RegisterGameComponents();
+    game::RegisterProgressionScreens();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)
