@@ -56,34 +56,44 @@ int Utils::GetHours(float seconds) { return ToolHelper::GetHours(seconds); }
 int Utils::GetMinutes(float seconds) { return ToolHelper::GetMinutes(seconds); }
 int Utils::GetSeconds(float seconds) { return ToolHelper::GetSeconds(seconds); }
 
+namespace {
+// The code point at s[i] as the scramble reads text: a malformed sequence is one U+FFFD for its
+// first byte; surrogate units written on their own come back as themselves. `len` gets its length.
+uint32_t DecodeUtf8(const std::string& s, size_t i, size_t& len) {
+    const size_t n = s.size();
+    auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    len = 1;
+    if (c < 0x80) return c;
+    if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
+        len = 2;
+        const uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        return cp < 0x80 ? 0xFFFD : cp;
+    }
+    if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
+        len = 3;
+        const uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        return cp < 0x800 ? 0xFFFD : cp;
+    }
+    if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+        len = 4;
+        const uint32_t cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                            ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+        return cp < 0x10000 || cp > 0x10FFFF ? 0xFFFD : cp;
+    }
+    return 0xFFFD;
+}
+}  // namespace
+
 std::u16string Utils::ToUtf16(const std::string& s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
     const size_t n = s.size();
-    auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
     while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = 0xFFFD;
         size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
-            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            len = 2;
-            if (cp < 0x80) cp = 0xFFFD;
-        } else if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
-            // Surrogate units written on their own come back as themselves.
-            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            len = 3;
-            if (cp < 0x800) cp = 0xFFFD;
-        } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
-        }
+        uint32_t cp = DecodeUtf8(s, i, len);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -150,7 +160,6 @@ std::string Utils::XOROperator(const std::string& input, const std::string& key)
         if (++ki == klen) ki = 0;
         return u;
     };
-    auto cont = [&](size_t j) { return j < n && (static_cast<unsigned char>(input[j]) & 0xC0) == 0x80; };
     const bool asciiKey = std::all_of(k.begin(), k.end(), [](char16_t u) { return u < 0x80; });
     // For ASCII runs: the key repeated to a whole number of key lengths (at least 512 bytes), plus
     // one more key length so that a run may start at any key position.
@@ -187,27 +196,8 @@ std::string Utils::XOROperator(const std::string& input, const std::string& key)
                 if (i == n) break;
             }
         }
-        const unsigned char c = static_cast<unsigned char>(input[i]);
-        // The decoding rules of ToUtf16, unit by unit.
-        uint32_t cp = 0xFFFD;
         size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
-            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(input[i + 1]) & 0x3Fu);
-            len = 2;
-            if (cp < 0x80) cp = 0xFFFD;
-        } else if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
-            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(input[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(input[i + 2]) & 0x3Fu);
-            len = 3;
-            if (cp < 0x800) cp = 0xFFFD;
-        } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(input[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(input[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(input[i + 3]) & 0x3Fu);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
-        }
+        uint32_t cp = DecodeUtf8(input, i, len);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             emit(scrambled(0xD800 + (cp >> 10)));
