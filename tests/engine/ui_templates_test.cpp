@@ -119,7 +119,7 @@ TEST_F(TemplatesTest, UnknownNamesFailAndLeaveNothingBehind) {
         {"depth",
          [](Json& j) {
              Json* node = &j["children"][0];
-             for (int i = 0; i < 300; ++i) node = &((*node)["children"] = Json::array({{{"name", "n" + std::to_string(i)}}}))[0];
+             for (int i = 0; i < 300; ++i) node = &((*node)["children"] = Json::array({{{"name", std::to_string(i)}}}))[0];
          },
          "objects nest deeper than 100 levels"},
     };
