@@ -5,6 +5,10 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
+#include "foundation/SaveFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +60,40 @@ void BM_SaveLateGame(benchmark::State& state) {
     state.SetLabel(std::to_string(std::filesystem::file_size(game.dir / "data.dat")) + " bytes");
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMillisecond);
+
+// The floor a save cannot go under: the same bytes written, fsynced and renamed over the file
+// (and the folder fsynced), with no record, text or scramble work.
+void BM_RawWriteSameBytes(benchmark::State& state) {
+    Game game;
+    const auto file = game.dir / "raw.dat";
+    const auto tmp = game.dir / "raw.dat.tmp";
+    const std::string bytes = *engine::Files::ReadAll(game.dir / "data.dat");
+    for (auto _ : state) {
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write");
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(tmp.c_str(), file.c_str());
+        const int dfd = ::open(game.dir.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    state.SetLabel(std::to_string(bytes.size()) + " bytes");
+}
+BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
+
+// What a start does with the main save before the backup write: read, check, unscramble, parse,
+// validate.
+void BM_ReadValidateLateGame(benchmark::State& state) {
+    Game game;
+    const auto path = game.dir / "data.dat";
+    for (auto _ : state) {
+        const auto text = game::SaveFiles::Read(path);
+        const game::GameData record = game::GameData::FromJsonText(*text);
+        benchmark::DoNotOptimize(game::DataController::ValidationFailures(record, 1));
+    }
+}
+BENCHMARK(BM_ReadValidateLateGame)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLateGame(benchmark::State& state) {
     Game game;

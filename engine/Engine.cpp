@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ bool Engine::Guard(const char* what, const std::function<void()>& f) {
         f();
         return true;
     } catch (const std::exception& e) {
-        Log().error("{} failed: {}", what, e.what());
+        Log().error("{} failed: {}", what, Excerpt(e.what(), 300));
     } catch (...) {
         Log().error("{} failed with an unknown error", what);
     }

@@ -3,7 +3,10 @@
 #include "engine/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
@@ -46,6 +49,11 @@ bool WriteAllFd(int fd, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+// Past a file-size limit a write fails with EFBIG instead of the process being killed by SIGXFSZ.
+void IgnoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 void SyncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -93,10 +101,83 @@ std::optional<std::string> Files::ReadAll(const fs::path& path) {
     return std::move(out).str();
 }
 
+std::optional<std::string> Files::ReadRegular(const fs::path& path, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP) return fail(path.filename().string() + " is a symbolic link, not a file");
+        return fail("cannot open " + path.filename().string() + ": " + std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return fail(path.filename().string() + (folder ? " is a folder, not a file" : " is not a regular file"));
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail("cannot read " + path.filename().string() + ": " + std::strerror(err));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool Files::Append(const fs::path& path, const std::string& bytes) {
+    IgnoreFileSizeSignal();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool ok = WriteAllFd(fd, bytes);
+    ::close(fd);
+    return ok;
+}
+
+bool Files::MoveAside(const fs::path& path, const fs::path& aside, int keep) {
+    auto numbered = [&](int n) {
+        fs::path p = aside;
+        if (n > 0) {
+            p += ".";
+            p += std::to_string(n);
+        }
+        return p;
+    };
+    std::error_code ec;
+    // The oldest goes; rename never follows a link, remove_all removes a link itself.
+    if (keep < 1) keep = 1;
+    fs::remove_all(numbered(keep - 1), ec);
+    for (int n = keep - 2; n >= 0; --n) {
+        if (fs::symlink_status(numbered(n), ec).type() == fs::file_type::not_found) continue;
+        if (::rename(numbered(n).c_str(), numbered(n + 1).c_str()) != 0) fs::remove_all(numbered(n), ec);
+    }
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        Log().error("cannot move {} aside: {}", path.filename().string(), std::strerror(errno));
+        return false;
+    }
+    SyncDirectory(path.parent_path());
+    return true;
+}
+
 bool Files::WriteAtomic(const fs::path& path, const std::string& bytes) {
+    IgnoreFileSizeSignal();
     fs::path tmp = path;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever a crash or someone else left under the temporary name goes first (a link is
+    // removed, not followed); the new file must then be ours alone.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log().error("cannot write {}: {}", tmp.string(), std::strerror(errno));
         return false;

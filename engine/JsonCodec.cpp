@@ -1,5 +1,7 @@
 #include "engine/JsonCodec.h"
 
+#include "engine/JsonText.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -20,16 +22,39 @@ std::string NumberText(const Json& j) {
 
 Json ParseJsonText(const std::string& text, const std::string& what) {
     try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonFormatError(what + ": not valid JSON (" + e.what() + ")");
+        return engine::ParseJson<Json>(text, what);
+    } catch (const engine::JsonTextError& e) {
+        throw JsonFormatError(e.what());
     }
 }
 
 namespace detail {
+std::string PathText(const PathPart& path) {
+    if (!path.parent) return path.root ? *path.root : std::string();
+    std::string out = PathText(*path.parent);
+    if (!path.member.empty()) {
+        out += '.';
+        out += path.member;
+    } else {
+        out += '[';
+        out += std::to_string(path.index);
+        out += ']';
+    }
+    return out;
+}
+
 void Fail(const std::string& path, const char* expected, const Json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    // A short view of what was found: never the whole of a large text, array or object.
+    std::string shown;
+    if (got.is_string()) {
+        shown = "\"" + engine::Excerpt(got.get_ref<const std::string&>(), 40) + "\"";
+    } else if (got.is_array()) {
+        shown = "a list of " + std::to_string(got.size());
+    } else if (got.is_object()) {
+        shown = "an object of " + std::to_string(got.size()) + " members";
+    } else {
+        shown = got.dump();
+    }
     throw JsonFormatError(path + ": expected " + expected + ", found " + shown);
 }
 }  // namespace detail

@@ -8,8 +8,11 @@
 // `constexpr const auto& JsonFieldList(const R*)` returning `std::make_tuple(Field("A", &R::A), ...)`.
 // A namespace with many records usually writes that function once as a template over its own
 // `JsonFields<R>` specialisations.
+#include "engine/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -68,8 +71,22 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 
 [[noreturn]] void Fail(const std::string& path, const char* expected, const Json& got);
 
-template <class Int>
-Int ReadInteger(const Json& j, const std::string& path) {
+// Where a value sits in the text being read ("GameData.IIDOnBoard[3].ID"), put together only
+// when a message needs it: reading allocates nothing for paths.
+struct PathPart {
+    const PathPart* parent = nullptr;
+    const std::string* root = nullptr;  // the outermost part only
+    std::string_view member;            // ".member", or
+    size_t index = 0;                   // "[index]" when member is empty
+};
+std::string PathText(const PathPart& path);
+[[noreturn]] inline void Fail(const PathPart& path, const char* expected, const Json& got) { Fail(PathText(path), expected, got); }
+
+template <class T>
+void ReadAt(const Json& j, T& out, const PathPart& path);
+
+template <class Int, class Path>
+Int ReadInteger(const Json& j, const Path& path) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
         if (j.is_number_unsigned()) {
             const auto v = j.get<std::uint64_t>();
@@ -84,10 +101,12 @@ Int ReadInteger(const Json& j, const std::string& path) {
     }
     if (j.is_number_float()) {
         // Lenient: an integer member given a fraction keeps its whole part.
+        // The bounds are powers of two and exact as doubles; the upper one is excluded, since the
+        // double nearest the maximum may lie just above it.
         const double d = j.get<double>();
-        if (!(d >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-              d <= static_cast<double>(std::numeric_limits<Int>::max())))
-            Fail(path, "a number in range", j);
+        constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+        constexpr double above = std::is_signed_v<Int> ? -lowest : 2.0 * static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1);
+        if (!(d > lowest - 1.0 && d < above)) Fail(path, "a number in range", j);
         return static_cast<Int>(d);
     }
     Fail(path, "a number", j);
@@ -126,15 +145,20 @@ Json ToJson(const T& value) {
 
 template <class T>
 void ReadJson(const Json& j, T& out, const std::string& path) {
+    detail::ReadAt(j, out, detail::PathPart{nullptr, &path, {}, 0});
+}
+
+template <class T>
+void detail::ReadAt(const Json& j, T& out, const PathPart& path) {
     if constexpr (JsonRecord<T>) {
         if (j.is_null()) return;
-        if (!j.is_object()) detail::Fail(path, "an object", j);
+        if (!j.is_object()) Fail(path, "an object", j);
         std::apply(
             [&](const auto&... f) {
                 (
                     [&] {
-                        const auto it = j.find(std::string(f.name));
-                        if (it != j.end()) ReadJson(*it, out.*(f.member), path + "." + std::string(f.name));
+                        const auto it = j.find(f.name);
+                        if (it != j.end()) ReadAt(*it, out.*(f.member), PathPart{&path, nullptr, f.name, 0});
                     }(),
                     ...);
             },
@@ -145,32 +169,32 @@ void ReadJson(const Json& j, T& out, const std::string& path) {
             return;
         }
         typename T::value_type inner{};
-        ReadJson(j, inner, path);
+        ReadAt(j, inner, path);
         out = std::move(inner);
     } else if constexpr (detail::IsVector<T>::value) {
         out.clear();
         if (j.is_null()) return;
-        if (!j.is_array()) detail::Fail(path, "an array", j);
+        if (!j.is_array()) Fail(path, "an array", j);
         out.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             typename T::value_type e{};
-            ReadJson(j[i], e, path + "[" + std::to_string(i) + "]");
+            ReadAt(j[i], e, PathPart{&path, nullptr, {}, i});
             out.push_back(std::move(e));
         }
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) detail::Fail(path, "true or false", j);
+        if (!j.is_boolean()) Fail(path, "true or false", j);
         out = j.get<bool>();
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) detail::Fail(path, "a number", j);
+        if (!j.is_number()) Fail(path, "a number", j);
         const double d = j.get<double>();
         // Converting a double beyond the float range is undefined; such a member is malformed.
         if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
-            detail::Fail(path, "a number in range", j);
+            Fail(path, "a number in range", j);
         out = static_cast<T>(d);
     } else if constexpr (std::is_enum_v<T>) {
-        out = static_cast<T>(detail::ReadInteger<std::underlying_type_t<T>>(j, path));
+        out = static_cast<T>(ReadInteger<std::underlying_type_t<T>>(j, path));
     } else if constexpr (std::is_integral_v<T>) {
-        out = detail::ReadInteger<T>(j, path);
+        out = ReadInteger<T>(j, path);
     } else {
         static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
         if (j.is_string()) {
@@ -180,7 +204,7 @@ void ReadJson(const Json& j, T& out, const std::string& path) {
         } else if (j.is_number()) {
             out = NumberText(j);  // lenient: a number where a text belongs becomes its decimal text
         } else {
-            detail::Fail(path, "a text", j);
+            Fail(path, "a text", j);
         }
     }
 }
@@ -260,10 +284,68 @@ T FromJson(const Json& j, const std::string& what) {
     return out;
 }
 
+// Appends the compact text of `value` straight from the record, with no JSON tree in between:
+// byte for byte what ToJson(value).dump() gives. Throws JsonFormatError on a text member that is
+// not UTF-8.
+template <class T>
+void AppendJsonText(std::string& out, const T& value) {
+    if constexpr (JsonRecord<T>) {
+        out.push_back('{');
+        bool first = true;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        if (!first) out.push_back(',');
+                        first = false;
+                        engine::AppendJsonString(out, f.name);
+                        out.push_back(':');
+                        AppendJsonText(out, value.*(f.member));
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+        out.push_back('}');
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (value)
+            AppendJsonText(out, *value);
+        else
+            out += "null";
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.push_back('[');
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i) out.push_back(',');
+            AppendJsonText(out, value[i]);
+        }
+        out.push_back(']');
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, float>) {
+        engine::AppendJsonNumber(out, FloatForJson(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        engine::AppendJsonNumber(out, value);
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendJsonText(out, static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (!engine::AppendJsonString(out, value)) throw JsonFormatError("a text that is not UTF-8 cannot be saved");
+    }
+}
+
 // Compact text, members in declaration order.
 template <class T>
 std::string ToJsonText(const T& value) {
-    return ToJson(value).dump();
+    // Texts of one record type are about as long each time: start with room for the last one.
+    static thread_local size_t lastSize = 256;
+    std::string out;
+    out.reserve(lastSize + lastSize / 8);
+    AppendJsonText(out, value);
+    lastSize = out.size();
+    return out;
 }
 
 }  // namespace engine::json

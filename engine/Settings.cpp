@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include "engine/Files.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -15,26 +16,31 @@ void Settings::Open(const std::filesystem::path& folder) {
     values_.clear();
     auto text = Files::ReadAll(file_);
     if (!text) return;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto doc = TryParseJson(*text, kFileName);
+    if (!doc || !doc->is_object()) {
         Log().error("settings file {} is unreadable; starting with empty settings", file_.string());
         return;
     }
-    for (auto& [key, entry] : doc.items()) {
-        if (!entry.is_object() || !entry.contains("type") || !entry.contains("value")) continue;
-        const auto type = entry["type"].get<std::string>();
-        const auto& v = entry["value"];
+    for (auto& [key, entry] : doc->items()) {
+        const auto type = entry.is_object() ? entry.find("type") : entry.end();
+        const auto valueAt = entry.is_object() ? entry.find("value") : entry.end();
+        if (!entry.is_object() || type == entry.end() || valueAt == entry.end() || !type->is_string()) {
+            Log().warn("settings: entry \"{}\" is malformed ({}); skipped", Excerpt(key, 60), Excerpt(entry.dump(), 60));
+            continue;
+        }
+        const auto& v = *valueAt;
         Value value{};
-        if (type == "int" && v.is_number_integer()) {
+        if (*type == "int" && v.is_number_integer()) {
             value.type = Value::Type::Int;
             value.i = v.get<long long>();
-        } else if (type == "float" && v.is_number()) {
+        } else if (*type == "float" && v.is_number()) {
             value.type = Value::Type::Float;
             value.f = v.get<double>();
-        } else if (type == "string" && v.is_string()) {
+        } else if (*type == "string" && v.is_string()) {
             value.type = Value::Type::String;
             value.s = v.get<std::string>();
         } else {
+            Log().warn("settings: entry \"{}\" is malformed ({}); skipped", Excerpt(key, 60), Excerpt(entry.dump(), 60));
             continue;
         }
         values_[key] = std::move(value);

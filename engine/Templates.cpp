@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/SkeletalFigure.h"
 #include "engine/Sprites.h"
@@ -30,6 +31,19 @@ std::map<std::string, Json>& Cache() {
     return cache;
 }
 constexpr int kMaxNesting = 16;
+// Objects within objects, counted across nested templates: the building recursion stays shallow
+// whatever a template text holds.
+constexpr int kMaxTreeDepth = 100;
+int& TreeDepth() {
+    static int depth = 0;
+    return depth;
+}
+struct TreeLevel {
+    TreeLevel() { ++TreeDepth(); }
+    ~TreeLevel() { --TreeDepth(); }
+    TreeLevel(const TreeLevel&) = delete;
+    TreeLevel& operator=(const TreeLevel&) = delete;
+};
 }  // namespace
 
 // ---- Context ----
@@ -227,8 +241,12 @@ const Json& Templates::Load(const std::string& name) {
     if (!Sprites::IsValidName(name)) throw TemplateError("'" + name + "' is not a template name");
     auto text = Assets::LoadFile("templates/" + name + ".json");
     if (!text) throw TemplateError("no template '" + name + "'");
-    Json parsed = Json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) throw TemplateError("template '" + name + "' is not valid JSON");
+    Json parsed;
+    try {
+        parsed = ParseJson<Json>(*text, "template '" + name + "'");
+    } catch (const JsonTextError& e) {
+        throw TemplateError(e.what());
+    }
     return cache[name] = std::move(parsed);
 }
 
@@ -296,7 +314,9 @@ void AddComponents(const Json& list, GameObject& go, TemplateContext& ctx) {
 
 GameObject* Templates::Build(const Json& node, GameObject* parent, TemplateContext& ctx, const std::string& path) {
     static const std::set<std::string> kKeys = {"name", "active", "rect", "components", "children", "template"};
-    ctx.where = "node '" + path + "'";
+    const TreeLevel level;
+    ctx.where = "node '" + Excerpt(path, 200) + "'";
+    if (TreeDepth() > kMaxTreeDepth) ctx.Fail(std::string("objects nest deeper than ") + std::to_string(kMaxTreeDepth) + " levels");
     if (!node.is_object()) ctx.Fail("a node must be an object");
     for (const auto& [k, v] : node.items())
         if (!kKeys.count(k)) ctx.Fail("unknown node key '" + k + "'");

@@ -97,7 +97,7 @@ std::optional<Json> LoadJson(const ContentSource& source, const std::string& nam
     const auto text = source(name);
     if (!text) return std::nullopt;
     try {
-        return Json::parse(*text);
+        return ParseJsonText(*text, name);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -157,7 +157,7 @@ void CheckValidItemdatabase::Check(const ContentSource& source, ValidationReport
         const std::string where = "item " + r.ID;
         if (!r.IsChainEnd()) CheckItemID(r.MergeID, "MergeID ", where, report);
         if (!r.DropItem.empty()) {
-            int total = 0;
+            long long total = 0;  // wide enough for any number of int weights' worth of sums
             bool numeric = true;
             for (const auto& e : r.DropItem) {
                 CheckItemID(e.Key, "DropItem ", where, report);
@@ -349,7 +349,7 @@ private:
                 if (r.DropItem[i].Key != r.DropItemPoint[i].Key)
                     report_.Error(where + ": DropItemPoint is not in the order of DropItem");
             if (!r.SubTypeDrop.empty()) {
-                int total = 0;
+                long long total = 0;
                 for (const auto& e : r.SubTypeDrop) total += ToInt(e.Value).value_or(-1000);
                 if (total != 100) report_.Error("Invalid " + r.ID + " SubTypeDrop Total");
                 if (r.MaxSubTypeCanDrop() <= 0 || r.SubTypeRecharge <= 0)
@@ -367,7 +367,7 @@ private:
             if (!r.IsChainEnd()) {
                 const auto next = byId_.find(r.MergeID);
                 if (next != byId_.end() &&
-                    (next->second->ItemTypeID != r.ItemTypeID || next->second->ItemLevel != r.ItemLevel + 1))
+                    (next->second->ItemTypeID != r.ItemTypeID || next->second->ItemLevel != static_cast<long long>(r.ItemLevel) + 1))
                     report_.Error(where + ": MergeID " + r.MergeID + " is not the next level of the same family");
             }
         }
@@ -556,11 +556,11 @@ private:
         if (!levels) return;
         std::set<std::string> required;
         std::map<int, int> furnitureLevel;  // a level-up resets its furniture's skins, bought ones too
-        int expected = 1;
+        long long expected = 1;
         for (const auto& l : *levels) {
             const std::string where = "level " + std::to_string(l.Level);
             if (l.Level != expected) report_.Error(where + ": levels must run 1, 2, 3... (expected " + std::to_string(expected) + ")");
-            expected = l.Level + 1;
+            expected = static_cast<long long>(l.Level) + 1;
             if (l.Level == 1 && (!l.TaskRequire || l.TaskRequire->empty())) report_.Error(where + ": level 1 needs orders");
             if (l.TaskRequire) {
                 for (const auto& id : *l.TaskRequire) {
@@ -619,11 +619,11 @@ private:
 
     void CheckMilestonesAndDiscovery() {
         if (const auto ms = Get<std::vector<MilestonesData>>("Milestones_Data")) {
-            int expected = 1;
+            long long expected = 1;
             for (const auto& m : *ms) {
                 const std::string where = "milestone " + std::to_string(m.ID);
                 if (m.ID != expected) report_.Error(where + ": milestones must run 1, 2, 3...");
-                expected = m.ID + 1;
+                expected = static_cast<long long>(m.ID) + 1;
                 for (const auto& r : m.Rewards) Reward(r, false, where);
             }
             if (ms->empty()) report_.Error("Milestones_Data: no milestone");
@@ -827,7 +827,7 @@ private:
         const auto text = source_(name);
         if (!text) return;
         try {
-            const Json raw = Json::parse(*text);
+            const Json raw = ParseJsonText(*text, name);
             UnknownMembers(raw, ToJson(FromJsonText<T>(*text, name)), name);
         } catch (const std::exception&) {
             // reported where the text is loaded

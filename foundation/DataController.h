@@ -218,6 +218,10 @@ public:
     bool IsNull() override;
 
 private:
+    // The live record was read from the main save during this load (so rejecting it rejects that file).
+    bool recordFromMainSave_ = false;
+    // The save time the restored backup came with, for this load's day test.
+    std::optional<double> restoredSaveTime_;
     std::unique_ptr<GameData> gameData;
     TimerSubscription clockSubscription_;
 };

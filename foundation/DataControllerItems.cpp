@@ -94,9 +94,9 @@ void DataController::AddItemInQueue(IngameItemData item, bool autoInit) {
 
 void DataController::RemoveItemInQueue(const IngameItemData* item) {
     auto& queue = gameData->ListItemInQueue;
-    const bool inQueue = std::any_of(queue.begin(), queue.end(), [&](const IngameItemData& i) { return &i == item; });
-    if (inQueue && item->ID == kBoardSwitchId) {
-        // The queue never offers a second switch to the other board.
+    if (item && item->ID == kBoardSwitchId) {
+        // The queue never offers a second switch to the other board: every queued switch goes,
+        // whether or not the record given is itself one of them (it is, then, among those removed).
         std::erase_if(queue, [](const IngameItemData& i) { return i.ID == kBoardSwitchId; });
     } else {
         EraseByIdentity(queue, item);

@@ -2,7 +2,9 @@
 // and what a new player gets.
 #include "foundation/DataController.h"
 
+#include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/FirebaseServiceController.h"
@@ -36,7 +38,14 @@ bool DataController::SaveData(bool postData) {
     shouldPostData = postData;
     const double previous = gameData->SaveTime;
     gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-    if (!SaveFiles::Write(dataPath, gameData->ToJsonText())) {
+    bool written = false;
+    try {
+        written = SaveFiles::Write(dataPath, gameData->ToJsonText());
+    } catch (const std::exception& e) {
+        // A record that cannot become a save text (a text member that is not UTF-8, say).
+        engine::Log().error("SaveData: the record cannot be written as a save: {}", engine::Excerpt(e.what(), 200));
+    }
+    if (!written) {
         engine::Log().error("SaveData failed: the record stays as it was in memory");
         gameData->SaveTime = previous;
         return false;
@@ -51,44 +60,80 @@ bool DataController::SaveData(bool postData) {
     return true;
 }
 
+namespace {
+// Something (a file, a folder, a link, even a dangling one) is at `path`.
+bool Present(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+std::string CurrentError() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+}  // namespace
+
 void DataController::LoadLocalData() {
     if (dataPath.empty()) SetUpDataPaths();
-    if (std::filesystem::exists(dataPath)) {
+    recordFromMainSave_ = false;
+    restoredSaveTime_.reset();
+    if (Present(dataPath)) {
         engine::Log().info("LoadLocalData()");
         std::string text;
         try {
-            auto read = SaveFiles::Read(dataPath);
-            if (!read) throw std::runtime_error("the save file cannot be read");
-            text = *read;
+            std::string why;
+            auto read = SaveFiles::Read(dataPath, &why);
+            if (!read) throw JsonFormatError(why);
+            text = std::move(*read);
             SetGameData(ParseSave(text));
-        } catch (const std::exception& e) {
-            engine::Log().error("{}", e.what());
-            SaveFiles::KeepBadCopy(dataPath);
-            FirebaseServiceController::LogErrorDeserializeData(text, e.what());
+            recordFromMainSave_ = true;
+        } catch (...) {
+            // Whatever went wrong, the file is kept aside and the backup is tried; nothing on this
+            // path may throw out of the load.
+            const std::string error = CurrentError();
+            engine::Log().error("{}", engine::Excerpt(error, 200));
+            SaveFiles::KeepAside(dataPath);
+            engine::Engine::Guard("ErrorDeserializeData", [&] { FirebaseServiceController::LogErrorDeserializeData(text, error); });
             ResetGameDataFromBackUp();
         }
-        ApplyOfflineEnergy();
-        CheckDataValid();
-        ReSetListGameCurrentTasks();
-        ReCheckGameTask();
-        auto& settings = engine::Settings::Instance();
-        if (settings.GetInt(kDeviceLevelKey, 1) < gameData->Level) {
-            settings.SetInt(kDeviceLevelKey, gameData->Level);
-            settings.Save();
-        }
-        auto& daily = Services::Get().dailyTasks();
-        daily.SetUpListItemTaskRequiredType();
-        if (ToolHelper::IsPassNextDay(gameData->SaveTime)) {
-            gameData->ListFreeGift.clear();
-            daily.ResetNewDayData();
-            gameData->ListIAPDaily.clear();
-            gameData->FreeType = -1;
-        } else {
-            if (!gameData->ListCurrentDailyTasks.empty())
-                daily.CheckDailyTaskTimeOut();
-            else
-                daily.ResetDailyTask();
-            if (gameData->ListDailyMission.empty()) Services::Get().dailyMissions().ReSetDailyMissions();
+        try {
+            ApplyOfflineEnergy();
+            CheckDataValid();
+            ReSetListGameCurrentTasks();
+            ReCheckGameTask();
+            auto& settings = engine::Settings::Instance();
+            if (settings.GetInt(kDeviceLevelKey, 1) < gameData->Level) {
+                settings.SetInt(kDeviceLevelKey, gameData->Level);
+                settings.Save();
+            }
+            auto& daily = Services::Get().dailyTasks();
+            daily.SetUpListItemTaskRequiredType();
+            // A restored backup is judged by the day it was taken, not by the save that just wrote it
+            // back: yesterday's daily purchases and free gifts must not stay used.
+            if (ToolHelper::IsPassNextDay(restoredSaveTime_.value_or(gameData->SaveTime))) {
+                gameData->ListFreeGift.clear();
+                daily.ResetNewDayData();
+                gameData->ListIAPDaily.clear();
+                gameData->FreeType = -1;
+            } else {
+                if (!gameData->ListCurrentDailyTasks.empty())
+                    daily.CheckDailyTaskTimeOut();
+                else
+                    daily.ResetDailyTask();
+                if (gameData->ListDailyMission.empty()) Services::Get().dailyMissions().ReSetDailyMissions();
+            }
+        } catch (...) {
+            const std::string error = CurrentError();
+            engine::Log().error("LoadLocalData: {}", engine::Excerpt(error, 200));
+            if (recordFromMainSave_) {
+                SaveFiles::KeepAside(dataPath);
+                ResetGameDataFromBackUp();
+            }
         }
     } else {
         ResetGameDataFromBackUp();
@@ -128,32 +173,46 @@ bool DataController::CheckDataValid() {
     const bool valid = failures.empty();
     if (!valid) {
         engine::Log().warn("data is invalid");
+        // A rejected main save is kept before the restore writes over it.
+        if (recordFromMainSave_) SaveFiles::KeepAside(dataPath);
         ResetGameDataFromBackUp();
         return false;
     }
     engine::Log().info("data is Valid");
     const double saveTime = gameData->SaveTime;
     gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-    if (!SaveFiles::Write(dataPathBackUp, gameData->ToJsonText())) engine::Log().error("the backup could not be written");
+    bool written = false;
+    try {
+        written = SaveFiles::Write(dataPathBackUp, gameData->ToJsonText());
+    } catch (const std::exception& e) {
+        engine::Log().error("the backup cannot be built: {}", engine::Excerpt(e.what(), 200));
+    }
+    if (!written) engine::Log().error("the backup could not be written");
     gameData->SaveTime = saveTime;
     return true;
 }
 
 void DataController::ResetGameDataFromBackUp() {
     if (dataPathBackUp.empty()) SetUpDataPaths();
-    if (std::filesystem::exists(dataPathBackUp)) {
+    recordFromMainSave_ = false;
+    if (Present(dataPathBackUp)) {
         try {
-            auto text = SaveFiles::Read(dataPathBackUp);
-            if (!text) throw std::runtime_error("the backup cannot be read");
-            SetGameData(ParseSave(*text));
-            FirebaseServiceController::LogUsingBackUpData(*text);
+            std::string why;
+            auto text = SaveFiles::Read(dataPathBackUp, &why);
+            if (!text) throw JsonFormatError(why);
+            GameData restored = ParseSave(*text);
+            const double takenAt = restored.SaveTime;
+            SetGameData(std::move(restored));
+            engine::Engine::Guard("UsingBackUpData", [&] { FirebaseServiceController::LogUsingBackUpData(*text); });
             auto& settings = engine::Settings::Instance();
             settings.SetInt(kDeviceLevelKey, gameData->Level);
             settings.Save();
             SaveData(false);
+            restoredSaveTime_ = takenAt;
             return;
-        } catch (const std::exception& e) {
-            engine::Log().error("backup unusable: {}", e.what());
+        } catch (...) {
+            engine::Log().error("backup unusable: {}", engine::Excerpt(CurrentError(), 200));
+            SaveFiles::KeepAside(dataPathBackUp);
         }
     }
     ResetData();
@@ -174,7 +233,16 @@ void DataController::ResetData() {
     SetGold(Gold() + 10);
     Services::Get().dailyTasks().ResetDailyTask();
     Services::Get().dailyMissions().ReSetDailyMissions();
+    recordFromMainSave_ = false;
+    restoredSaveTime_.reset();
     SaveData(false);
+    // This device now holds a level-1 player: a higher level stored for an earlier player would
+    // reject every save of the new one at the next start and make yet another new player.
+    auto& settings = engine::Settings::Instance();
+    if (settings.GetInt(kDeviceLevelKey, 1) != gameData->Level) {
+        settings.SetInt(kDeviceLevelKey, gameData->Level);
+        settings.Save();
+    }
 }
 
 }  // namespace game

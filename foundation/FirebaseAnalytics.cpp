@@ -1,8 +1,11 @@
 // The analytics half of the Firebase facade: one operation per event, fixed names and parameters.
 #include "foundation/FirebaseServiceController.h"
 
+#include "engine/JsonText.h"
 #include "engine/Settings.h"
+#include "foundation/ConfigLoader.h"
 #include "foundation/DataController.h"
+#include "records/TestIdCollection.h"
 #include "foundation/Utils.h"
 #include "foundation/services/Services.h"
 #include "platform/AnalyticsService.h"
@@ -10,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace game {
@@ -33,19 +37,25 @@ int PlayerLevel() {
 // Cut at a character boundary so the excerpt stays valid text.
 std::string FirstCharacters(const std::string& text, size_t count) {
     std::u16string units = Utils::ToUtf16(text);
-    if (units.size() <= count) return text;
-    size_t cut = count;
-    if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] < 0xDC00) --cut;
-    return Utils::ToUtf8(units.substr(0, cut));
+    size_t cut = std::min(count, units.size());
+    if (cut > 0 && cut < units.size() && units[cut - 1] >= 0xD800 && units[cut - 1] < 0xDC00) --cut;
+    // Outside text may hold bytes that are not UTF-8 (or encoded surrogate halves): replaced.
+    return engine::ValidUtf8(Utils::ToUtf8(units.substr(0, cut)));
 }
 }  // namespace
 
 bool FirebaseServiceController::isTestDevide = false;
 
 bool FirebaseServiceController::IsTestDevice() {
-    auto* self = Instance();
-    const std::string ids = self ? self->GetPlayTestIds() : ChooseText("test_ids", false).text;
-    isTestDevide = ids.find(platform::DeviceInfo::DeviceId()) != std::string::npos;
+    // The parsed list: an id that is only part of another listed id (or of the text around the
+    // list) is no match.
+    isTestDevide = false;
+    try {
+        const auto list = LoadConfig<TestIdCollection>("test_ids");
+        isTestDevide = std::find(list.ids.begin(), list.ids.end(), platform::DeviceInfo::DeviceId()) != list.ids.end();
+    } catch (const std::exception&) {
+        // logged where the text was refused; no list, no test device
+    }
     return isTestDevide;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/FirebaseServiceController.h"
 
 #include "engine/Assets.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "platform/RemoteConfig.h"
 
@@ -72,7 +73,11 @@ ConfigText FirebaseServiceController::ChooseText(const std::string& key, bool te
     out.builtInName = row->builtIn ? row->builtIn : "";
     if (!(testMode && row->skippedInTestMode)) {
         const auto remote = platform::RemoteConfig::Instance().GetValue(key);
-        if (key == "First_Board_Data" || key == "First_Board_Data1") engine::Log().info("{} remote: {}", key, remote.text);
+        if (key == "First_Board_Data" || key == "First_Board_Data1") {
+            // A remote text is outside input of any size: the info line quotes its beginning only.
+            engine::Log().info("{} remote: {}", key, engine::Excerpt(remote.text, 100));
+            engine::Log().debug("{} remote (whole): {}", key, engine::ValidUtf8(remote.text));
+        }
         bool usable = remote.hasValue && !remote.text.empty();
         if (key == "test_ids") usable = remote.text.size() > kTestIdsMinRemoteLength;
         if (usable) {

@@ -7,8 +7,8 @@
 namespace game {
 
 void NewDayServices::RunNewDayReset() {
+    // The daily-order manager's new-day reset restarts the daily missions itself.
     engine::Engine::Guard("new-day reset: daily orders", [] { Services::Get().dailyTasks().ResetNewDayData(); });
-    engine::Engine::Guard("new-day reset: daily missions", [] { Services::Get().dailyMissions().ReSetDailyMissions(); });
     auto* dc = game::DataController::Instance();
     if (!dc) return;
     engine::Engine::Guard("new-day reset: daily purchase counts", [dc] { dc->GetGameData().ListIAPDaily.clear(); });

@@ -1,6 +1,7 @@
 #include "foundation/SaveFiles.h"
 
 #include "engine/Files.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "foundation/Utils.h"
 
@@ -27,26 +28,28 @@ bool SaveFiles::Write(const std::filesystem::path& path, const std::string& json
     return engine::Files::WriteAtomic(path, Scramble(json));
 }
 
-std::optional<std::string> SaveFiles::Read(const std::filesystem::path& path) {
-    auto bytes = engine::Files::ReadAll(path);
+std::optional<std::string> SaveFiles::Read(const std::filesystem::path& path, std::string* why) {
+    auto bytes = engine::Files::ReadRegular(path, why);
     if (!bytes) return std::nullopt;
     if (bytes->rfind("\xEF\xBB\xBF", 0) == 0) bytes->erase(0, 3);
-    // Bytes that are not UTF-8 cannot have come from us: count the file as unreadable.
-    if (Utils::ToUtf8(Utils::ToUtf16(*bytes)) != *bytes) {
-        engine::Log().error("{} is not a text file", path.filename().string());
+    // A scrambled save is always UTF-8 without surrogate halves (the key's units are ASCII):
+    // other bytes cannot have come from us, so the file counts as unreadable.
+    if (!engine::IsValidUtf8(*bytes)) {
+        if (why) *why = path.filename().string() + " is not a text file";
         return std::nullopt;
     }
     return Scramble(*bytes);
 }
 
-void SaveFiles::KeepBadCopy(const std::filesystem::path& mainFile) {
-    std::error_code ec;
-    const auto bad = mainFile.parent_path() / kBadCopy;
-    std::filesystem::copy_file(mainFile, bad, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        engine::Log().error("cannot keep a copy of the unreadable save: {}", ec.message());
-    else
-        engine::Log().warn("unreadable save kept as {}", bad.string());
+void SaveFiles::KeepAside(const std::filesystem::path& file) {
+    try {
+        std::filesystem::path aside = file;
+        aside += ".bad";
+        if (engine::Files::MoveAside(file, aside, kBadCopiesKept))
+            engine::Log().warn("rejected save kept as {}", aside.filename().string());
+    } catch (const std::exception& e) {
+        engine::Log().error("cannot keep the rejected save aside: {}", e.what());
+    }
 }
 
 }  // namespace game

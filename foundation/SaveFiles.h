@@ -12,6 +12,9 @@ public:
     static constexpr const char* kMainFile = "data.dat";
     static constexpr const char* kBackupFile = "dataBackUp.dat";
     static constexpr const char* kBadCopy = "data.dat.bad";
+    static constexpr const char* kBadBackupCopy = "dataBackUp.dat.bad";
+    // Rejected files kept aside: the newest as kBadCopy, older ones as kBadCopy.1, .2.
+    static constexpr int kBadCopiesKept = 3;
     static constexpr const char* kDefaultKey = "SweetChef";
     static constexpr const char* kKeyVariable = "MERGEGAME_SAVE_KEY";
 
@@ -22,10 +25,12 @@ public:
     static std::string Scramble(const std::string& text);  // also unscrambles
     // Scrambles and writes atomically; false (logged) when the file could not be written.
     static bool Write(const std::filesystem::path& path, const std::string& json);
-    // Reads and unscrambles; nullopt when the file cannot be read.
-    static std::optional<std::string> Read(const std::filesystem::path& path);
-    // Keeps a copy of an unreadable main save before anything overwrites it.
-    static void KeepBadCopy(const std::filesystem::path& mainFile);
+    // Reads and unscrambles; nullopt (the reason in `why`) when the file cannot be read: missing,
+    // not a regular file (a folder, a link), or bytes that cannot have been written by a save.
+    static std::optional<std::string> Read(const std::filesystem::path& path, std::string* why = nullptr);
+    // Moves a rejected save file aside (as "<name>.bad", keeping the newest few) before anything
+    // replaces it. Never throws.
+    static void KeepAside(const std::filesystem::path& file);
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace platform {
 
@@ -29,9 +28,10 @@ void AnalyticsService::LogEvent(const std::string& name, std::vector<AnalyticsPa
         }
         line["params"] = ps;
         line["user_properties"] = event.userProperties;
-        std::ofstream out(engine::Files::PersistentDataPath() / "analytics.log", std::ios::app | std::ios::binary);
-        if (out) out << line.dump() << '\n';
-        else engine::Log().warn("analytics.log cannot be written");
+        // Parameters may carry outside text: bytes that are not UTF-8 are replaced, never thrown on.
+        const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+        if (!engine::Files::Append(engine::Files::PersistentDataPath() / "analytics.log", text))
+            engine::Log().warn("analytics.log cannot be written");
     }
     events_.push_back(std::move(event));
 }

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +54,17 @@ RemoteConfig::FileContent RemoteConfig::ReadFile() const {
     const auto path = engine::Files::PersistentDataPath() / kFileName;
     const auto text = engine::Files::ReadAll(path);
     if (!text) return out;  // no file: the service simply has no values
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    // The file holds every remote text, so it may be larger than any one of them.
+    engine::JsonLimits limits;
+    limits.maxBytes = 4 * engine::JsonLimits::kDefaultMaxBytes;
+    nlohmann::json j;
+    try {
+        j = engine::ParseJson(*text, kFileName, limits);
+    } catch (const engine::JsonTextError& e) {
+        out.error = e.what();
+        engine::LogRefusedJson(out.error);
+        return out;
+    }
     if (!j.is_object()) {
         out.error = std::string(kFileName) + " is not a JSON object";
         return out;
@@ -66,7 +77,8 @@ RemoteConfig::FileContent RemoteConfig::ReadFile() const {
         } else if (key == "fetch_fails" && value.is_boolean()) {
             out.fetchFails = value.get<bool>();
         } else {
-            engine::Log().warn("{}: member \"{}\" is neither a text value nor a known setting; ignored", kFileName, key);
+            engine::Log().warn("{}: member \"{}\" is neither a text value nor a known setting; ignored", kFileName,
+                               engine::Excerpt(key, 60));
         }
     }
     // "deps_status" is a text member, so it arrives among the values; it is a knob, not a value.

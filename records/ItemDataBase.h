@@ -3,6 +3,7 @@
 #include "records/JsonCodec.h"
 #include "records/KeyValue.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,13 @@ public:
     std::string DropItemLastID;
     int BoardConfig = 0;
 
-    int MaxItemCanDrop() const { return NumberDropPerStack * MaxStack; }
-    int MaxSubTypeCanDrop() const { return MaxStackSubType * DropPerStackSubType; }
+    // Products of two content numbers, held at the int range instead of overflowing.
+    int MaxItemCanDrop() const { return SaturatedProduct(NumberDropPerStack, MaxStack); }
+    int MaxSubTypeCanDrop() const { return SaturatedProduct(MaxStackSubType, DropPerStackSubType); }
+    static int SaturatedProduct(int a, int b) {
+        const long long p = static_cast<long long>(a) * b;
+        return p > INT_MAX ? INT_MAX : p < INT_MIN ? INT_MIN : static_cast<int>(p);
+    }
     bool CanDropItem() const { return ItemType == 2 || ItemType == 3 || ItemType == 5 || ItemType == 7; }
     // Bubble chance in percent of this kind; list entries the configuration lacks count as 0.
     int GetDropDoubleBubblePercent(bool isTaskConditionContainItem, const DoubleBubbleConfig& config) const;

@@ -1,5 +1,6 @@
 #include "sdk/Serializer.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 
@@ -33,7 +34,7 @@ std::optional<std::string> StringFormatter::Deserialize(const std::string& bytes
 }
 
 void LogDeserializeFailure(const std::string& typeName, const std::string& message) {
-    engine::Log().error("Failed to VornSerializer Deserialize {} error: ${}", typeName, message);
+    engine::Log().error("Failed to VornSerializer Deserialize {} error: ${}", typeName, engine::Excerpt(message, 200));
 }
 
 std::string EventBatchBody(const std::vector<EventItem>& events) {

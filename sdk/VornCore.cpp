@@ -1,5 +1,6 @@
 #include "sdk/VornCore.h"
 
+#include "engine/JsonText.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornDuration.h"
 
@@ -213,7 +214,7 @@ SendOutcome VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& 
             return SendOutcome::NeedsSession;
         }
         const std::string reason = answered ? response.reasonPhrase : response.error;
-        if (logOn) engine::Log().error("{}", reason.empty() ? std::string("request failed") : reason);
+        if (logOn) engine::Log().error("{}", reason.empty() ? std::string("request failed") : engine::Excerpt(reason, 200));
         if (errorCallback) errorCallback();
     } catch (const std::exception& e) {
         if (errorCallback) errorCallback();

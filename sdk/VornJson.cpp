@@ -1,5 +1,7 @@
 #include "sdk/VornJson.h"
 
+#include "engine/JsonText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,15 +11,13 @@ namespace vorn {
 
 namespace {
 
+// The engine's bounded reading of outside JSON (size, depth, numbers beyond a double), with the
+// SDK's own depth.
 template <class J>
 J ParseWithDepthBound(const std::string& text) {
-    typename J::parser_callback_t bound = [](int depth, typename J::parse_event_t event, J&) {
-        if (event == J::parse_event_t::object_start || event == J::parse_event_t::array_start) {
-            if (depth >= kMaxJsonDepth) throw std::out_of_range("JSON text nested deeper than " + std::to_string(kMaxJsonDepth));
-        }
-        return true;
-    };
-    return J::parse(text, bound);
+    engine::JsonLimits limits;
+    limits.maxDepth = kMaxJsonDepth;
+    return engine::ParseJson<J>(text, "server answer", limits);
 }
 
 }  // namespace

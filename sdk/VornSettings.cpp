@@ -1,5 +1,7 @@
 #include "sdk/VornSettings.h"
 
+#include "engine/JsonText.h"
+
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -9,7 +11,7 @@
 namespace vorn {
 
 VornSettingsValues VornSettingsValues::FromJson(const std::string& text) {
-    const Json j = ParseBounded(text);
+    const Json j = engine::ParseJson(text, "SDK settings");
     VornSettingsValues v;
     engine::json::ReadJsonKeeping(j, v);
     const Json& h = j.at("hosts");

@@ -116,6 +116,12 @@ TEST_F(TemplatesTest, UnknownNamesFailAndLeaveNothingBehind) {
         {"field type", [](Json& j) { j["components"][0]["speed"] = "fast"; }, "expects a number"},
         {"enum", [](Json& j) { j["children"][1]["components"][0]["imageType"] = "Tiled"; }, "no value 'Tiled'"},
         {"rect", [](Json& j) { j["rect"]["width"] = 3; }, "unknown rect key"},
+        {"depth",
+         [](Json& j) {
+             Json* node = &j["children"][0];
+             for (int i = 0; i < 300; ++i) node = &((*node)["children"] = Json::array({{{"name", std::to_string(i)}}}))[0];
+         },
+         "objects nest deeper than 100 levels"},
     };
     for (const auto& c : cases) {
         Json j = Panel();

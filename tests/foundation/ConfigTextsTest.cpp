@@ -122,6 +122,20 @@ TEST_F(ConfigTexts, SpecialGettersAndLiveopsFallbackFolder) {
     EXPECT_FALSE(firebase.GetEnableGiftCodeIOS());
 }
 
+// A remote text is outside input of any size: logs quote its beginning, and one that does not
+// parse (here a megabyte of an unterminated text) falls back to the built-in text.
+TEST_F(ConfigTexts, LargeRemoteTextsAreQuotedOnlyInPart) {
+    Write("First_Board_Data", R"([{"ID":"1_1_1"}])");
+    SetRemote({{"First_Board_Data", "[\"" + std::string(1 << 20, 'x')}});
+    engine::LogCapture log;
+    const auto board = LoadConfig<std::vector<IngameItemData>>("First_Board_Data");
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0].ID, "1_1_1");
+    EXPECT_TRUE(log.Contains("First_Board_Data remote: [\"xxx"));
+    EXPECT_TRUE(log.Contains("the remote text does not parse"));
+    for (const auto& line : log.Lines()) EXPECT_LT(line.size(), 1000u);
+}
+
 TEST_F(ConfigTexts, BrokenBuiltInStopsTheLoadWithOneLineNamingTheKey) {
     Write("task_data", "[{broken");
     engine::LogCapture log;

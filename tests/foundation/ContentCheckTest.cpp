@@ -47,6 +47,27 @@ TEST(ContentCheck, DropWeightsOf99FailWithTheValidatorsMessage) {
     EXPECT_FALSE(CheckContent(FolderContent(kFixtures + "weights99")).ok());
 }
 
+// Weights and charges at the edge of the int range are totals that do not add up, not overflows.
+TEST(ContentCheck, SumsBeyondTheIntRangeAreErrorsNotOverflows) {
+    const std::string items = R"([{"ID":"1_2_1","ItemTypeID":1,"ItemType":2,"ItemLevel":1,"MergeID":"1_2_2",
+        "DropItem":[{"Key":"1_2_2","Value":"2147483647"},{"Key":"1_2_2","Value":"2147483647"}],
+        "DropItemPoint":[{"Key":"1_2_2","Value":"1"}],
+        "SubTypeDrop":[{"Key":"1_2_2","Value":"2147483647"},{"Key":"1_2_2","Value":"2147483647"}],
+        "NumberDropPerStack":2147483647,"MaxStack":2147483647,"MaxStackSubType":-2147483648,"DropPerStackSubType":2},
+        {"ID":"1_2_2","ItemTypeID":1,"ItemType":2,"ItemLevel":2147483647}])";
+    const ContentSource pack = FolderContent(kPack);
+    const ContentSource source = [&](const std::string& name) -> std::optional<std::string> {
+        return name == "Item_Data" ? std::optional<std::string>(items) : pack(name);
+    };
+    ValidationReport report;
+    CheckValidItemdatabase validator;
+    validator.Check(source, report);
+    EXPECT_EQ(CountErrors(report, "Invalid 1_2_1 DropItemPoint Total"), 1) << report.Text();
+    const ValidationReport full = CheckContent(source);
+    EXPECT_EQ(CountErrors(full, "Invalid 1_2_1 SubTypeDrop Total"), 1) << full.Text();
+    EXPECT_FALSE(full.ok());
+}
+
 TEST(ContentCheck, OrderNamingAnUnknownItemFailsNamingBothIds) {
     ValidationReport report;
     CheckValidItemdatabase items;

@@ -52,9 +52,21 @@ TEST_F(DataFixture, TestDevicesSendNoGuideOrAdEvents) {
     auto* firebase = engine::GameObject::Create("Firebase")->AddComponent<FirebaseServiceController>();
     firebase->isTestMode = true;  // built-in texts only
     auto& a = platform::AnalyticsService::Instance();
-    for (bool listed : {false, true}) {
-        const std::string ids = listed ? platform::DeviceInfo::DeviceId() : std::string("nobody-here");
-        std::ofstream(content / "config" / "test_ids") << "{\"ids\":[\"" << ids << "\"]}";
+    const std::string id = platform::DeviceInfo::DeviceId();
+    const struct {
+        std::string text;
+        bool listed;
+    } cases[] = {
+        {R"({"ids":["nobody-here"]})", false},
+        {R"({"ids":[")" + id + R"("]})", true},
+        {R"({"ids":["other",")" + id + R"("]})", true},
+        // Only a listed id counts: not an id within a longer one, nor the text around the list.
+        {R"({"ids":["x)" + id + R"(y"]})", false},
+        {R"({"ids":[],"note":")" + id + R"("})", false},
+    };
+    for (const auto& [text, listed] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(content / "config" / "test_ids") << text;
         a.Clear();
         FirebaseServiceController::LogUserGuideByStep("1_game_start");
         FirebaseServiceController::LogAdsView("Ad_Bubble");

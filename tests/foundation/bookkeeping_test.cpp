@@ -140,6 +140,13 @@ TEST_F(DataFixture, BoardQueueAndInventoryBookkeeping) {
     dc->RemoveItemInQueue(&d.ListItemInQueue.front());
     ASSERT_EQ(dc->CountItemInQueue(), 1);
     EXPECT_EQ(d.ListItemInQueue.front().ID, "204_4_1");
+    // A switch record that is not itself queued (a copy, say) still removes every queued switch.
+    dc->AddItemInQueue(IngameItemData("901_10_1", {}), false);
+    dc->AddItemInQueue(IngameItemData("901_10_1", {}), false);
+    const IngameItemData copy("901_10_1", {});
+    dc->RemoveItemInQueue(&copy);
+    ASSERT_EQ(dc->CountItemInQueue(), 1);
+    EXPECT_EQ(d.ListItemInQueue.front().ID, "204_4_1");
 
     EXPECT_EQ(dc->GetListLinkedItemTypeID(12), (std::vector<int>{30, 32}));
     d.CurrentUnlockChest = "chest-1";

@@ -32,8 +32,9 @@ TEST_F(DataFixture, LoadTable) {
         {"corrupt main with backup", Main::Corrupt, Backup::Level2, 0, 2, false, true, true, 2},
         {"corrupt main without backup", Main::Corrupt, Backup::None, 0, 1, true, true, true, 1},
         {"empty file", Main::Empty, Backup::Level2, 0, 2, false, true, true, 2},
-        {"board 0 empty", Main::EmptyBoard, Backup::Level2, 0, 2, false, false, true, 2},
-        {"level below the device level", Main::Level7, Backup::Level8, 9, 8, false, false, true, 8},
+        // A readable save that fails validation is kept aside too before the backup replaces it.
+        {"board 0 empty", Main::EmptyBoard, Backup::Level2, 0, 2, false, true, true, 2},
+        {"level below the device level", Main::Level7, Backup::Level8, 9, 8, false, true, true, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,7 +117,8 @@ TEST_F(TimerTest, TimeScaleZeroGivesNoTicksButTheMidnightCheckRuns) {
 TEST_F(TimerAtMidnightTest, ConsecutiveTicksThroughMidnightResetOnce) {
     StartClock();
     eng->StepFor(5, 0.25);
-    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions"}));
+    // The daily-order manager restarts the missions itself: the clock never restarts them a second time.
+    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders"}));
     EXPECT_DOUBLE_EQ(timer->UnixTimeStampMidnight, Stamp(2026, 12, 29, 23, 59, 59));
 
     // And exactly once the following day.
@@ -239,12 +240,16 @@ TEST_F(TimerAtMidnightTest, FailingNewDayStepIsLoggedAndTheRestRun) {
     struct Broken : IDailyTasksManager {
         void ResetNewDayData() override { throw std::runtime_error("orders table missing"); }
     };
+    auto* dc = GameObject::Create("Data")->AddComponent<game::DataController>();
     LogCapture log;
     StartClock();
+    eng->StepFor(5, 0.25);  // a working first midnight
     Services::Get().Install(std::make_unique<Broken>());
-    eng->StepFor(86401, 1.0);
+    dc->GetGameData().FreeType = 3;
+    eng->StepFor(86400, 1.0);
     EXPECT_TRUE(log.Contains("orders table missing"));
-    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders", "missions", "missions"}));
+    EXPECT_EQ(newDay->calls, (std::vector<std::string>{"orders"}));  // the working first day's
+    EXPECT_EQ(dc->GetGameData().FreeType, -1);  // the steps after the failing one still ran
 }
 
 TEST_F(TimerAtMidnightTest, MidnightClearsTodaysPurchaseCountsAndFreeGiftType) {

@@ -67,6 +67,14 @@ TEST(ItemDataBaseTest, DropOperationsAndBubbleChance) {
     item.MaxStack = 2;
     item.ItemLevel = 4;
     EXPECT_EQ(item.MaxItemCanDrop(), 8);
+    // Content numbers whose product leaves the int range are held at its ends.
+    ItemDataBase huge;
+    huge.NumberDropPerStack = 2147483647;
+    huge.MaxStack = 3;
+    huge.MaxStackSubType = -2147483647;
+    huge.DropPerStackSubType = 2;
+    EXPECT_EQ(huge.MaxItemCanDrop(), 2147483647);
+    EXPECT_EQ(huge.MaxSubTypeCanDrop(), -2147483647 - 1);
     const std::vector<std::pair<int, bool>> canDrop = {{1, false}, {2, true}, {3, true}, {4, false}, {5, true},
                                                        {6, false}, {7, true}, {8, false}, {9, false}, {10, false}};
     for (auto [type, expected] : canDrop) {
