@@ -1,6 +1,7 @@
 #include "app/DemoScreen.h"
 
 #include "board/BoardRegistration.h"
+#include "progression/ProgressionScreens.h"
 
 #include "foundation/Startup.h"
 
@@ -23,6 +24,7 @@ void DemoScreen::OnClickPlay() {
 void RegisterAppComponents() {
     game::RegisterGameComponents();
     game::RegisterBoard();
+    game::RegisterProgressionScreens();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)
