@@ -92,9 +92,6 @@ struct IBoardScene {
 struct ITopBar {
     virtual ~ITopBar() = default;
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
-    // A currency earned on the board flies from a world point to its counter ("coin", "gem",
-    // "energy", "unlimited_energy").
-    virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
 // Panels that the top bar and other screens open but that their own subsystems build (shop, energy
@@ -165,7 +162,6 @@ struct IBoardHosts {
     virtual ~IBoardHosts() = default;
     virtual void ShowTutorial(const std::string& /*key*/) {}
     virtual void SetUpOrderStrip() {}
-    virtual void ShowBuyEnergy() {}
     // The shop's item-pack offer after a merge into the item.
     virtual void SpawnItemPack(const std::string& /*itemId*/) {}
 };
