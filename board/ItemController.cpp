@@ -54,6 +54,17 @@ void ItemController::SetUpItemStatusNone() {
     itemType8Config = nullptr;
     if (itemDataBase->ItemType == 8) {
         if (auto* dc = DataController::Instance()) itemType8Config = dc->GetType8Config(r->ID);
+        if (!ItemTy8EffectControllerRef) {
+            const ResourceHelper* res = ResourceHelper::Instance();
+            engine::GameObject* go =
+                SpawnFromBoardPool(res ? res->itemType8EffectTemplate : "ItemType8Effect", &gameObject());
+            if (go) ItemTy8EffectControllerRef = engine::Handle<ItemTy8EffectController>(go->GetComponent<ItemTy8EffectController>());
+        }
+        if (ItemTy8EffectController* marker = ItemTy8EffectControllerRef.Get()) marker->SetUpData(itemType8Config);
+        r = GetIngameItemData();
+        if (!r) return;
+    } else {
+        ReleaseRecipeMarker();
     }
     if (itemDataBase->ItemType == 9 && r->UnlockStart == 0) {
         r->UnlockStart = 1;
@@ -127,7 +138,16 @@ void ItemController::UnLockSealCarton() {
 
 // ---- Removal ----
 
+void ItemController::ReleaseRecipeMarker() {
+    if (ItemTy8EffectController* marker = ItemTy8EffectControllerRef.Get()) {
+        marker->Release();
+        SmartPool::Despawn(&marker->gameObject());
+    }
+    ItemTy8EffectControllerRef.Reset();
+}
+
 void ItemController::OnRemove() {
+    ReleaseRecipeMarker();
     BaseItemController::OnRemove();
     if (engine::GameObject* next = NextInfor.Get()) engine::Engine::Get().Destroy(next);
     NextInfor.Reset();
