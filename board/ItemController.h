@@ -42,6 +42,7 @@ protected:
     std::string GetInitItemID(const std::string& root) override;
     void OnReplacing() override { ReleaseRecipeMarker(); }
 
+public:
     // Steps of the drag end.
     void DropIntoInventory();
     void ChangePointAfterDrag(IHolder* cell);

@@ -40,6 +40,15 @@ private:
 
 bool Exists(const char* p) { return std::filesystem::exists(p); }
 
+// Waits up to `tenths` tenths of a second for a text to appear in a file.
+bool WaitFor(const std::filesystem::path& file, const std::string& text, int tenths) {
+    for (int i = 0; i < tenths; ++i) {
+        if (apptest::ReadFile(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // A virtual X display for one test; `name` is empty when none could be started.
 struct VirtualDisplay {
     std::unique_ptr<Child> xvfb;
@@ -78,22 +87,15 @@ TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     ASSERT_EQ(apptest::Run(env + "timeout 20 xdotool search --sync --onlyvisible --name '^mergegame$' > " + wid), 0)
         << apptest::ReadFile(log);
     // The demo is built right after the window opens; wait for that line, then for a few frames.
-    auto waitFor = [&](const std::filesystem::path& file, const std::string& text, int tenths) {
-        for (int i = 0; i < tenths; ++i) {
-            if (apptest::ReadFile(file).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
-    ASSERT_TRUE(waitFor(log, "window open", 200)) << apptest::ReadFile(log);
+    ASSERT_TRUE(WaitFor(log, "window open", 200)) << apptest::ReadFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
     const std::string id = apptest::ReadFile(wid).substr(0, apptest::ReadFile(wid).find('\n'));
     const std::string click = env + fmt::format("xdotool mousemove --window {} {} {} click 1", id, static_cast<int>(button.x),
                                                 static_cast<int>(button.y));
     EXPECT_EQ(apptest::Run(click), 0);
-    EXPECT_TRUE(waitFor(log, "demo button clicked (1)", 100)) << apptest::ReadFile(log);
-    ASSERT_TRUE(waitFor(dir / "status", "\n", 300)) << "the game did not end after its frames";
+    EXPECT_TRUE(WaitFor(log, "demo button clicked (1)", 100)) << apptest::ReadFile(log);
+    ASSERT_TRUE(WaitFor(dir / "status", "\n", 300)) << "the game did not end after its frames";
     EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
     EXPECT_NE(apptest::ReadFile(log).find("demo button clicked (1)"), std::string::npos) << apptest::ReadFile(log);
     EXPECT_TRUE(std::filesystem::exists(dir / "window.png"));
@@ -121,19 +123,12 @@ TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     const std::string wid = (dir / "wid").string();
     ASSERT_EQ(apptest::Run(env + "timeout 20 xdotool search --sync --onlyvisible --name '^mergegame$' > " + wid), 0)
         << apptest::ReadFile(log);
-    auto waitFor = [&](const std::filesystem::path& file, const std::string& text, int tenths) {
-        for (int i = 0; i < tenths; ++i) {
-            if (apptest::ReadFile(file).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
     const std::string id = apptest::ReadFile(wid).substr(0, apptest::ReadFile(wid).find('\n'));
     auto mouse = [&](const std::string& what) { return apptest::Run(env + "xdotool " + what); };
-    ASSERT_TRUE(waitFor(log, "Decoration is showing", 300)) << apptest::ReadFile(log);
+    ASSERT_TRUE(WaitFor(log, "Decoration is showing", 300)) << apptest::ReadFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(mouse(fmt::format("mousemove --window {} {} {} click 1", id, int(play.x), int(play.y))), 0);
-    ASSERT_TRUE(waitFor(log, "Merge is showing", 300)) << apptest::ReadFile(log);
+    ASSERT_TRUE(WaitFor(log, "Merge is showing", 300)) << apptest::ReadFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(mouse(fmt::format("mousemove --window {} {} {} mousedown 1", id, int(from.x), int(from.y))), 0);
     for (int step = 1; step <= 6; ++step) {
@@ -143,7 +138,7 @@ TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(mouse("mouseup 1"), 0);
-    ASSERT_TRUE(waitFor(dir / "status", "\n", 600)) << "the game did not end after its frames";
+    ASSERT_TRUE(WaitFor(dir / "status", "\n", 600)) << "the game did not end after its frames";
     EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
     const auto text = game::SaveFiles::Read(dir / "data" / game::SaveFiles::kMainFile);
     ASSERT_TRUE(text) << apptest::ReadFile(log);

@@ -165,3 +165,57 @@ TEST_F(DragMergeTest, FiveHundredRandomStepsNeverLoseAnItem) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+struct RecipeTest : DragMergeTest {};
+
+TEST_F(RecipeTest, AnIngredientFillsTheSlotAndTheContainerBecomesItsTarget) {
+    auto* container = dynamic_cast<ItemController*>(ViewAt(Point(7, 6)));
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->GetIngameItemData()->ID, "40_8_1");
+    ItemTy8EffectController* marker = container->ItemTy8EffectControllerRef.Get();
+    ASSERT_TRUE(marker);
+    const bool litAtStart = static_cast<bool>(marker->go2);
+    EXPECT_EQ(litAtStart, dc->CountItem("2_1_3") > 0);
+    IHolder* cell = board->GetEmptyItemHolderNearest(Point(7, 6));
+    board->SpawnItemController("2_1_3", cell, cell->GetPosition(), ITEM_STATUS::NONE);
+    eng->StepFor(0.7, 0.05);
+    EXPECT_TRUE(marker->go2);  // highlighted while the ingredient stands on a board
+    EXPECT_FALSE(marker->go1);
+    EXPECT_EQ(container->CanDropIntoType8("2_1_1"), -1);
+    EXPECT_EQ(container->CanDropIntoType8("2_1_3"), 0);
+    Drag(cell->GetPoint(), Point(7, 6));
+    EXPECT_FALSE(ViewAt(cell->GetPoint()));  // the ingredient was used up
+    ASSERT_TRUE(ViewAt(Point(7, 6)));
+    EXPECT_EQ(ViewAt(Point(7, 6))->GetIngameItemData()->ID, "40_1_2");
+    EXPECT_TRUE(MainSaveExists());  // the recipe's change is saved
+}
+
+TEST_F(RecipeTest, FilledOrBubbledContainersTakeNothingAndShortSlotListsArePadded) {
+    auto* container = dynamic_cast<ItemController*>(ViewAt(Point(7, 6)));
+    ASSERT_TRUE(container);
+    container->GetIngameItemData()->Type8SlotIDs = std::vector<std::string>{"x"};  // an old save
+    EXPECT_EQ(container->Type8Slots().size(), 3u);
+    EXPECT_EQ(container->CanDropIntoType8("2_1_3"), -1);  // slot 0 is taken
+    container->GetIngameItemData()->Type8SlotIDs.reset();
+    EXPECT_EQ(container->CanDropIntoType8("2_1_3"), 0);
+    container->GetIngameItemData()->ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    EXPECT_EQ(container->CanDropIntoType8("2_1_3"), -1);
+}
+
+TEST_F(RecipeTest, AConfigurationWithoutIngredientsShowsNoMarker) {
+    auto* go = engine::GameObject::Create("Marker");
+    auto* marker = go->AddComponent<ItemTy8EffectController>();
+    ItemType8Config empty;
+    empty.Slot1 = std::vector<std::string>{};
+    marker->SetUpData(&empty);
+    EXPECT_FALSE(marker->go1);
+    EXPECT_FALSE(marker->go2);
+    marker->SetUpData(nullptr);
+    EXPECT_FALSE(marker->go1);
+}
+
+}  // namespace
+}  // namespace game
