@@ -256,6 +256,7 @@ void BaseItemController::Change2OtherItem(const std::string& id, bool save) {
     BoardController* b = Board();
     if (isChange2OtherItem || !b || !b->IsInGamePlay()) return;
     isChange2OtherItem = true;
+    OnReplacing();
     if (EffectItemController* fx = Effects()) {
         fx->PlayAnimationDefault();
         b->CheckKillCanMergeAnimation(this);

@@ -117,6 +117,8 @@ protected:
     virtual void SetUpItemStatusNone();
     virtual std::string GetInitItemID(const std::string&) { return ""; }
     virtual void DOCanDropItemAnimation();
+    // A replacement in place drops what belongs to the old kind only (the recipe marker).
+    virtual void OnReplacing() {}
     // Binds the view to a record of the board list (by instance).
     void Bind(const IngameItemData& record);
     void Subscribe();

@@ -157,6 +157,7 @@ void BoardController::AddIngameItemData(const IngameItemData& record) {
     for (const auto& r : list)
         if (r.InstanceID == record.InstanceID) return;
     list.push_back(record);
+    ++recordsAdded;
     if (record.ITEM_STATUS == ITEM_STATUS::NONE) SetCurrentUnlockItemLevel(record.ID);
     if (++countSave > 5) {
         countSave = 0;
@@ -166,8 +167,9 @@ void BoardController::AddIngameItemData(const IngameItemData& record) {
 
 void BoardController::RemoveIngameItemData(const std::string& instanceId) {
     auto& list = IIDOnBoard();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& r) { return r.InstanceID == instanceId; }),
-               list.end());
+    const auto end = std::remove_if(list.begin(), list.end(), [&](const auto& r) { return r.InstanceID == instanceId; });
+    recordsRemoved += std::distance(end, list.end());
+    list.erase(end, list.end());
 }
 
 void BoardController::SetCurrentUnlockItemLevel(const std::string& id) {

@@ -57,6 +57,9 @@ public:
     IItem* CurrentMoveItem = nullptr;
     IItem* CurrentSelectedItem = nullptr;
     int countSave = 0;
+    // Records that joined and left the board list in this visit (the soak checks them against the list).
+    long long recordsAdded = 0;
+    long long recordsRemoved = 0;
 
     bool GlobalMove() const { return globalMove_; }
     // False re-opens the drag lock 0.5 s of real time later.

@@ -8,6 +8,7 @@
 #include "board/ItemHolder.h"
 #include "board/ItemInQueueController.h"
 #include "board/ItemSourceController.h"
+#include "board/ItemTy8EffectController.h"
 #include "board/ResourceHelper.h"
 #include "engine/Templates.h"
 
@@ -20,6 +21,9 @@ void RegisterBoard() {
     Templates::Register<ItemSourceController>("ItemSourceController");
     Templates::Register<SubTypeController>("SubTypeController");
     Templates::Register<ItemHolder>("ItemHolder");
+    Templates::Register<ItemTy8EffectController>("ItemTy8EffectController")
+        .Field("Type8_9EffectCanPutin", &ItemTy8EffectController::Type8_9EffectCanPutin)
+        .Field("Type8_9Effect", &ItemTy8EffectController::Type8_9Effect);
     Templates::Register<DropItemFly>("DropItemFly");
     Templates::Register<ResourceHelper>("ResourceHelper")
         .Field("EffectItemHightLightBlue", &ResourceHelper::EffectItemHightLightBlue)

@@ -13,6 +13,7 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/TopBarController.h"
 #include "foundation/services/Services.h"
 
 #include <algorithm>
@@ -53,6 +54,17 @@ void ItemController::SetUpItemStatusNone() {
     itemType8Config = nullptr;
     if (itemDataBase->ItemType == 8) {
         if (auto* dc = DataController::Instance()) itemType8Config = dc->GetType8Config(r->ID);
+        if (!ItemTy8EffectControllerRef) {
+            const ResourceHelper* res = ResourceHelper::Instance();
+            engine::GameObject* go =
+                SpawnFromBoardPool(res ? res->itemType8EffectTemplate : "ItemType8Effect", &gameObject());
+            if (go) ItemTy8EffectControllerRef = engine::Handle<ItemTy8EffectController>(go->GetComponent<ItemTy8EffectController>());
+        }
+        if (ItemTy8EffectController* marker = ItemTy8EffectControllerRef.Get()) marker->SetUpData(itemType8Config);
+        r = GetIngameItemData();
+        if (!r) return;
+    } else {
+        ReleaseRecipeMarker();
     }
     if (itemDataBase->ItemType == 9 && r->UnlockStart == 0) {
         r->UnlockStart = 1;
@@ -126,7 +138,16 @@ void ItemController::UnLockSealCarton() {
 
 // ---- Removal ----
 
+void ItemController::ReleaseRecipeMarker() {
+    if (ItemTy8EffectController* marker = ItemTy8EffectControllerRef.Get()) {
+        marker->Release();
+        SmartPool::Despawn(&marker->gameObject());
+    }
+    ItemTy8EffectControllerRef.Reset();
+}
+
 void ItemController::OnRemove() {
+    ReleaseRecipeMarker();
     BaseItemController::OnRemove();
     if (engine::GameObject* next = NextInfor.Get()) engine::Engine::Get().Destroy(next);
     NextInfor.Reset();
@@ -219,17 +240,17 @@ void ItemController::UseConsumable() {
         case itemid::kEnergyFamily:
             dc->AddEnergy(amount, true);
             FirebaseServiceController::LogEarn("energy", amount, "energy_earn_item");
-            services.topBar().SpawnEarnEffect("energy", from.x, from.y, amount);
+            if (auto* bar = TopBarController::Find()) bar->SpawnEarnEnergyEffect(from, amount);
             break;
         case itemid::kCoinFamily:
             dc->SetGold(dc->Gold() + amount);
             FirebaseServiceController::LogEarn("coin", amount, "coin_earn_item_use");
-            services.topBar().SpawnEarnEffect("coin", from.x, from.y, amount);
+            if (auto* bar = TopBarController::Find()) bar->SpawnEarnGoldEffect(from, amount);
             break;
         case itemid::kGemFamily:
             dc->SetGem(dc->Gem() + amount);
             FirebaseServiceController::LogEarn("gem", amount, "gem_earn_item_use");
-            services.topBar().SpawnEarnEffect("gem", from.x, from.y, amount);
+            if (auto* bar = TopBarController::Find()) bar->SpawnEarnRubyEffect(from, amount);
             break;
         case itemid::kTimeSkipFamily:
             b->OnUseItemSpeedUp(amount);
@@ -241,7 +262,7 @@ void ItemController::UseConsumable() {
             break;
         case itemid::kUnlimitedEnergyFamily:
             dc->ActiveInfinityEnergy(amount);
-            services.topBar().SpawnEarnEffect("unlimited_energy", from.x, from.y, amount);
+            if (auto* bar = TopBarController::Find()) bar->SpawnEarnUnlimitEnergyEffect(from);
             break;
         case itemid::kInventorySlotFamily: {
             // Credited as a granted slot item is; the amount table gives the slots.
@@ -290,7 +311,7 @@ void ItemController::DropItemWhenClick() {
     if (idb.ItemType != 6 && idb.ItemType != 7) {
         if (!dc->IsInfinityEnergy) {
             if (dc->Energy() <= 0) {
-                services.boardHosts().ShowBuyEnergy();
+                services.panels().OpenEnergyPanel();
                 return;
             }
             dc->AddEnergy(-1, true);

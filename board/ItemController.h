@@ -3,6 +3,7 @@
 // "204_4_1"), ovens and recipe containers at set-up, the chest and oven unlock clocks, and the
 // pointer handlers: tap to select and use, drag to move, swap and merge.
 #include "board/BaseItemController.h"
+#include "board/ItemTy8EffectController.h"
 #include "records/ItemType8Config.h"
 #include "engine/ui/Events.h"
 
@@ -19,6 +20,7 @@ public:
 
     const ItemType8Config* itemType8Config = nullptr;
     engine::Handle<engine::GameObject> NextInfor;
+    engine::Handle<ItemTy8EffectController> ItemTy8EffectControllerRef;
 
     void OnSelectItem(bool ignoreKill) override;
     void DropItemWhenClick() override;
@@ -38,7 +40,9 @@ protected:
     const ItemDataBase* LookUpItemDataBase(const std::string& id) override;
     void SetUpItemStatusNone() override;
     std::string GetInitItemID(const std::string& root) override;
+    void OnReplacing() override { ReleaseRecipeMarker(); }
 
+public:
     // Steps of the drag end.
     void DropIntoInventory();
     void ChangePointAfterDrag(IHolder* cell);
@@ -51,6 +55,9 @@ protected:
     void CheckDropItemAfterMerge(const ItemDataBase& R);
     // The container's slots, created as three empty texts (and padded to three) before use.
     std::vector<std::string>& Type8Slots();
+
+    // The recipe marker back to its pool.
+    void ReleaseRecipeMarker();
 
 private:
     void UseConsumable();

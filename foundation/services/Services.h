@@ -120,9 +120,6 @@ struct IBoardScene {
 struct ITopBar {
     virtual ~ITopBar() = default;
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
-    // A currency earned on the board flies from a world point to its counter ("coin", "gem",
-    // "energy", "unlimited_energy").
-    virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
 // The shop's panels: the shop itself, energy purchase and cash exchange. Until the shop installs its
@@ -218,7 +215,6 @@ struct IBoardHosts {
     virtual ~IBoardHosts() = default;
     virtual void ShowTutorial(const std::string& /*key*/) {}
     virtual void SetUpOrderStrip() {}
-    virtual void ShowBuyEnergy() {}
     // The shop's item-pack offer after a merge into the item.
     virtual void SpawnItemPack(const std::string& /*itemId*/) {}
 };

@@ -40,16 +40,18 @@ inline int Run(const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Where an object of the demo template sits on a screen of w x h pixels (from the top-left).
-inline engine::Vec2 DemoPoint(const std::string& path, int w, int h) {
+// Where an object of a template sits on a screen of w x h pixels (from the top-left).
+inline engine::Vec2 TemplatePoint(const std::string& templateName, const std::string& path, int w, int h) {
     engine::Engine eng(std::make_unique<engine::FakeClock>());
     engine::ui::Screen::SetSize(w, h);
     RegisterAppComponents();
-    engine::GameObject* demo = engine::Templates::InstantiateOrThrow("Demo");
+    engine::GameObject* root = engine::Templates::InstantiateOrThrow(templateName);
     eng.Step(1.0 / 60);
-    engine::GameObject* go = demo->Find(path);
-    if (!go) throw std::runtime_error("no " + path + " in the demo");
+    engine::GameObject* go = root->Find(path);
+    if (!go) throw std::runtime_error("no " + path + " in " + templateName);
     return engine::ui::WorldToScreen(engine::ui::WorldRect(*go).center());
 }
+
+inline engine::Vec2 DemoPoint(const std::string& path, int w, int h) { return TemplatePoint("Demo", path, w, h); }
 
 }  // namespace apptest

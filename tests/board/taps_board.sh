@@ -48,5 +48,26 @@ for f in fail:
 sys.exit(1 if fail else 0)
 P
 status=$?
-[ $status -eq 0 ] && echo "two taps drop into the nearest cells for energy; charges come back"
-exit $status
+[ $status -eq 0 ] || exit $status
+echo "two taps drop into the nearest cells for energy; charges come back"
+
+# The two "1_1_1" of the start board dragged together: one "1_1_2", selected (the info bar shows it).
+cat > "$dir/merge.txt" <<'S'
+wait 12
+tap MainCanvas/PlayButton
+wait 6
+drag 424,790 656,790
+wait 1
+expect MergeCanvas/InfoBar/Name text=1_1_2  (Level: 2)
+dump record
+S
+"$game" --headless --data-dir "$dir/merge" --script "$dir/merge.txt" --seed 12 > "$dir/merge.out" 2>/dev/null ||
+    { echo "the merge script failed:"; grep -v '^{' "$dir/merge.out" | tail -3; exit 1; }
+python3 - "$dir/merge.out" <<'P'
+import json, sys
+r = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")][-1]
+ids = [(i["ID"], i["Point"]["X"], i["Point"]["Y"]) for i in r["IIDOnBoard"]]
+ok = ("1_1_2", 5, 3) in ids and not any(i[0] == "1_1_1" for i in ids)
+print("a scripted drag merges two 1_1_1 into 1_1_2" if ok else f"no merge: {ids}")
+sys.exit(0 if ok else 1)
+P
