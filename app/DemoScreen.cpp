@@ -1,7 +1,9 @@
 #include "app/DemoScreen.h"
 
-#include "foundation/Startup.h"
+#include "progression/ProgressionScreens.h"
 #include "renovation/RoomWorld.h"
+
+#include "foundation/Startup.h"
 
 #include "engine/Log.h"
 #include "engine/Templates.h"
@@ -21,6 +23,7 @@ void DemoScreen::OnClickPlay() {
 
 void RegisterAppComponents() {
     game::RegisterGameComponents();
+    game::RegisterProgressionScreens();
     game::RegisterRoomWorldComponents();
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)

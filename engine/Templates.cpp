@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SkeletalFigure.h"
 #include "engine/Sprites.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RecyclingList.h"
@@ -387,6 +388,12 @@ std::vector<std::string> Templates::List() {
     return out;
 }
 
+bool Templates::Exists(const std::string& name) {
+    if (name.empty() || !Sprites::IsValidName(name)) return false;
+    if (Cache().count(name)) return true;
+    return Assets::LoadFile("templates/" + name + ".json").has_value();
+}
+
 std::optional<std::string> Templates::Check(const std::string& name) {
     GameObject* scratch = GameObject::Create("[TemplateCheck]");
     scratch->SetActive(false);  // nothing in it wakes up
@@ -638,6 +645,11 @@ void Templates::RegisterEngineTypes() {
             .Field("defaultClip", &Animator::defaultClip)
             .Field("unscaledTime", &Animator::unscaledTime)
             .Field("speed", &Animator::speed);
+
+        Register<SkeletalFigure>("SkeletalFigure")
+            .Field("skin", &SkeletalFigure::skin)
+            .Field("timeScale", &SkeletalFigure::timeScale)
+            .Field("sortingOrder", &SkeletalFigure::sortingOrder);
     });
 }
 

@@ -246,6 +246,8 @@ public:
     static GameObject* InstantiateJson(const Json& node, GameObject* parent, const std::string& nameForMessages);
     // Template names (files under data/templates/ without ".json").
     static std::vector<std::string> List();
+    // Whether a template of that name can be loaded (screens skip optional steps without one).
+    static bool Exists(const std::string& name);
     // Builds a template under a scratch object and removes it again; the error text, if any.
     static std::optional<std::string> Check(const std::string& name);
     static void ClearCache();

@@ -10,7 +10,14 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
+#include "foundation/TopBarController.h"
 #include "foundation/services/Services.h"
+#include "foundation/ui/CommonComponents.h"
+#include "foundation/ui/ItemWidgets.h"
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace game {
 
@@ -40,20 +47,42 @@ void BuildManagers() {
 // A scene made of the template of its own name.
 void FromTemplate(engine::Scene& scene) { engine::Templates::Instantiate(scene.name()); }
 
+std::map<std::string, std::function<void()>>& Overlays() {
+    static std::map<std::string, std::function<void()>> overlays;
+    return overlays;
+}
+
+// The room and the board: their own screen, with the top bar and the overlays over it.
+void WithTopBar(engine::Scene& scene) {
+    FromTemplate(scene);
+    MountScreenOverlays();
+}
+
 }  // namespace
+
+void AddScreenOverlay(const std::string& key, std::function<void()> mount) { Overlays()[key] = std::move(mount); }
+
+void MountScreenOverlays() {
+    TopBarController::Mount();
+    for (const auto& [key, mount] : Overlays())
+        if (mount) mount();
+}
 
 void RegisterGameScenes() {
     using engine::SceneManager;
     SceneManager::Register("Startup", [](engine::Scene&) { BuildManagers(); }, false);
     SceneManager::Register("Reset", FromTemplate, false);
     SceneManager::Register("Loading", FromTemplate, true);
-    SceneManager::Register("Decoration", FromTemplate, true);
-    SceneManager::Register("Merge", FromTemplate, true);
+    SceneManager::Register("Decoration", WithTopBar, true);
+    SceneManager::Register("Merge", WithTopBar, true);
 }
 
 void RegisterGameComponents() {
     RegisterSceneComponents();
     RegisterAudioComponents();
+    RegisterCommonComponents();
+    RegisterItemWidgets();
+    RegisterTopBarComponents();
 }
 
 void StartGame() {

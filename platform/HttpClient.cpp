@@ -15,11 +15,19 @@ std::once_flag g_initOnce;
 struct Collected {
     std::string body;
     std::string reason;
+    size_t maxBody = HttpRequest::kDefaultMaxBodyBytes;
+    bool tooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Collected*>(user)->body.append(data, size * count);
-    return size * count;
+    auto* collected = static_cast<Collected*>(user);
+    const size_t n = size * count;
+    if (collected->body.size() + n > collected->maxBody) {
+        collected->tooLarge = true;
+        return 0;  // ends the transfer; nothing more is kept
+    }
+    collected->body.append(data, n);
+    return n;
 }
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found").
@@ -62,6 +70,7 @@ std::unique_ptr<EasyHandle> Prepare(const HttpRequest& request, const std::atomi
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, request.timeoutSeconds) * 1000));
+    h->collected.maxBody = request.maxBodyBytes;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &h->collected);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -106,6 +115,12 @@ HttpResponse Finish(EasyHandle& h, CURLcode code) {
     r.reasonPhrase = h.collected.reason;
     if (code == CURLE_OK) return r;
     r.error = curl_easy_strerror(code);
+    if (h.collected.tooLarge) {
+        r.body.clear();
+        r.transferFailed = true;
+        r.error = "answer larger than " + std::to_string(h.collected.maxBody) + " bytes";
+        return r;
+    }
     switch (code) {
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:

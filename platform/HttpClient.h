@@ -17,6 +17,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;            // sent only when non-empty
     double timeoutSeconds = 5;   // whole transfer, connection included
+    // An answer body larger than this ends the transfer as failed ("answer larger than N bytes").
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr size_t kDefaultMaxBodyBytes = 16u << 20;
 };
 
 struct HttpResponse {

@@ -1,8 +1,9 @@
 #include "progression/ProgressionServices.h"
 
+#include "progression/ProgressionScreens.h"
+
 namespace game {
 
-// Nothing of this folder is called from below yet.
-void RegisterProgressionServices() {}
+void RegisterProgressionServices() { RegisterProgressionScreens(); }
 
 }  // namespace game

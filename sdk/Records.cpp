@@ -3,7 +3,12 @@
 #include "sdk/Constants.h"
 #include "platform/DeviceInfo.h"
 
+#include "engine/Random.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
 
 namespace vorn {
 
@@ -30,11 +35,25 @@ OrderedJson EventItem::ToJson() const {
     OrderedJson o = OrderedJson::object();
     o["eventName"] = eventName_;
     o["parameters"] = std::move(params);
+    o["id"] = id_;
     return o;
 }
 
+std::string EventItem::NewEventId() {
+    static const uint64_t prefix = [] {
+        uint64_t v = 0;
+        engine::CryptoRandomBytes(reinterpret_cast<unsigned char*>(&v), sizeof v);
+        return v;
+    }();
+    static std::atomic<uint64_t> counter{0};
+    return fmt::format("{:016x}{:016x}", prefix, counter.fetch_add(1) + 1);
+}
+
 EventItem EventItem::FromJson(const Json& j) {
+    if (!j.is_object()) throw std::runtime_error("an event is not a JSON object");
     EventItem e(j.value("eventName", std::string()));
+    if (auto it = j.find("id"); it != j.end() && it->is_string() && !it->get<std::string>().empty())
+        e.id_ = it->get<std::string>();
     if (auto it = j.find("parameters"); it != j.end() && it->is_object())
         for (auto p = it->begin(); p != it->end(); ++p)
             e.AddParameter(Parameter(p.key(), p->is_string() ? p->get<std::string>() : p->dump()));
@@ -79,13 +98,14 @@ LoginResponse::LoginResponse()
       delaySendTimePlay(Constants::DelaySendTimePlay()) {}
 
 ConfigResponse ConfigResponse::FromGeneralJson(const std::string& text) {
-    const Json j = Json::parse(text);
+    const Json j = ParseBounded(text);
     if (!j.is_object()) throw std::runtime_error("configuration answer is not a JSON object");
+    flat::CheckRanges<ConfigResponse>(j);
     ConfigResponse c;
     engine::json::ReadJsonKeeping(j, c);
     if (auto it = j.find("eventTypes"); it != j.end() && !it->is_null()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
-            const int v = e->get<int>();  // throws on a value that is not a number
+            const int v = ToInt(*e);  // throws on a value that is not a number or out of range
             c.eventTypes[e.key()] = v == 0 ? EventType::SendNow : EventType::SendBatch;
         }
     }

@@ -33,21 +33,29 @@ struct CounterItem {
     int64_t value = 0;
 };
 
-// One analytics event: a name and its parameters in the order added.
+// One analytics event: a name and its parameters in the order added, and the identity it keeps
+// from the moment it is made through every re-queue and the kept-events file, so that the backend
+// can drop a repeated delivery.
 class EventItem {
 public:
     EventItem() = default;
-    explicit EventItem(std::string eventName) : eventName_(std::move(eventName)) {}
+    explicit EventItem(std::string eventName) : eventName_(std::move(eventName)), id_(NewEventId()) {}
     const std::string& eventName() const { return eventName_; }
     const std::vector<Parameter>& parameters() const { return parameters_; }
+    const std::string& id() const { return id_; }
     void AddParameter(Parameter p) { parameters_.push_back(std::move(p)); }
-    // {"eventName": name, "parameters": {name: value, ...}}; a repeated name keeps its later value.
+    // {"eventName": name, "parameters": {name: value, ...}, "id": id}; a repeated parameter name
+    // keeps its later value.
     OrderedJson ToJson() const;
+    // Reads that form back; an event written without an id gets a new one.
     static EventItem FromJson(const Json& j);
+    // 32 hex digits: a random prefix per process and a counter, unique across runs and devices.
+    static std::string NewEventId();
 
 private:
     std::string eventName_;
     std::vector<Parameter> parameters_;
+    std::string id_;
 };
 
 // The body of a failed answer.

@@ -30,7 +30,7 @@ platform::HttpRequest RequestInfo::ToWebRequest(const std::string& token) const 
     r.method = method_;
     r.timeoutSeconds = timeout_;
     r.body = bodyRaw;
-    if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+    if (IsBearerToken(token)) r.headers.emplace_back("Authorization", "Bearer " + token);
     r.headers.emplace_back("Content-Type", contentType);
     AddHeaderDefault(r);
     return r;
@@ -43,9 +43,20 @@ platform::HttpRequest RequestInfo::ToClientRequest(const std::string& token) con
     r.timeoutSeconds = timeout_;
     r.body = bodyRaw;
     if (!bodyRaw.empty()) r.headers.emplace_back("Content-Type", contentType);
-    if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+    if (IsBearerToken(token)) r.headers.emplace_back("Authorization", "Bearer " + token);
     AddHeaderDefault(r);
     return r;
+}
+
+bool IsBearerToken(const std::string& token) {
+    size_t i = 0;
+    auto isTokenChar = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '/';
+    };
+    while (i < token.size() && isTokenChar(static_cast<unsigned char>(token[i]))) ++i;
+    if (i == 0) return false;
+    while (i < token.size() && token[i] == '=') ++i;
+    return i == token.size();
 }
 
 namespace {
@@ -61,7 +72,7 @@ void MaskQueryValue(std::string& url, const std::string& name) {
     }
 }
 
-const char* const kSecretFields[] = {"sdkKey", "clientToken", "appTokenKey", "accessToken", "token"};
+const char* const kSecretFields[] = {"sdkKey", "clientToken", "appTokenKey", "appKey", "accessToken", "token"};
 
 bool IsSecretField(const std::string& key) {
     for (const char* s : kSecretFields)
@@ -99,11 +110,12 @@ std::string MaskBodyForLog(const std::string& body) {
     if (body.empty()) return body;
     try {
         // Masked on an order-keeping copy, so the line reads like the body that was sent.
-        auto j = nlohmann::ordered_json::parse(body);
+        auto j = ParseBoundedOrdered(body);  // the masking below walks no deeper than this bound
         MaskJson(j);
         return j.dump();
     } catch (...) {
-        return body;
+        // Not JSON, or nested too deep to walk: the line shows its size only, never unmasked text.
+        return "(" + std::to_string(body.size()) + " bytes, not shown)";
     }
 }
 

@@ -38,6 +38,10 @@ private:
     int timeout_ = 5;
 };
 
+// True for a token a bearer header may carry: letters, digits and "-._~+/", then any "=" (so a
+// CR, LF or other control character can never start a header of its own).
+bool IsBearerToken(const std::string& token);
+
 // The request log line's texts with secrets masked: gift codes in their path, mail input values in
 // the query, service keys and tokens in bodies.
 std::string MaskUrlForLog(const std::string& url);

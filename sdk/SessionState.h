@@ -5,8 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "sdk/AtomicShared.h"
 #include "sdk/ConcurrentQueue.h"
@@ -24,6 +27,8 @@ public:
     // Milliseconds of the wall clock at the last re-login request; starts a day in the past.
     std::atomic<int64_t> loginTimestampMs{NowMs() - 24LL * 3600 * 1000};
     std::atomic<int> requestTimeOut{2};
+    // The background client's own time-out in seconds.
+    std::atomic<double> backgroundTimeout{10};
     std::atomic<bool> logRuntime{false};
     // Set at shutdown: transfers still running on workers give up at once.
     std::atomic<bool> stopping{false};
@@ -32,6 +37,63 @@ public:
     // failed batches back.
     ConcurrentQueue<EventItem> requestQueue;
     ConcurrentQueue<EventItem> requestQueueSendNowBackgroundThread;
+
+    // ---- Batches in flight ----
+    // A batch handed to a worker stays here until the backend accepted it (then it is forgotten)
+    // or the send failed (then it goes back to the end of its queue). The kept-events file is
+    // written from Pending(), so an event leaves the file only once it was accepted.
+    uint64_t BeginFlight(std::vector<EventItem> batch, bool sendNow) {
+        std::lock_guard lock(flightMutex_);
+        const uint64_t id = ++nextFlight_;
+        flights_.emplace(id, Flight{std::move(batch), sendNow});
+        changes.fetch_add(1);
+        return id;
+    }
+    void AcceptFlight(uint64_t id) {
+        std::lock_guard lock(flightMutex_);
+        flights_.erase(id);
+        changes.fetch_add(1);
+    }
+    void ReturnFlight(uint64_t id) {
+        std::lock_guard lock(flightMutex_);
+        auto it = flights_.find(id);
+        if (it == flights_.end()) return;
+        (it->second.sendNow ? requestQueueSendNowBackgroundThread : requestQueue).PushAll(std::move(it->second.events));
+        flights_.erase(it);
+        changes.fetch_add(1);
+    }
+    size_t EventsInFlight() const {
+        std::lock_guard lock(flightMutex_);
+        size_t n = 0;
+        for (const auto& [id, f] : flights_) n += f.events.size();
+        return n;
+    }
+    // Every event not yet accepted, send-now events and batch events apart (in flight first).
+    void Pending(std::vector<EventItem>& sendNow, std::vector<EventItem>& batch) const {
+        std::lock_guard lock(flightMutex_);  // a returning flight moves under this lock: seen once
+        for (const auto& [id, f] : flights_) {
+            auto& out = f.sendNow ? sendNow : batch;
+            out.insert(out.end(), f.events.begin(), f.events.end());
+        }
+        auto now = requestQueueSendNowBackgroundThread.Snapshot();
+        auto queued = requestQueue.Snapshot();
+        sendNow.insert(sendNow.end(), now.begin(), now.end());
+        batch.insert(batch.end(), queued.begin(), queued.end());
+    }
+    // Bumped by every change to what is pending, so that an unchanged file is not written again.
+    std::atomic<uint64_t> changes{0};
+
+    // ---- Back-off of failed sends ----
+    // Consecutive failed batch sends (no answer, or an answer other than 2xx and 401); 0 after an
+    // accepted batch. While it is above 0 the main thread sends one batch at a time, on its timer.
+    std::atomic<int> failedSends{0};
+    // Bumped at every finished batch send, so that the main thread notices answers.
+    std::atomic<uint64_t> sendResults{0};
+    void RecordSendResult(bool accepted) {
+        if (accepted) failedSends.store(0);
+        else failedSends.fetch_add(1);
+        sendResults.fetch_add(1);
+    }
 
     // Raises the re-login request unless one was raised less than 5 s ago; true when this call
     // raised it. Two senders racing here raise one request.
@@ -55,6 +117,13 @@ public:
     }
 
 private:
+    struct Flight {
+        std::vector<EventItem> events;
+        bool sendNow = false;
+    };
+    mutable std::mutex flightMutex_;
+    std::map<uint64_t, Flight> flights_;
+    uint64_t nextFlight_ = 0;
     AtomicShared<const std::string> token_{std::make_shared<const std::string>()};
 };
 

@@ -9,7 +9,9 @@ namespace vorn {
 // ---- VornCoreBase ----
 
 VornCoreBase::VornCoreBase()
-    : session_(std::make_shared<SessionState>()), executor_(std::make_unique<BackgroundExecutor>(1)) {}
+    : session_(std::make_shared<SessionState>()),
+      executor_(std::make_unique<BackgroundExecutor>(1)),
+      fileWriter_(std::make_unique<BackgroundExecutor>(1)) {}
 
 VornCoreBase::~VornCoreBase() = default;
 
@@ -21,11 +23,14 @@ void VornCoreBase::OnCreated() {
     instance = engine::Handle<VornCoreBase>(this);
     responseResolver = std::make_unique<ResponseResolver>(GetResponseResolver());
     DomainHelper::SetDomain(environment);
+    // Before any event can be queued or the file written again in this run.
+    LoadPendingEvents();
 }
 
-void VornCoreBase::OnStarted() { LoadPendingEvents(); }
+void VornCoreBase::OnStarted() {}
 
 void VornCoreBase::Update() {
+    TickDelivery();
     fixedAccumulator_ += engine::Engine::Get().deltaTime();
     while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
         fixedAccumulator_ -= kFixedStep;
@@ -46,11 +51,13 @@ void VornCoreBase::OnPhysicsStep(double fixedStep) {
 void VornCoreBase::OnDestroy() {
     // No worker outlives the core. Batches get a short grace to finish; after it, transfers still
     // running are aborted and their events go back to the queue, which is then kept for the next
-    // start (a quit never hangs on a silent network).
+    // start (a quit never hangs on a silent network). A batch the backend stored but could not
+    // answer in time comes again and is dropped there by its events' ids.
     executor_->WaitIdleFor(kQuitGraceSeconds);
     session_->stopping.store(true);
     executor_->Shutdown();
     if (KeepsQueuesOnDisk()) SavePendingEvents();
+    fileWriter_->Shutdown();
     if (instance.Get() == this) instance.Reset();
 }
 
@@ -135,7 +142,7 @@ void VornCoreBase::HandleFailedAnswer(const RequestInfo& requestInfo, const plat
         InvokeErrorCallback(requestInfo, 401, "Unauthorized", errorCallback);
         ClearToken();
         // A refused login request waits like every other failed login instead of retrying at once.
-        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) ScheduleLogin();
         else Login();
         return;
     }
@@ -161,12 +168,12 @@ void VornCoreBase::HandleFailedAnswer(const RequestInfo& requestInfo, const plat
     }
 }
 
-void VornCoreBase::SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback) {
-    SendRequestAsync(session_, requestInfo, errorCallback);
+SendOutcome VornCoreBase::SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback) {
+    return SendRequestAsync(session_, requestInfo, errorCallback);
 }
 
-void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
-                                    const std::function<void()>& errorCallback) {
+SendOutcome VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
+                                           const std::function<void()>& errorCallback) {
     const bool logOn = session->logRuntime.load();
     try {
         const std::string token = session->Token();
@@ -174,11 +181,14 @@ void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session
             InvokeErrorCallback(requestInfo, 401, "Not Logged", [&](int64_t, const std::string&) {
                 if (errorCallback) errorCallback();
             });
-            return;
+            // The session was lost (or never made): ask for a login instead of waiting for a
+            // trigger that may never come.
+            session->RequestRelogin();
+            return SendOutcome::NeedsSession;
         }
         requestInfo.SetTimeout(session->requestTimeOut.load());
         platform::HttpRequest request = requestInfo.ToClientRequest(token);
-        request.timeoutSeconds = kBackgroundTimeoutSeconds;
+        request.timeoutSeconds = session->backgroundTimeout.load();
         const platform::HttpResponse response = platform::HttpPerform(request, &session->stopping);
         if (logOn)
             engine::Log().info("{0}: {1} send {2} bytes \n{3}", MaskUrlForLog(requestInfo.GetApiUrl()), response.status,
@@ -186,14 +196,14 @@ void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session
         const bool answered = response.status > 0 && !response.connectionFailed && !response.transferFailed;
         if (answered && response.status >= 200 && response.status <= 299) {
             if (requestInfo.callback) requestInfo.callback(response.body);
-            return;
+            return SendOutcome::Accepted;
         }
         if (answered && response.status == 401) {
             // The events are still good; only the token was refused. They go back first, then the
             // re-login is asked for, so the login's flush finds them.
             if (errorCallback) errorCallback();
             session->RequestRelogin();
-            return;
+            return SendOutcome::NeedsSession;
         }
         const std::string reason = answered ? response.reasonPhrase : response.error;
         if (logOn) engine::Log().error("{}", reason.empty() ? std::string("request failed") : reason);
@@ -202,6 +212,7 @@ void VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& session
         if (errorCallback) errorCallback();
         if (logOn) engine::Log().error("exception: {}", e.what());
     }
+    return SendOutcome::Failed;
 }
 
 // ---- VornCore ----

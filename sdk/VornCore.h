@@ -18,13 +18,19 @@
 #include "sdk/VornEvent.h"
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace vorn {
+
+// How a background send ended: accepted (2xx); failed (no answer, or another status); or refused
+// for want of a session (a 401, or no token), which asks for a re-login.
+enum class SendOutcome { Accepted, Failed, NeedsSession };
 
 using ErrorCallback = std::function<void(int64_t code, const std::string& error)>;
 template <class T>
@@ -55,6 +61,10 @@ public:
         requestTimeOut = seconds;
         session_->requestTimeOut.store(seconds);
     }
+    // The background client's time-out (seconds; 10 unless set).
+    void SetBackgroundTimeOut(double seconds) { session_->backgroundTimeout.store(seconds); }
+    // How often (seconds of real time) waiting events are written to the kept-events file.
+    void SetKeepEventsInterval(double seconds) { keepEventsInterval_ = seconds; }
     void SetRequestContentType(RequestContentType type) {
         requestContentType = type;
         DomainHelper::SetRequestContentType(type);
@@ -105,7 +115,8 @@ public:
     virtual void Init(const std::string& deviceId);
     // One login attempt while the retry budget lasts.
     void Login();
-    // The success action of every login request.
+    // The success action of every login request: an answer that starts no session (unreadable,
+    // no token, a token a header cannot carry) counts as a failed login, tried again 10 s later.
     void ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse);
     bool IsReloginRoutineRunning() const { return reloginRunning_; }
     double GetDiffSecondWithServer() const { return DiffSecondWithServer; }
@@ -165,8 +176,12 @@ public:
     void SendEventQueue();
     // The whole send-now queue as one background request.
     void SendEventQueueNow();
-    // The pause drain: both queues in full, the send-now events first, whatever the batch size.
+    // The pause drain: both queues in full, the send-now events first, whatever the batch size, in
+    // requests of at most kMaxEventsPerRequest events.
     void SendAllEventQueues();
+    // True after a failed send until a send is accepted: then one batch goes out at a time, on a
+    // timer with exponential back-off.
+    bool IsBackingOff() const;
     size_t QueuedBatchEvents() const { return session_->requestQueue.Size(); }
     size_t QueuedSendNowEvents() const { return session_->requestQueueSendNowBackgroundThread.Size(); }
     // Blocks until every background batch has finished (the quit path and tests).
@@ -179,18 +194,29 @@ public:
     void OnResume();
     // The session-time report on its own (nothing in the game calls it).
     void OnPause();
-    // Events still queued at a clean quit wait in this file of the persistent folder for the next start.
+    // Events not yet accepted by the backend (queued or in flight) are kept in this file of the
+    // persistent folder: written at pause, at quit and every keepEventsInterval while they change,
+    // read back at the next start. A killed process loses at most the events of the last interval;
+    // events accepted after the last write are sent again and the backend drops them by id.
     static constexpr const char* kPendingEventsFile = "vorn_pending_events.json";
+    static constexpr double kKeepEventsIntervalSeconds = 5;
+    // The largest request of events (the pause drain and the send-now queue are cut into these).
+    static constexpr size_t kMaxEventsPerRequest = 100;
+    // Retry back-off after failed sends: 2 s doubling to at most 60 s, each with jitter (x0.5..1).
+    static constexpr double kRetryBaseSeconds = 2;
+    static constexpr double kRetryMaxSeconds = 60;
+    static double RetryDelay(int failures);
 
     // The main-thread sender: a routine to start on the core (StartRoutine). T is std::string, a
     // flat record, or LoginResponse.
     template <class T>
     engine::Routine SendRequest(RequestInfo requestInfo, SuccessCallback<T> successCallback, ErrorCallback errorCallback,
                                 bool forceAuthen = false);
-    // The background sender: blocks the calling (worker) thread for one request.
-    void SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback);
-    static void SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
-                                 const std::function<void()>& errorCallback);
+    // The background sender: blocks the calling (worker) thread for one request. The error action
+    // runs for every outcome but Accepted.
+    SendOutcome SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback);
+    static SendOutcome SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
+                                        const std::function<void()>& errorCallback);
     // Raises OnApiError, then calls the caller's error action.
     static void InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
                                     const ErrorCallback& errorCallback);
@@ -208,6 +234,8 @@ public:
     static constexpr double kBackgroundTimeoutSeconds = 10;
     // How long a quit waits for batches in flight before aborting them.
     static constexpr double kQuitGraceSeconds = 2;
+    // Answers at least this large are decoded off the main thread.
+    static constexpr size_t kLargeAnswerBytes = 256u << 10;
     // Seconds before the next login attempt after a failed one.
     static constexpr double kLoginRetryDelay = 10;
 
@@ -221,7 +249,8 @@ protected:
     void ClearToken() { session_->SetToken(""); }
     template <class T>
     void HandleAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
-                      const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback);
+                      const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback,
+                      std::future<std::optional<T>>* decoded = nullptr);
     void HandleFailedAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
                             const ErrorCallback& errorCallback);
     static std::string WebClientError(const platform::HttpResponse& response);
@@ -229,12 +258,23 @@ protected:
     void Init(const LoginInfo& info);
     RequestInfo MakeLoginRequest();
     void OnLoginError(int64_t code, const std::string& error);
+    // True when the answer started a session.
+    bool StartSession(const std::optional<LoginResponse>& loginResponse);
+    void ScheduleLogin();
+    void ResetLoginBudget();
     engine::Routine IETryRelogin();
     engine::Routine IERetryGetConfig(RequestInfo requestInfo, std::function<void(const ConfigResponse&)> onSuccess);
     void DeliverConfig(const std::string& text, const std::function<void(const ConfigResponse&)>& onSuccess);
-    void PostBatch(std::vector<EventItem> batch, bool sendNow);
-    static void SendEventBatchBackgroundThread(const std::shared_ptr<SessionState>& session, RequestInfo& request,
-                                               const std::vector<EventItem>& batch, bool sendNow);
+    RequestInfo MakeBatchRequest(const std::vector<EventItem>& batch);
+    // Hands one batch to the worker; a probe is the retry timer's batch, sent while backing off.
+    void PostBatch(std::vector<EventItem> batch, bool sendNow, bool probe);
+    // Sends one batch in flight (worker thread); true when the backend accepted it.
+    static bool SendFlight(const std::shared_ptr<SessionState>& session, RequestInfo& request, uint64_t flight);
+    // Each frame: the retry timer, the recovery flush and the kept-events interval.
+    void TickDelivery();
+    void SendRetryBatch();
+    // Writes what waits to the kept-events file on the file worker (and waits for it when asked).
+    void KeepPendingEvents(bool wait);
     // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
     virtual bool KeepsQueuesOnDisk() const { return instance.Get() == this; }
     void LoadPendingEvents();
@@ -271,6 +311,7 @@ protected:
     std::map<std::string, EventType> eventTypes_;
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
+    bool loginScheduled_ = false;
     SDKVersion sdkVersion;
     AppInfo appInfo;
     std::function<std::string()> GetAdjustIdFunc;
@@ -282,6 +323,15 @@ protected:
 
     std::shared_ptr<SessionState> session_;
     std::unique_ptr<BackgroundExecutor> executor_;
+    std::unique_ptr<BackgroundExecutor> fileWriter_;
+    // Delivery state of the main thread.
+    uint64_t seenSendResults_ = 0;
+    bool backingOff_ = false;
+    bool probing_ = false;
+    double retryAt_ = 0;
+    double keepEventsInterval_ = kKeepEventsIntervalSeconds;
+    double lastKept_ = 0;
+    uint64_t keptChanges_ = 0;
 };
 
 class VornCore : public VornCoreBase {
@@ -331,19 +381,34 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
     }
     requestInfo.SetTimeout(requestTimeOut);
     auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(GetAccessToken()));
-    co_await engine::Until([t = transfer.get()] { return t->Poll(); });
-    HandleAnswer<T>(requestInfo, transfer->response(), successCallback, errorCallback);
+    auto finished = [t = transfer.get()] { return t->Poll(); };
+    co_await engine::Until(finished);
+    const platform::HttpResponse& response = transfer->response();
+    const bool success = response.status > 0 && response.status < 400 && !response.connectionFailed && !response.transferFailed;
+    if (success && successCallback && response.body.size() >= kLargeAnswerBytes) {
+        // A large answer is decoded on a worker while the frames go on; the actions still run here.
+        ResponseResolver* resolver = responseResolver.get();
+        auto decoding = std::async(std::launch::async, [resolver, &response] {
+            return VornSerializer::Deserialize<T>(response.body, *resolver);
+        });
+        auto decoded = [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+        co_await engine::Until(decoded);
+        HandleAnswer<T>(requestInfo, response, successCallback, errorCallback, &decoding);
+        co_return;
+    }
+    HandleAnswer<T>(requestInfo, response, successCallback, errorCallback);
 }
 
 template <class T>
 void VornCoreBase::HandleAnswer(const RequestInfo& requestInfo, const platform::HttpResponse& response,
-                                const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback) {
+                                const SuccessCallback<T>& successCallback, const ErrorCallback& errorCallback,
+                                std::future<std::optional<T>>* decoded) {
     try {
         LogRequestInfo(requestInfo, response.status);
         const bool answered = response.status > 0 && !response.connectionFailed;
         if (answered && !response.transferFailed && response.status < 400) {
             if (!successCallback) return;
-            successCallback(VornSerializer::Deserialize<T>(response.body, *responseResolver));
+            successCallback(decoded ? decoded->get() : VornSerializer::Deserialize<T>(response.body, *responseResolver));
             return;
         }
         if (!answered) {

@@ -13,6 +13,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -24,6 +26,19 @@ using engine::json::Field;
 // A record of the flat codec: writes its fields in order, reads what it finds.
 template <class T>
 concept FlatRecord = std::default_initializable<T> && engine::json::JsonRecord<T>;
+
+// Texts from outside (answers, the kept-events file, logged bodies) nest at most this deep; a
+// deeper text is refused as unreadable instead of being walked without a bound.
+constexpr int kMaxJsonDepth = 64;
+// Parses with that bound (throws like Json::parse on bad text, or on too deep a text).
+Json ParseBounded(const std::string& text);
+OrderedJson ParseBoundedOrdered(const std::string& text);
+
+// A JSON number as a whole number of the target's range: an integer, or a float whose whole part
+// fits. Anything outside the range (1e300, a 64-bit id in an int) is a decoding error
+// (std::out_of_range); a value that is not a number is a std::invalid_argument.
+int64_t ToInt64(const Json& value);
+int ToInt(const Json& value);
 
 namespace flat {
 
@@ -40,9 +55,36 @@ std::string Write(const T& record) {
     return ToJson(record).dump();
 }
 
+// Throws std::out_of_range when an integer member of the record (or of a record inside it) holds
+// a number that its type cannot hold (1e300, a 64-bit value in an int): such an answer is a
+// decoding error, not a member of another kind.
+template <class T>
+void CheckRanges(const Json& j) {
+    if constexpr (engine::json::JsonRecord<T>) {
+        if (!j.is_object()) return;
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        using M = std::remove_cvref_t<decltype(std::declval<T&>().*(f.member))>;
+                        const auto it = j.find(std::string(f.name));
+                        if (it != j.end()) CheckRanges<M>(*it);
+                    }(),
+                    ...);
+            },
+            JsonFieldList(static_cast<const T*>(nullptr)));
+    } else if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
+        using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        if (!j.is_number()) return;
+        const int64_t v = ToInt64(j);
+        if (!std::in_range<Int>(v)) throw std::out_of_range("number out of range");
+    }
+}
+
 template <FlatRecord T>
 T FromJson(const Json& j) {
     if (!j.is_object()) throw std::runtime_error("expected a JSON object");
+    CheckRanges<T>(j);
     T record;
     engine::json::ReadJsonKeeping(j, record);
     return record;

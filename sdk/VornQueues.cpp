@@ -1,30 +1,40 @@
-// Analytics event queues and batch sending.
+// Analytics event queues, batch sending with back-off, and the kept-events file.
 #include "engine/Files.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 
 namespace vorn {
 
 void VornCoreBase::AddLogRequestToQueue(EventItem eventItem) {
     session_->requestQueue.Push(std::move(eventItem));
+    session_->changes.fetch_add(1);
     if (IsLoggedIn()) SendEventQueue();
 }
 
 void VornCoreBase::AddLogRequestNowToQueue(EventItem eventItem) {
     session_->requestQueueSendNowBackgroundThread.Push(std::move(eventItem));
+    session_->changes.fetch_add(1);
     if (IsLoggedIn()) SendEventQueueNow();
 }
+
+bool VornCoreBase::IsBackingOff() const { return session_->failedSends.load() > 0; }
 
 void VornCoreBase::SendEventQueue() {
     try {
         if (!platform::Network::IsReachable() || !isAllowTracking_) return;
+        // After a failed send only the retry timer sends (one batch at a time), not every new event.
+        if (IsBackingOff()) return;
         const size_t size = static_cast<size_t>(std::max(1, Constants::LogBatchSize()));
         // Only the batches full at this moment: a worker that fails fast puts its batch back while
         // this loop runs, and chasing those would spin the main thread for as long as sends fail.
         for (size_t batches = session_->requestQueue.Size() / size; batches > 0; --batches) {
             auto batch = session_->requestQueue.TakeUpTo(size);
             if (batch.empty()) continue;
-            PostBatch(std::move(batch), false);
+            PostBatch(std::move(batch), false, false);
         }
     } catch (const std::exception& e) {
         LogException(e);
@@ -34,73 +44,144 @@ void VornCoreBase::SendEventQueue() {
 void VornCoreBase::SendEventQueueNow() {
     try {
         if (!platform::Network::IsReachable() || !isAllowTracking_) return;
-        auto batch = session_->requestQueueSendNowBackgroundThread.TakeAll();
-        if (batch.empty()) return;
-        PostBatch(std::move(batch), true);
+        if (IsBackingOff()) return;
+        // The whole queue, in requests of at most kMaxEventsPerRequest events.
+        for (size_t chunks = (QueuedSendNowEvents() + kMaxEventsPerRequest - 1) / kMaxEventsPerRequest; chunks > 0; --chunks) {
+            auto batch = session_->requestQueueSendNowBackgroundThread.TakeUpTo(kMaxEventsPerRequest);
+            if (batch.empty()) break;
+            PostBatch(std::move(batch), true, false);
+        }
     } catch (const std::exception& e) {
         LogException(e);
     }
 }
 
-void VornCoreBase::SendAllEventQueues() {
-    auto now = session_->requestQueueSendNowBackgroundThread.TakeAll();
-    auto batch = session_->requestQueue.TakeAll();
-    if (now.empty() && batch.empty()) return;
-    // One task sends the two requests in order: the send-now events first.
-    auto session = session_;
-    auto nowRequest = std::make_shared<std::optional<RequestInfo>>();
-    auto batchRequest = std::make_shared<std::optional<RequestInfo>>();
-    if (!now.empty()) {
-        nowRequest->emplace(DomainHelper::GetLogEventUrl(), "POST");
-        GetRequestResolver()->Resolve(**nowRequest, now);
-    }
-    if (!batch.empty()) {
-        batchRequest->emplace(DomainHelper::GetLogEventUrl(), "POST");
-        GetRequestResolver()->Resolve(**batchRequest, batch);
-    }
-    executor_->Post([session, now = std::move(now), batch = std::move(batch), nowRequest, batchRequest](bool cancelled) {
-        if (cancelled) {
-            session->requestQueueSendNowBackgroundThread.PushAll(now);
-            session->requestQueue.PushAll(batch);
-            return;
-        }
-        if (*nowRequest) SendEventBatchBackgroundThread(session, **nowRequest, now, true);
-        if (*batchRequest) SendEventBatchBackgroundThread(session, **batchRequest, batch, false);
-    });
-}
-
-void VornCoreBase::PostBatch(std::vector<EventItem> batch, bool sendNow) {
+RequestInfo VornCoreBase::MakeBatchRequest(const std::vector<EventItem>& batch) {
     // The URL and the body are made here on the main thread, so a worker never reads the hosts.
-    auto request = std::make_shared<RequestInfo>(DomainHelper::GetLogEventUrl(), "POST");
-    GetRequestResolver()->Resolve(*request, batch);
-    auto session = session_;
-    executor_->Post([session, request, batch = std::move(batch), sendNow](bool cancelled) {
-        if (cancelled) {
-            (sendNow ? session->requestQueueSendNowBackgroundThread : session->requestQueue).PushAll(batch);
-            return;
+    RequestInfo request(DomainHelper::GetLogEventUrl(), "POST");
+    GetRequestResolver()->Resolve(request, batch);
+    return request;
+}
+
+void VornCoreBase::SendAllEventQueues() {
+    // In requests of at most kMaxEventsPerRequest events, the send-now events first; one task
+    // sends them in order and stops at the first failure (the rest go back to their queues).
+    struct Chunk {
+        RequestInfo request;
+        uint64_t flight;
+    };
+    auto chunks = std::make_shared<std::vector<Chunk>>();
+    for (bool sendNow : {true, false}) {
+        auto& queue = sendNow ? session_->requestQueueSendNowBackgroundThread : session_->requestQueue;
+        while (true) {
+            auto batch = queue.TakeUpTo(kMaxEventsPerRequest);
+            if (batch.empty()) break;
+            RequestInfo request = MakeBatchRequest(batch);
+            chunks->push_back({std::move(request), session_->BeginFlight(std::move(batch), sendNow)});
         }
-        SendEventBatchBackgroundThread(session, *request, batch, sendNow);
+    }
+    if (chunks->empty()) return;
+    auto session = session_;
+    executor_->Post([session, chunks](bool cancelled) {
+        bool failed = cancelled;
+        for (auto& chunk : *chunks) {
+            if (failed) session->ReturnFlight(chunk.flight);
+            else failed = !SendFlight(session, chunk.request, chunk.flight);
+        }
     });
 }
 
-void VornCoreBase::SendEventBatchBackgroundThread(const std::shared_ptr<SessionState>& session, RequestInfo& request,
-                                                  const std::vector<EventItem>& batch, bool sendNow) {
-    if (batch.empty()) return;
-    auto& queue = sendNow ? session->requestQueueSendNowBackgroundThread : session->requestQueue;
-    bool requeued = false;
-    SendRequestAsync(session, request, [&] {
-        if (requeued) return;
-        requeued = true;
-        queue.PushAll(batch);
+void VornCoreBase::PostBatch(std::vector<EventItem> batch, bool sendNow, bool probe) {
+    auto request = std::make_shared<RequestInfo>(MakeBatchRequest(batch));
+    const uint64_t flight = session_->BeginFlight(std::move(batch), sendNow);
+    auto session = session_;
+    executor_->Post([session, request, flight, probe](bool cancelled) {
+        // A batch still waiting when an earlier one failed waits for the retry timer instead of
+        // failing as well.
+        if (cancelled || (!probe && session->failedSends.load() > 0)) {
+            session->ReturnFlight(flight);
+            return;
+        }
+        SendFlight(session, *request, flight);
     });
+}
+
+bool VornCoreBase::SendFlight(const std::shared_ptr<SessionState>& session, RequestInfo& request, uint64_t flight) {
+    const SendOutcome outcome = SendRequestAsync(session, request, [&] { session->ReturnFlight(flight); });
+    switch (outcome) {
+        case SendOutcome::Accepted:
+            session->AcceptFlight(flight);
+            session->RecordSendResult(true);
+            return true;
+        case SendOutcome::Failed:
+            session->RecordSendResult(false);
+            return false;
+        case SendOutcome::NeedsSession:
+            // Not the backend's fault: the events wait for the re-login's flush.
+            session->sendResults.fetch_add(1);
+            return false;
+    }
+    return false;
+}
+
+double VornCoreBase::RetryDelay(int failures) {
+    static thread_local std::mt19937_64 jitter{std::random_device{}()};
+    const int exponent = std::clamp(failures - 1, 0, 20);
+    const double delay = std::min(kRetryMaxSeconds, kRetryBaseSeconds * std::ldexp(1.0, exponent));
+    // Between half and all of the delay, so that many clients do not come back in step.
+    return delay * std::uniform_real_distribution<double>(0.5, 1.0)(jitter);
+}
+
+void VornCoreBase::TickDelivery() {
+    const double now = engine::Engine::Get().unscaledTime();
+    const uint64_t results = session_->sendResults.load();
+    if (results != seenSendResults_) {
+        seenSendResults_ = results;
+        probing_ = false;
+        if (const int failures = session_->failedSends.load(); failures > 0) {
+            backingOff_ = true;
+            retryAt_ = now + RetryDelay(failures);
+        } else if (backingOff_) {
+            // The backend accepts again: everything that waited goes out now.
+            backingOff_ = false;
+            if (IsLoggedIn()) {
+                SendEventQueueNow();
+                SendEventQueue();
+            }
+        }
+    }
+    if (backingOff_ && !probing_ && now >= retryAt_) SendRetryBatch();
+    if (KeepsQueuesOnDisk() && now - lastKept_ >= keepEventsInterval_) {
+        lastKept_ = now;
+        if (session_->changes.load() != keptChanges_) KeepPendingEvents(false);
+    }
+}
+
+void VornCoreBase::SendRetryBatch() {
+    try {
+        if (!IsLoggedIn() || !platform::Network::IsReachable() || !isAllowTracking_) return;
+        const size_t size = static_cast<size_t>(std::max(1, Constants::LogBatchSize()));
+        std::vector<EventItem> batch;
+        bool sendNow = QueuedSendNowEvents() > 0;
+        if (sendNow) batch = session_->requestQueueSendNowBackgroundThread.TakeUpTo(kMaxEventsPerRequest);
+        else if (QueuedBatchEvents() >= size) batch = session_->requestQueue.TakeUpTo(size);
+        if (batch.empty()) return;
+        probing_ = true;
+        PostBatch(std::move(batch), sendNow, true);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
 }
 
 void VornCoreBase::OnPauseChanged(bool paused) {
     try {
-        if (!IsLoggedIn()) return;
-        if (paused) VornAnalytics::SessionTimeLog(isNewUser_);
-        else OnResume();
-        if (paused && platform::Network::IsReachable()) SendAllEventQueues();
+        if (IsLoggedIn()) {
+            if (paused) VornAnalytics::SessionTimeLog(isNewUser_);
+            else OnResume();
+            if (paused && platform::Network::IsReachable()) SendAllEventQueues();
+        }
+        // A paused app may be ended without another call: what waits is on disk before that.
+        if (paused && KeepsQueuesOnDisk()) KeepPendingEvents(true);
     } catch (const std::exception& e) {
         LogException(e);
     }
@@ -113,12 +194,14 @@ void VornCoreBase::OnPause() { VornAnalytics::SessionTimeLog(isNewUser_); }
 
 void VornCoreBase::OnQuit() { VornAnalytics::SessionTimeLog(isNewUser_); }
 
-// ---- Events kept across a quit ----
+// ---- The kept-events file ----
 
-void VornCoreBase::SavePendingEvents() {
-    const auto path = engine::Files::PersistentDataPath() / kPendingEventsFile;
-    auto now = session_->requestQueueSendNowBackgroundThread.Snapshot();
-    auto batch = session_->requestQueue.Snapshot();
+namespace {
+
+std::filesystem::path PendingEventsPath() { return engine::Files::PersistentDataPath() / VornCoreBase::kPendingEventsFile; }
+
+void WritePendingEvents(const std::filesystem::path& path, const std::vector<EventItem>& now,
+                        const std::vector<EventItem>& batch) {
     if (now.empty() && batch.empty()) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
@@ -132,28 +215,51 @@ void VornCoreBase::SavePendingEvents() {
     if (!engine::Files::WriteAtomic(path, file.dump())) engine::Log().error("queued analytics events could not be kept");
 }
 
+}  // namespace
+
+void VornCoreBase::KeepPendingEvents(bool wait) {
+    keptChanges_ = session_->changes.load();
+    auto now = std::make_shared<std::vector<EventItem>>();
+    auto batch = std::make_shared<std::vector<EventItem>>();
+    session_->Pending(*now, *batch);
+    // Written by the file worker, in order, so that a frame never waits for the disk.
+    if (!fileWriter_->Post([path = PendingEventsPath(), now, batch](bool) { WritePendingEvents(path, *now, *batch); })) return;
+    if (wait) fileWriter_->WaitIdleFor(kQuitGraceSeconds);
+}
+
+void VornCoreBase::SavePendingEvents() {
+    fileWriter_->Shutdown();  // an earlier write finishes first
+    std::vector<EventItem> now, batch;
+    session_->Pending(now, batch);
+    WritePendingEvents(PendingEventsPath(), now, batch);
+}
+
 void VornCoreBase::LoadPendingEvents() {
     if (!KeepsQueuesOnDisk()) return;
-    const auto path = engine::Files::PersistentDataPath() / kPendingEventsFile;
+    const auto path = PendingEventsPath();
     const auto text = engine::Files::ReadAll(path);
     if (!text) return;
+    // The file stays until the next write replaces it: its events leave it only once accepted.
     try {
-        const Json file = Json::parse(*text);
+        const Json file = ParseBounded(*text);
+        if (!file.is_object()) throw std::runtime_error("not a JSON object");
         std::vector<EventItem> now, batch;
         for (const auto& e : file.value("sendNow", Json::array())) now.push_back(EventItem::FromJson(e));
         for (const auto& e : file.value("batch", Json::array())) batch.push_back(EventItem::FromJson(e));
         session_->requestQueueSendNowBackgroundThread.PushFrontAll(std::move(now));
         session_->requestQueue.PushFrontAll(std::move(batch));
+        session_->changes.fetch_add(1);
     } catch (const std::exception& e) {
         engine::Log().error("kept analytics events are unreadable and dropped: {}", e.what());
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
 }
 
 void VornCoreBase::TakeQueuedEventsFrom(VornCoreBase& other) {
     session_->requestQueueSendNowBackgroundThread.PushFrontAll(other.session_->requestQueueSendNowBackgroundThread.TakeAll());
     session_->requestQueue.PushFrontAll(other.session_->requestQueue.TakeAll());
+    session_->changes.fetch_add(1);
 }
 
 }  // namespace vorn

@@ -41,7 +41,7 @@ void VornCoreBase::Init(const LoginInfo& info) {
     loginInfo = info;
     DomainHelper::SetDomain(environment);
     ClearToken();
-    retryCount = loginRetry > 0 ? loginRetry : INT_MAX;
+    ResetLoginBudget();
     Login();
     // One re-login routine at a time, however often Init runs.
     if (!reloginRunning_) StartRoutine(IETryRelogin());
@@ -70,22 +70,42 @@ void VornCoreBase::Login() {
     }
 }
 
+void VornCoreBase::ResetLoginBudget() { retryCount = loginRetry > 0 ? loginRetry : INT_MAX; }
+
+void VornCoreBase::ScheduleLogin() {
+    // One delayed attempt at a time, however many failures asked for one.
+    if (loginScheduled_) return;
+    loginScheduled_ = true;
+    InvokeAfter(kLoginRetryDelay, [this] {
+        loginScheduled_ = false;
+        Login();
+    });
+}
+
 void VornCoreBase::OnLoginError(int64_t code, const std::string& error) {
     LogError(fmt::format("Fail to login: {0} {1}", code, error));
-    if (code == 504 || code == 502) InvokeAfter(kLoginRetryDelay, [this] { Login(); });
+    if (code == 504 || code == 502) ScheduleLogin();
 }
 
 void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse) {
+    if (!StartSession(loginResponse)) ScheduleLogin();
+}
+
+bool VornCoreBase::StartSession(const std::optional<LoginResponse>& loginResponse) {
+    bool started = false;
     try {
         if (!loginResponse) throw std::runtime_error("the login answer could not be read");
         const LoginResponse& r = *loginResponse;
-        if (r.accessToken.empty()) {
-            InvokeAfter(kLoginRetryDelay, [this] { Login(); });
-            return;
-        }
+        if (r.accessToken.empty()) return false;
         std::string token = r.accessToken;
         std::erase(token, ' ');
+        // A token that a bearer header cannot carry (a CR or LF would start a header of its own)
+        // makes the answer unusable, like an empty one.
+        if (!IsBearerToken(token)) throw std::runtime_error("the login answer's token holds characters a token may not hold");
         session_->SetToken(token);
+        started = true;
+        // Each session gets the whole budget again for the next time it is lost.
+        ResetLoginBudget();
         DiffSecondWithServer = EpochSecondsFromTicks(r.utcTime) - DeviceUtcNow();
         session_->shouldRelogin.store(false);
         isTest = r.isTest;
@@ -105,9 +125,10 @@ void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginRes
         SendEventQueueNow();
         SendEventQueue();
         Log("Vorn login success, user " + userId_);
+        return true;
     } catch (const std::exception& e) {
-        InvokeAfter(kLoginRetryDelay, [this] { Login(); });
         LogException(e);
+        return started;  // a failure after the new token was stored leaves the session standing
     }
 }
 
@@ -126,15 +147,17 @@ engine::Routine VornCoreBase::IETryRelogin() {
         bool failed = false;
         StartRoutine(SendRequest<LoginResponse>(
             MakeLoginRequest(),
-            [this, &finished](std::optional<LoginResponse> r) {
-                ProcessLoginInfo(r);
+            [this, &finished, &failed](std::optional<LoginResponse> r) {
+                // An answer that starts no session is a failed attempt, not a success.
+                failed = !StartSession(r);
                 finished = true;
             },
             [&finished, &failed](int64_t, const std::string&) {
                 failed = true;
                 finished = true;
             }));
-        co_await engine::Until([&finished] { return finished; });
+        auto answered = [&finished] { return finished; };
+        co_await engine::Until(answered);
         // A failed re-login waits like a failed login before the next try.
         co_await engine::WaitRealtime(failed ? kLoginRetryDelay : 0.1);
     }

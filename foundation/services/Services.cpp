@@ -1,5 +1,7 @@
 #include "foundation/services/Services.h"
 
+#include "engine/Log.h"
+
 namespace game {
 
 Services& Services::Get() {
@@ -20,7 +22,24 @@ void Services::Reset() {
     topBar_ = std::make_unique<ITopBar>();
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
+    panels_ = std::make_unique<IPanels>();
+    ads_ = std::make_unique<IAds>();
     startup_ = std::make_unique<IStartupSteps>();
 }
+
+namespace {
+void NotYet(const char* panel) { engine::Log().info("{} is not available yet", panel); }
+}  // namespace
+
+void IPanels::OpenShop(const std::string& focusRegion) {
+    engine::Log().info("the shop ({}) is not available yet", focusRegion.empty() ? "default" : focusRegion);
+}
+void IPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
+void IPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
+void IPanels::OpenLevelPanel() { NotYet("the level panel"); }
+void IPanels::OpenItemChain(const std::string& itemId) {
+    engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
+}
+
 
 }  // namespace game

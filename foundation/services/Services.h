@@ -2,6 +2,8 @@
 // What the foundation calls in the board, orders, room, shop and live-event code. Each service is a
 // small interface whose default does nothing; the subsystem that owns it installs its own with
 // Services::Get().Install(...) and no caller changes.
+#include "engine/Math.h"
+
 #include <memory>
 #include <string>
 
@@ -75,6 +77,33 @@ struct ITopBar {
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
 };
 
+// Panels that the top bar and other screens open but that their own subsystems build (shop, energy
+// purchase, cash exchange, level panel). Until one is installed each request is logged and ignored.
+struct IPanels {
+    virtual ~IPanels() = default;
+    // The shop on "GemsShop", "CoinShop", "ItemsShop" or "" (the shop's own default).
+    virtual void OpenShop(const std::string& focusRegion);
+    // The energy purchase panel with its after-close follow-up switched on.
+    virtual void OpenEnergyPanel();
+    virtual void OpenCashExchange();
+    virtual void OpenLevelPanel();
+    // The item-chain panel of an item's family.
+    virtual void OpenItemChain(const std::string& itemId);
+    // Whether a furniture skin panel is open in the room.
+    virtual bool IsDecorationSkinPanelOpen() { return false; }
+    // With a shop panel open: the world positions of its own coin, gem and energy counters.
+    virtual bool ShopCounterPositions(engine::Vec2& /*coin*/, engine::Vec2& /*gem*/, engine::Vec2& /*energy*/) {
+        return false;
+    }
+};
+
+// The advertising facade, as far as these screens ask it.
+struct IAds {
+    virtual ~IAds() = default;
+    virtual bool CanShowAds(const std::string& /*placement*/) { return false; }
+    virtual bool IsRewardVideoAdsReady() { return false; }
+};
+
 // Steps of the game-data load owned by the room, shop and live code.
 struct ILoadSteps {
     virtual ~ILoadSteps() = default;
@@ -118,6 +147,8 @@ public:
     ITopBar& topBar() { return *topBar_; }
     ILoadSteps& loadSteps() { return *loadSteps_; }
     IPlayerClass& playerClass() { return *playerClass_; }
+    IPanels& panels() { return *panels_; }
+    IAds& ads() { return *ads_; }
     IStartupSteps& startup() { return *startup_; }
 
     void Install(std::unique_ptr<IDailyTasksManager> s) { Set(dailyTasks_, std::move(s)); }
@@ -130,6 +161,8 @@ public:
     void Install(std::unique_ptr<ITopBar> s) { Set(topBar_, std::move(s)); }
     void Install(std::unique_ptr<ILoadSteps> s) { Set(loadSteps_, std::move(s)); }
     void Install(std::unique_ptr<IPlayerClass> s) { Set(playerClass_, std::move(s)); }
+    void Install(std::unique_ptr<IPanels> s) { Set(panels_, std::move(s)); }
+    void Install(std::unique_ptr<IAds> s) { Set(ads_, std::move(s)); }
     void Install(std::unique_ptr<IStartupSteps> s) { Set(startup_, std::move(s)); }
     void Reset();  // back to the do-nothing defaults (tests)
 
@@ -149,6 +182,8 @@ private:
     std::unique_ptr<ITopBar> topBar_;
     std::unique_ptr<ILoadSteps> loadSteps_;
     std::unique_ptr<IPlayerClass> playerClass_;
+    std::unique_ptr<IPanels> panels_;
+    std::unique_ptr<IAds> ads_;
     std::unique_ptr<IStartupSteps> startup_;
 };
 

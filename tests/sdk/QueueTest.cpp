@@ -78,20 +78,30 @@ TEST_F(QueueTest, QueuedBeforeLoginTwentyFiveMakeTwoBatchesSendNowFirst) {
     EXPECT_EQ(core_->QueuedBatchEvents(), 5u);
 }
 
-TEST_F(QueueTest, FailedBatchGoesBackBehindNewerEvents) {
+TEST_F(QueueTest, FailedBatchGoesBackAndIsRetriedOnTheTimerNotByNewEvents) {
     StartBackend();
     MakeCoreAndLogin();
     backend_->Fault("/api/analytic/log/eventbatch", 500, R"({"Message":"busy"})", 1);
     for (int i = 0; i < 10; ++i) Log(i);
     Settle();
     EXPECT_EQ(core_->QueuedBatchEvents(), 10u);
+    EXPECT_TRUE(core_->IsBackingOff());
     EXPECT_TRUE(ArrivedSeqs().empty());
     for (int i = 10; i < 20; ++i) Log(i);
     Settle();
+    EXPECT_EQ(BatchRequests(), 1u) << "new events wait for the retry timer";
+    // The timer's first retry comes within the base delay; once it is accepted the rest follows.
+    const double failedAt = engine_->unscaledTime();
+    ASSERT_TRUE(PumpUntil([&] {
+        core_->WaitForBackgroundSends();
+        return ArrivedSeqs().size() == 20;
+    }));
+    EXPECT_LE(engine_->unscaledTime() - failedAt, VornCoreBase::kRetryBaseSeconds + 0.5);
+    EXPECT_FALSE(core_->IsBackingOff());
     auto seqs = ArrivedSeqs();
-    EXPECT_EQ(seqs.size(), 20u);
     std::sort(seqs.begin(), seqs.end());
     EXPECT_EQ(seqs, Range(0, 20));
+    EXPECT_EQ(BatchRequests(), 3u);
 }
 
 TEST_F(QueueTest, RefusedBatchArrivesAfterTheRelogin) {
@@ -124,12 +134,14 @@ TEST_F(QueueTest, BackendDownForAWhileEveryEventArrivesOnce) {
     EXPECT_EQ(core_->QueuedBatchEvents(), 35u);
     StartBackend((dir_->path() / "down.sqlite").string(), port);
     for (int i = 35; i < 40; ++i) Log(i);
+    ASSERT_TRUE(PumpUntil([&] {
+        core_->WaitForBackgroundSends();
+        return core_->QueuedBatchEvents() == 0 && !core_->IsBackingOff();
+    }));
     Settle();
-    PumpFor(0.1);
     auto seqs = ArrivedSeqs();
     std::sort(seqs.begin(), seqs.end());
     EXPECT_EQ(seqs, Range(0, 40));
-    EXPECT_EQ(core_->QueuedBatchEvents(), 0u);
 }
 
 TEST_F(QueueTest, PauseDrainsBothQueuesSendNowFirstEvenWithoutTracking) {
@@ -159,21 +171,32 @@ TEST_F(QueueTest, PauseWhileLoggedOutSendsNothing) {
     EXPECT_EQ(BatchRequests(), 0u);
 }
 
-TEST_F(QueueTest, CleanQuitKeepsQueuedEventsForTheNextStart) {
+// A quit with a batch in flight that the backend stores but cannot answer within the grace: the
+// batch is aborted and kept, sent again at the next start, and stored once.
+TEST_F(QueueTest, CleanQuitWithABatchInFlightDeliversEveryEventOnce) {
     StartBackend();
     MakeCoreAndLogin();
     for (int i = 0; i < 4; ++i) Log(i);
-    Log(50, "funnel_log");
-    backend_->Fault("/api/analytic/log/eventbatch", 0, "", 1, 300);  // one slow batch in flight at quit
+    Log(50, "funnel_log");  // sent at once...
+    ASSERT_TRUE(PumpUntil([&] { return ArrivedSeqs().size() == 1; }));
+    backend_->Fault("/api/analytic/log/eventbatch", 0, "", 1, 3000);  // ...the next one hangs after storing
     Log(51, "funnel_log");
+    ASSERT_TRUE(PumpUntil([&] { return ArrivedSeqs().size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
     engine_.reset();  // the core goes: its workers are joined first
-    ASSERT_TRUE(std::filesystem::exists(dir_->path() / VornCoreBase::kPendingEventsFile));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, VornCoreBase::kQuitGraceSeconds - 0.1);
+    EXPECT_LT(waited, VornCoreBase::kQuitGraceSeconds + 1.5);
+    const auto kept = engine::Files::ReadAll(dir_->path() / VornCoreBase::kPendingEventsFile);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_NE(kept->find("\"seq\":\"51\""), std::string::npos);
 
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::FakeClock>());
     core_ = MakeCore(backend_->origin());
-    engine_->Step(0.01);
     EXPECT_EQ(core_->QueuedBatchEvents(), 4u);
-    EXPECT_FALSE(std::filesystem::exists(dir_->path() / VornCoreBase::kPendingEventsFile));
+    EXPECT_EQ(core_->QueuedSendNowEvents(), 1u);
+    // The file keeps them until the backend has them.
+    EXPECT_TRUE(std::filesystem::exists(dir_->path() / VornCoreBase::kPendingEventsFile));
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
     engine_->SendApplicationPause(true);
@@ -181,21 +204,9 @@ TEST_F(QueueTest, CleanQuitKeepsQueuedEventsForTheNextStart) {
     auto seqs = ArrivedSeqs();
     std::sort(seqs.begin(), seqs.end());
     EXPECT_EQ(seqs, (std::vector<int>{0, 1, 2, 3, 50, 51}));
-}
-
-TEST_F(QueueTest, QuitAbortsAHangingBatchAfterTheGraceAndKeepsIt) {
-    StartBackend();
-    MakeCoreAndLogin();
-    backend_->Fault("/api/analytic/log/eventbatch", 0, "", 1, 6000);
-    Log(1, "funnel_log");
-    const auto start = std::chrono::steady_clock::now();
+    core_->WaitForBackgroundSends();
     engine_.reset();
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, VornCoreBase::kQuitGraceSeconds - 0.1);
-    EXPECT_LT(waited, 4.0);
-    const auto kept = engine::Files::ReadAll(dir_->path() / VornCoreBase::kPendingEventsFile);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_NE(kept->find("\"seq\":\"1\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_->path() / VornCoreBase::kPendingEventsFile));
 }
 
 TEST_F(QueueTest, DecoyEventsMoveToTheRealCore) {
@@ -275,7 +286,10 @@ TEST_F(AnalyticsTest, EveryEventMatchesItsFixture) {
         call();
         const auto queued = TakeQueued();
         ASSERT_EQ(queued.size(), 1u);
-        EXPECT_EQ(queued[0].dump(), fixtures.at(name).dump());
+        auto event = queued[0];
+        EXPECT_EQ(event["id"].get<std::string>().size(), 32u);  // random: compared apart
+        event.erase("id");
+        EXPECT_EQ(event.dump(), fixtures.at(name).dump());
     }
     EXPECT_EQ(fixtures.size(), calls.size());
 }

@@ -84,6 +84,14 @@ void BackendProcess::Stop() {
     pid_ = -1;
 }
 
+void BackendProcess::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 platform::HttpResponse BackendProcess::Get(const std::string& pathAndQuery, const std::string& token) const {
     platform::HttpRequest r;
     r.url = origin() + pathAndQuery;

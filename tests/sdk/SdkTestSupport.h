@@ -41,6 +41,8 @@ public:
     BackendProcess& operator=(const BackendProcess&) = delete;
 
     void Stop();
+    // Ends the process at once (SIGKILL), as a crash would.
+    void Kill();
     int port() const { return port_; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     const fs::path& logFile() const { return log_; }

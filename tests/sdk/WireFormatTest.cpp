@@ -82,9 +82,66 @@ TEST(WireFormatTest, EventBatchBody) {
     e.AddParameter({"value", 0.1});
     e.AddParameter({"group", "b"});
     e.AddParameter({"missing", static_cast<const char*>(nullptr)});
-    EXPECT_EQ(EventBatchBody({e, EventItem("x")}),
-              R"([{"eventName":"funnel_log","parameters":{"utcTime":"638700000000000000","group":"b","value":"0.1","missing":""}},)"
-              R"({"eventName":"x","parameters":{}}])");
+    const EventItem x("x");
+    EXPECT_EQ(EventBatchBody({e, x}),
+              R"([{"eventName":"funnel_log","parameters":{"utcTime":"638700000000000000","group":"b","value":"0.1","missing":""},)"
+              R"("id":")" + e.id() + R"("},{"eventName":"x","parameters":{},"id":")" + x.id() + R"("}])");
+}
+
+TEST(WireFormatTest, EventIdsAreUniqueAndSurviveTheKeptForm) {
+    const EventItem a("a"), b("a");
+    EXPECT_EQ(a.id().size(), 32u);
+    EXPECT_NE(a.id(), b.id());
+    const EventItem back = EventItem::FromJson(Json::parse(a.ToJson().dump()));
+    EXPECT_EQ(back.id(), a.id());
+    // An event kept by an older build, without an id, gets one.
+    EXPECT_EQ(EventItem::FromJson(Json::parse(R"({"eventName":"x","parameters":{}})")).id().size(), 32u);
+    EXPECT_THROW(EventItem::FromJson(Json::parse("[1]")), std::runtime_error);
+}
+
+TEST(WireFormatTest, NumbersOutOfRangeAreDecodingErrors) {
+    struct Case {
+        const char* text;
+        bool throws;
+        int64_t value;
+    };
+    const std::vector<Case> cases = {
+        {R"({"logBatchSize":1e300})", true, 0},
+        {R"({"logBatchSize":-1e300})", true, 0},
+        {R"({"logBatchSize":4294967296})", true, 0},
+        {R"({"utcTime":18446744073709551615})", true, 0},
+        {R"({"utcTime":9.3e18})", true, 0},
+        {R"({"logBatchSize":12.7})", false, -1},  // a fraction is a member of another kind: kept
+        {R"({"logBatchSize":25})", false, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.throws) {
+            EXPECT_THROW(flat::Read<LoginResponse>(c.text), std::out_of_range);
+        } else {
+            EXPECT_EQ(flat::Read<LoginResponse>(c.text).logBatchSize, c.value < 0 ? Constants::LogBatchSize() : c.value);
+        }
+    }
+    EXPECT_THROW(ConfigResponse::FromGeneralJson(R"({"eventTypes":{"level_log":1e300}})"), std::out_of_range);
+    // Through the answer decoder the error is a decoding failure: no record.
+    ResponseResolver resolver(std::make_shared<JsonResonseResolver>());
+    EXPECT_FALSE(VornSerializer::Deserialize<LoginResponse>(R"({"accessToken":"t","delaySendTimePlay":1e300})", resolver));
+}
+
+TEST(WireFormatTest, DeepTextsAreRefused) {
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    EXPECT_THROW(ParseBounded(deep), std::exception);
+    EXPECT_NO_THROW(ParseBounded(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+    EXPECT_EQ(MaskBodyForLog(deep), "(20000 bytes, not shown)");
+    EXPECT_EQ(MaskBodyForLog(R"({"appKey":"k","a":[{"token":"t"}]})"), R"({"appKey":"***","a":[{"token":"***"}]})");
+}
+
+TEST(WireFormatTest, BearerTokenCharacters) {
+    for (const char* good : {"abc", "A-Z_0.9~+/", "tok==", "x="}) EXPECT_TRUE(IsBearerToken(good)) << good;
+    for (const char* bad : {"", "=", "a b", "a\r\nX-Evil: 1", "a\nb", "a=b", "t\x01", "caf\xc3\xa9"}) EXPECT_FALSE(IsBearerToken(bad)) << bad;
+    RequestInfo request("http://127.0.0.1:1/x", "GET");
+    for (const auto& r : {request.ToWebRequest("a\r\nX-Evil: 1"), request.ToClientRequest("a\r\nX-Evil: 1")})
+        for (const auto& [name, value] : r.headers) EXPECT_NE(name, "Authorization");
 }
 
 TEST(WireFormatTest, NumbersIgnoreTheDeviceLocale) {

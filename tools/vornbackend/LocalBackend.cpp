@@ -100,7 +100,8 @@ public:
         Exec("PRAGMA journal_mode=WAL;");
         Exec("CREATE TABLE IF NOT EXISTS users(device_id TEXT PRIMARY KEY, user_id TEXT NOT NULL, logins INTEGER NOT NULL DEFAULT 0);"
              "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, user_id TEXT NOT NULL, valid INTEGER NOT NULL DEFAULT 1);"
-             "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, name TEXT, parameters TEXT);"
+             "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, name TEXT, parameters TEXT, event_id TEXT);"
+             "CREATE UNIQUE INDEX IF NOT EXISTS events_by_event_id ON events(event_id);"
              "CREATE TABLE IF NOT EXISTS session_times(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, duration INTEGER, first TEXT);"
              "CREATE TABLE IF NOT EXISTS properties(user_id TEXT, name TEXT, value TEXT, PRIMARY KEY(user_id, name));"
              "CREATE TABLE IF NOT EXISTS claims(user_id TEXT, event_id TEXT, PRIMARY KEY(user_id, event_id));"
@@ -266,6 +267,14 @@ struct LocalBackend::Impl {
             f.route = c.value("route", "*");
             f.status = c.value("status", 0);
             if (c.contains("body")) f.body = c["body"].is_string() ? c["body"].get<std::string>() : c["body"].dump();
+            // "repeat": the body that many times over (large answers without a large control body).
+            if (f.body && c.contains("repeat")) {
+                const size_t times = std::min<size_t>(c.value("repeat", 1), size_t{1} << 30);
+                std::string large;
+                large.reserve(f.body->size() * times);
+                for (size_t i = 0; i < times; ++i) large += *f.body;
+                f.body = std::move(large);
+            }
             f.contentType = c.value("contentType", "application/json");
             f.delayMs = c.value("delayMs", 0);
             f.times = c.value("times", -1);
@@ -332,9 +341,10 @@ struct LocalBackend::Impl {
 
     Answer ListEvents() {
         ojson list = ojson::array();
-        for (auto& row : db->Query("SELECT id, user_id, name, parameters FROM events ORDER BY id")) {
+        for (auto& row : db->Query("SELECT id, user_id, name, parameters, event_id FROM events ORDER BY id")) {
             ojson e;
             e["id"] = std::stoll(row[0]);
+            e["eventId"] = row[4];
             e["userId"] = row[1];
             e["eventName"] = row[2];
             e["parameters"] = ojson::parse(row[3]);
@@ -406,15 +416,36 @@ void LocalBackend::Impl::InstallRoutes() {
             return Error(400, "event batch is not JSON");
         }
         if (!batch.is_array()) return Error(400, "event batch must be a JSON array");
-        for (const auto& e : batch) {
-            const std::string name = e.value("eventName", "");
-            const std::string params = e.contains("parameters") ? e["parameters"].dump() : "{}";
-            db->Query("INSERT INTO events(user_id, name, parameters) VALUES(?1, ?2, ?3)", {r.userId, name, params});
-            ojson line;
-            line["type"] = "event";
-            line["userId"] = r.userId;
-            line["eventName"] = name;
-            line["parameters"] = ojson::parse(params);
+        // One transaction per batch; an event whose id was stored before (a batch sent again after
+        // a lost answer) is stored once.
+        db->Exec("BEGIN;");
+        std::vector<ojson> stored;
+        try {
+            for (const auto& e : batch) {
+                if (!e.is_object()) continue;
+                const std::string name = e.value("eventName", "");
+                const std::string params = e.contains("parameters") ? e["parameters"].dump() : "{}";
+                const auto id = e.find("id");
+                if (id != e.end() && id->is_string() && !id->get<std::string>().empty()) {
+                    if (!db->Query("SELECT 1 FROM events WHERE event_id=?1", {id->get<std::string>()}).empty()) continue;
+                    db->Query("INSERT INTO events(user_id, name, parameters, event_id) VALUES(?1, ?2, ?3, ?4)",
+                              {r.userId, name, params, id->get<std::string>()});
+                } else {
+                    db->Query("INSERT INTO events(user_id, name, parameters) VALUES(?1, ?2, ?3)", {r.userId, name, params});
+                }
+                ojson line;
+                line["type"] = "event";
+                line["userId"] = r.userId;
+                line["eventName"] = name;
+                line["parameters"] = ojson::parse(params);
+                stored.push_back(std::move(line));
+            }
+            db->Exec("COMMIT;");
+        } catch (...) {
+            db->Exec("ROLLBACK;");
+            throw;
+        }
+        for (const auto& line : stored) {
             WriteLog(line);
             if (options.echoEvents) std::cout << "event " << line.dump() << std::endl;
         }
