@@ -169,13 +169,16 @@ void RoomWorld::Build() {
     cameraObject->AddComponent<VirtualCameraPinchScale>();
     GameObject* bounds = Node(world, "CameraBounds");
     // Dragging moves the rig within the wider area; let go, it comes back within the narrower one.
+    // The narrower one still holds every piece of furniture and cloud the camera glides to, so a
+    // glide is never pulled back: x within 3.6 of the middle, y from the first restaurant's lowest
+    // row to the third one's highest.
     const float middle = kRestaurantHeight;  // the second restaurant: the three stand one above another
     GameObject* dragArea = Child(*bounds, "DragArea", {0, middle, 0});
     auto* target = dragArea->AddComponent<engine::BoxCollider2D>();
-    target->size = {6, 3 * kRestaurantHeight - 7.6f};
+    target->size = {9, 3 * kRestaurantHeight + 1.2f};
     GameObject* boundArea = Child(*bounds, "BoundingArea", {0, middle, 0});
     auto* bounding = boundArea->AddComponent<engine::BoxCollider2D>();
-    bounding->size = {4, 2 * kRestaurantHeight + 7.6f};
+    bounding->size = {7.2f, 3 * kRestaurantHeight - 2.2f};
     auto* drag = cameraObject->AddComponent<VirtualCameraMovement>();
     drag->virtualCameraTarget = engine::Handle<GameObject>(rig);
     drag->SetCamera(camera);
