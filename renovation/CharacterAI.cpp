@@ -29,20 +29,14 @@ bool CharacterAnimation::FlipFor(float a, bool current) {
     return current;
 }
 
-bool CharacterAnimation::IsFlip(const engine::Animator& figure) { return figure.gameObject().transform.localScale.x < 0; }
-
-void CharacterAnimation::SetFlip(engine::Animator& figure, bool flip) {
-    figure.gameObject().transform.localScale = {flip ? -1.0f : 1.0f, 1, 1};
-}
-
-void CharacterAnimation::Update(engine::Animator& figure, engine::Vec2 velocity, bool& targetFlip, const std::string& speedName,
-                                const std::string& angleName) {
+void CharacterAnimation::Update(SkeletalAnimatorController& figure, engine::Vec2 velocity, bool& targetFlip,
+                                const std::string& speedName, const std::string& angleName) {
     const float speed = velocity.Length();
     figure.SetFloat(speedName, speed);
     if (speed > kMovingSpeed) {
         const float a = SignedAngle(velocity);
         targetFlip = FlipFor(a, targetFlip);
-        if (IsFlip(figure) != targetFlip) SetFlip(figure, targetFlip);
+        if (figure.isFlip != targetFlip) figure.SetFlip(targetFlip);
         figure.SetFloat(angleName, a / 180);
     } else if (speed == 0) {
         figure.SetFloat(angleName, kIdleAngle);
@@ -102,7 +96,7 @@ void CharacterAI::Handle(const Message& message) {
     auto& settings = engine::Settings::Instance();
     if (settings.GetInt(SHOULD_PLAY_HELLO) != 1) return;
     settings.SetInt(SHOULD_PLAY_HELLO, 0);
-    if (auto* anim = characterAnimator.Get()) anim->SetTrigger(HELLO);
+    if (auto* figure = characterAnimator.Get()) figure->SetTrigger(HELLO);
 }
 
 void CharacterAI::SetCanMove(bool canMove) {
@@ -110,12 +104,12 @@ void CharacterAI::SetCanMove(bool canMove) {
 }
 
 void CharacterAI::ResetTriggers() {
-    if (auto* anim = characterAnimator.Get()) anim->ResetAllTriggers();
+    if (auto* figure = characterAnimator.Get()) figure->ResetTrigger();
 }
 
 void CharacterAI::Update() {
     if (isMovementLocked) return;
-    engine::Animator* anim = characterAnimator.Get();
+    SkeletalAnimatorController* anim = characterAnimator.Get();
     const float now = static_cast<float>(engine::Time::time());
     if (now - timeStamp > randomActThreshold) {
         randomActThreshold = engine::Random::Instance().Range(kActMin, kActMax);
@@ -142,12 +136,12 @@ void CharacterAI::PlaceNear(engine::Vec3 point) {
 }
 
 void CharacterAI::Face(engine::Vec3 point) {
-    engine::Animator* anim = characterAnimator.Get();
-    if (!anim) return;
+    SkeletalAnimatorController* figure = characterAnimator.Get();
+    if (!figure) return;
     const engine::Vec3 me = engine::WorldSpace::Position(gameObject());
-    anim->SetFloat(ANGLE, point.y < me.y ? CharacterAnimation::kIdleAngle : -CharacterAnimation::kIdleAngle);
+    figure->SetFloat(ANGLE, point.y < me.y ? CharacterAnimation::kIdleAngle : -CharacterAnimation::kIdleAngle);
     targetFlip = point.x < me.x;
-    CharacterAnimation::SetFlip(*anim, targetFlip);
+    figure->SetFlip(targetFlip);
 }
 
 void CharacterAI::Focus(const engine::GameObject& furniture) {
@@ -177,10 +171,12 @@ engine::Routine CharacterAI::Celebrate(engine::Vec3 furniturePos, float moveTime
     PlaceNear(furniturePos);
     co_await engine::WaitSeconds(moveTime);
     Face(furniturePos);
-    if (auto* anim = characterAnimator.Get()) anim->SetTrigger(HAPPY);
+    if (auto* figure = characterAnimator.Get()) figure->SetTrigger(HAPPY);
     co_await engine::NextFrame();
     if (AudioController* audio = AudioController::Instance(); audio && !happyClip.name.empty()) audio->PlaySfx(happyClip);
-    const float length = characterAnimator ? characterAnimator->currentClipLength() : 0;
+    float length = 0;
+    if (auto* figure = characterAnimator.Get())
+        if (engine::Animator* anim = figure->figureAnimator.Get()) length = anim->currentClipLength();
     co_await engine::WaitSeconds(length + 2.0);
     SetCanMove(true);
     isMovementLocked = false;
@@ -223,7 +219,7 @@ void CharacterAI::OnFingerTap(const engine::Finger& finger) {
 
 engine::Routine CharacterAI::ActLater() {
     co_await engine::WaitSeconds(kTapActDelay);
-    if (auto* anim = characterAnimator.Get()) anim->SetTrigger(ACT);
+    if (auto* figure = characterAnimator.Get()) figure->SetTrigger(ACT);
 }
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #pragma once
 // A character walking the room: it idles, walks to random spots, makes a gesture every 6 to 8
 // seconds, waves on the first arrival of a run, stands by a piece of furniture when the game looks
-// at it, celebrates a new skin, and walks where the player taps. Its figure is an animator whose
-// object is mirrored for walking left.
-#include "engine/Animator.h"
+// at it, celebrates a new skin, and walks where the player taps. Its figure is an animator driven
+// through the skeletal-character wrapper, mirrored for walking left.
 #include "engine/Audio.h"
 #include "engine/NavGrid.h"
 #include "engine/Touch.h"
 #include "foundation/MessageManager.h"
+#include "foundation/ui/CommonComponents.h"
 
 #include <functional>
 #include <string>
@@ -26,12 +26,9 @@ struct CharacterAnimation {
     static float SignedAngle(engine::Vec2 velocity);
     // The wanted mirror for an angle: on beyond 91 degrees either way, off within 89, else kept.
     static bool FlipFor(float angle, bool current);
-    static bool IsFlip(const engine::Animator& figure);
-    // Mirrors the figure's object: x scale -1 or 1.
-    static void SetFlip(engine::Animator& figure, bool flip);
     // One frame's update of the parameters and the mirror; `targetFlip` is the wanted mirror.
-    static void Update(engine::Animator& figure, engine::Vec2 velocity, bool& targetFlip, const std::string& speedName,
-                       const std::string& angleName);
+    static void Update(SkeletalAnimatorController& figure, engine::Vec2 velocity, bool& targetFlip,
+                       const std::string& speedName, const std::string& angleName);
 };
 
 class CharacterAI : public engine::Component, public IMessageHandle {
@@ -44,7 +41,7 @@ public:
     static constexpr float kActMin = 6, kActMax = 8;
 
     std::string SPEED = "Speed", ANGLE = "Angle", ACT = "Act", READ = "Read", HELLO = "Hello", HAPPY = "Happy";
-    engine::Handle<engine::Animator> characterAnimator;
+    engine::Handle<SkeletalAnimatorController> characterAnimator;
     engine::Handle<engine::GameObject> target;  // the walk target
     std::vector<engine::Handle<engine::GameObject>> restaurantsPos;  // carried, not read
     engine::AudioClip happyClip;

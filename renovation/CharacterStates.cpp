@@ -47,12 +47,12 @@ engine::Routine MovingState::Walk() {
         // The character's own locks (a focus, a celebration) pause the animation updates here too.
         const auto* character = body ? body->GetComponent<CharacterAI>() : nullptr;
         if (character && character->isMovementLocked) continue;
-        if (engine::Animator* anim = characterAnimator.Get()) {
+        if (SkeletalAnimatorController* anim = characterAnimator.Get()) {
             const engine::Vec2 v = characterController ? characterController->velocity() : engine::Vec2{};
             CharacterAnimation::Update(*anim, v, targetFlip, SPEED, ANGLE);
         }
     }
-    if (engine::Animator* anim = characterAnimator.Get()) anim->SetFloat(SPEED, 0);
+    if (SkeletalAnimatorController* anim = characterAnimator.Get()) anim->SetFloat(SPEED, 0);
     if (engine::Component* next = nextState.Get()) {
         if (auto* machine = engine::ComponentStateMachine::Of(*this)) machine->Enter(next);
     } else {

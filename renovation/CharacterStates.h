@@ -1,8 +1,8 @@
 #pragma once
 // The walking character's behaviour states, each a component of a state machine: idle for a few
 // seconds, pick a random destination, walk there.
-#include "engine/Animator.h"
 #include "engine/NavGrid.h"
+#include "foundation/ui/CommonComponents.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ public:
     static constexpr float kArrival = 0.1f;
 
     std::string SPEED = "Speed", ANGLE = "Angle", ACT = "Act", READ = "Read", HELLO = "Hello", HAPPY = "Happy";
-    engine::Handle<engine::Animator> characterAnimator;
+    engine::Handle<SkeletalAnimatorController> characterAnimator;
     engine::Handle<engine::DestinationSetter> destinationSetter;
     engine::Handle<engine::PathWalker> characterController;
     engine::Handle<engine::Component> nextState;  // entered on arrival; the machine's next when unset

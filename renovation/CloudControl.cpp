@@ -115,7 +115,14 @@ engine::Routine SetAnimCloud1::Run() {
 
 // ---- CameraCloudReveal ----
 
-void CameraCloudReveal::Awake() { claimed_ = Claim(); }
+void CameraCloudReveal::Awake() {
+    // Away from the room (the top bar also shows over the board) there is no cloud to reveal.
+    if (!CloudControl::Instance()) {
+        engine::Engine::Get().Destroy(&gameObject());
+        return;
+    }
+    claimed_ = Claim();
+}
 
 void CameraCloudReveal::Start() {
     if (claimed_) StartRoutine(Run());
@@ -142,7 +149,7 @@ engine::Routine CameraCloudReveal::Run() {
 namespace {
 template <class T>
 T* SpawnReveal(const char* name, int cloud) {
-    if (CloudReveal::IsRunning(cloud)) return nullptr;
+    if (!CloudControl::Instance() || CloudReveal::IsRunning(cloud)) return nullptr;
     return engine::GameObject::Create(name)->AddComponent<T>();
 }
 }  // namespace

@@ -83,7 +83,8 @@ private:
 class CloudTUT3 : public CameraCloudReveal {
 public:
     CloudTUT3() : CameraCloudReveal(2, {3.5f, -3.5f, 0}, 0) {}
-    // Creates the reveal in the open scene unless one is running; returns it, or null.
+    // Creates the reveal in the open scene unless one is running or the room has no clouds;
+    // returns it, or null.
     static CloudTUT3* Spawn();
 };
 

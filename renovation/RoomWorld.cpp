@@ -68,7 +68,7 @@ engine::AnimKey Key(float t, std::optional<Vec2> pos = {}, std::optional<float> 
 }
 
 // A round figure with a nose, so the mirror shows; its gestures hop.
-engine::Animator* BuildFigure(GameObject& character) {
+SkeletalAnimatorController* BuildFigure(GameObject& character) {
     GameObject* figure = GameObject::Create("Figure", &character);
     figure->transform.sizeDelta = {90, 120};
     figure->transform.pivot = {0.5f, 0};
@@ -90,7 +90,9 @@ engine::Animator* BuildFigure(GameObject& character) {
                    hop("Happy", 1.2f, 50)};
     for (const char* t : {"Act", "Hello", "Happy"}) anim->transitions.push_back({"", t, t});
     anim->defaultClip = "Idle";
-    return anim;
+    auto* controller = character.AddComponent<SkeletalAnimatorController>();
+    controller->figureAnimator = engine::Handle<engine::Animator>(anim);
+    return controller;
 }
 
 engine::Animator* BuildCloud(GameObject& clouds, int x) {
@@ -167,13 +169,16 @@ void RoomWorld::Build() {
     cameraObject->AddComponent<VirtualCameraPinchScale>();
     GameObject* bounds = Node(world, "CameraBounds");
     // Dragging moves the rig within the wider area; let go, it comes back within the narrower one.
+    // The narrower one still holds every piece of furniture and cloud the camera glides to, so a
+    // glide is never pulled back: x within 3.6 of the middle, y from the first restaurant's lowest
+    // row to the third one's highest.
     const float middle = kRestaurantHeight;  // the second restaurant: the three stand one above another
     GameObject* dragArea = Child(*bounds, "DragArea", {0, middle, 0});
     auto* target = dragArea->AddComponent<engine::BoxCollider2D>();
-    target->size = {6, 3 * kRestaurantHeight - 7.6f};
+    target->size = {9, 3 * kRestaurantHeight + 1.2f};
     GameObject* boundArea = Child(*bounds, "BoundingArea", {0, middle, 0});
     auto* bounding = boundArea->AddComponent<engine::BoxCollider2D>();
-    bounding->size = {4, 2 * kRestaurantHeight + 7.6f};
+    bounding->size = {7.2f, 3 * kRestaurantHeight - 2.2f};
     auto* drag = cameraObject->AddComponent<VirtualCameraMovement>();
     drag->virtualCameraTarget = engine::Handle<GameObject>(rig);
     drag->SetCamera(camera);
@@ -191,7 +196,7 @@ void RoomWorld::Build() {
     walker->maxSpeed = 1.6f;
     auto* setter = character->AddComponent<engine::DestinationSetter>();
     setter->target = engine::Handle<GameObject>(walkTarget);
-    engine::Animator* figure = BuildFigure(*character);
+    SkeletalAnimatorController* figure = BuildFigure(*character);
     GameObject* walkGrid = Node(world, "WalkGrid");
     auto* idle = character->AddComponent<IdleState>();
     auto* pick = character->AddComponent<RandomDestinationState>();
@@ -201,7 +206,7 @@ void RoomWorld::Build() {
                    Vec2{0.5f, 6.5f}})
         pick->destinations.emplace_back(Child(*walkGrid, "Destination" + std::to_string(n++), {p.x, p.y, 0}));
     auto* moving = character->AddComponent<MovingState>();
-    moving->characterAnimator = engine::Handle<engine::Animator>(figure);
+    moving->characterAnimator = engine::Handle<SkeletalAnimatorController>(figure);
     moving->destinationSetter = engine::Handle<engine::DestinationSetter>(setter);
     moving->characterController = engine::Handle<engine::PathWalker>(walker);
     moving->nextState = engine::Handle<engine::Component>(idle);
@@ -211,7 +216,7 @@ void RoomWorld::Build() {
     machine->AddState("MovingState", moving);
     machine->initial = "IdleState";
     auto* ai = character->AddComponent<CharacterAI>();
-    ai->characterAnimator = engine::Handle<engine::Animator>(figure);
+    ai->characterAnimator = engine::Handle<SkeletalAnimatorController>(figure);
     ai->target = engine::Handle<GameObject>(walkTarget);
     ai->happyClip = engine::AudioClip::FromData("sfx_collect_coins");
 
@@ -290,6 +295,11 @@ void RoomWorld::RevealFirstCloudWhenDue() {
     if (reveal && !reveal->activeSelf()) reveal->SetActive(true);
 }
 
-void RegisterRoomWorldComponents() { engine::Templates::Register<RoomWorld>("RoomWorld"); }
+void RegisterRoomWorldComponents() {
+    engine::Templates::Register<RoomWorld>("RoomWorld");
+    // The top bar creates these reveals by template name at levels 5 and 7.
+    engine::Templates::Register<CloudTUT3>("CloudTUT3");
+    engine::Templates::Register<CloudTUT4>("CloudTUT4");
+}
 
 }  // namespace game

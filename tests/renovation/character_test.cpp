@@ -15,18 +15,25 @@ using engine::Vec2;
 using engine::Vec3;
 using game::CharacterAnimation;
 
-engine::Animator* Figure(engine::GameObject* parent) {
+game::SkeletalAnimatorController* Figure(engine::GameObject* parent) {
     auto* anim = engine::GameObject::Create("Figure", parent)->AddComponent<engine::Animator>();
     anim->clips = {{"Idle", 1.0f, true, "", "", {}}, {"Happy", 1.5f, false, "", "Idle", {}}};
     anim->transitions = {{"", "Happy", "Happy"}};
     anim->defaultClip = "Idle";
-    return anim;
+    auto* controller = parent->AddComponent<game::SkeletalAnimatorController>();
+    controller->figureAnimator = engine::Handle<engine::Animator>(anim);
+    return controller;
+}
+
+bool Mirrored(const game::SkeletalAnimatorController& figure) {
+    return figure.isFlip && figure.figureAnimator->gameObject().transform.localScale.x < 0;
 }
 
 using roomtest::RoomFixture;
 
 TEST_F(RoomFixture, AngleAndMirrorFollowTheVelocity) {
-    engine::Animator* anim = Figure(world);
+    game::SkeletalAnimatorController* figure = Figure(world);
+    engine::Animator* anim = figure->figureAnimator.Get();
     struct Case {
         Vec2 velocity;
         bool flipBefore;
@@ -50,12 +57,12 @@ TEST_F(RoomFixture, AngleAndMirrorFollowTheVelocity) {
          }) {
         SCOPED_TRACE(testing::Message() << c.velocity.x << "," << c.velocity.y);
         bool targetFlip = c.flipBefore;
-        CharacterAnimation::SetFlip(*anim, c.flipBefore);
+        figure->SetFlip(c.flipBefore);
         anim->SetFloat("Angle", 0.3f);
-        CharacterAnimation::Update(*anim, c.velocity, targetFlip, "Speed", "Angle");
+        CharacterAnimation::Update(*figure, c.velocity, targetFlip, "Speed", "Angle");
         EXPECT_NEAR(anim->GetFloat("Angle"), c.angle, 1e-4);
         EXPECT_NEAR(anim->GetFloat("Speed"), c.velocity.Length(), 1e-5);
-        EXPECT_EQ(CharacterAnimation::IsFlip(*anim), c.flipAfter);
+        EXPECT_EQ(Mirrored(*figure), c.flipAfter);
         EXPECT_EQ(targetFlip, c.flipAfter);
     }
 }
@@ -66,6 +73,7 @@ struct CharacterFixture : roomtest::RoomFixture {
     engine::PathWalker* walker = nullptr;
     engine::DestinationSetter* setter = nullptr;
     game::CharacterAI* ai = nullptr;
+    game::SkeletalAnimatorController* figure = nullptr;
     engine::Animator* anim = nullptr;
     game::IdleState* idle = nullptr;
     game::RandomDestinationState* pick = nullptr;
@@ -90,7 +98,8 @@ struct CharacterFixture : roomtest::RoomFixture {
         walker->maxSpeed = 2;
         setter = body->AddComponent<engine::DestinationSetter>();
         setter->target = engine::Handle<engine::GameObject>(walkTarget);
-        anim = Figure(body);
+        figure = Figure(body);
+        anim = figure->figureAnimator.Get();
         for (Vec3 p : {Vec3{4.5f, 2, 5}, Vec3{-4.5f, 2, 5}}) spots.push_back(At("Spot", p));
         auto* machine = body->AddComponent<engine::ComponentStateMachine>();
         idle = body->AddComponent<game::IdleState>();
@@ -98,7 +107,7 @@ struct CharacterFixture : roomtest::RoomFixture {
         for (auto* s : spots) pick->destinations.emplace_back(s);
         pick->destinationSetter = engine::Handle<engine::DestinationSetter>(setter);
         moving = body->AddComponent<game::MovingState>();
-        moving->characterAnimator = engine::Handle<engine::Animator>(anim);
+        moving->characterAnimator = engine::Handle<game::SkeletalAnimatorController>(figure);
         moving->destinationSetter = engine::Handle<engine::DestinationSetter>(setter);
         moving->characterController = engine::Handle<engine::PathWalker>(walker);
         moving->nextState = engine::Handle<engine::Component>(idle);
@@ -107,7 +116,7 @@ struct CharacterFixture : roomtest::RoomFixture {
         machine->AddState("Moving", moving);
         machine->initial = "Idle";
         ai = body->AddComponent<game::CharacterAI>();
-        ai->characterAnimator = engine::Handle<engine::Animator>(anim);
+        ai->characterAnimator = engine::Handle<game::SkeletalAnimatorController>(figure);
         ai->target = engine::Handle<engine::GameObject>(walkTarget);
         eng->Step(0.016);
     }
@@ -155,7 +164,7 @@ TEST_F(CharacterFixture, FocusPlacesItOnTheNearestWalkableNodeFacingTheFurniture
     EXPECT_TRUE(ai->isMovementLocked);
     EXPECT_FALSE(walker->canMove);
     EXPECT_FLOAT_EQ(anim->GetFloat("Angle"), node.y > 0.1f ? 0.1f : -0.1f);
-    EXPECT_EQ(CharacterAnimation::IsFlip(*anim), -1.5f < node.x);
+    EXPECT_EQ(Mirrored(*figure), -1.5f < node.x);
     eng->StepFor(0.08, 0.02);
     EXPECT_TRUE(ai->isMovementLocked);
     eng->StepFor(0.04, 0.02);

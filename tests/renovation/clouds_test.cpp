@@ -5,6 +5,9 @@
 #include "renovation/CameraFurnitureFocus.h"
 #include "renovation/CloudControl.h"
 #include "renovation/HideCloudScript.h"
+#include "renovation/RoomWorld.h"
+
+#include "engine/Templates.h"
 
 namespace {
 
@@ -100,6 +103,30 @@ TEST_F(CloudFixture, TheFourthRevealGlidesRemovesLightsAndRunsOnceAtATime) {
     EXPECT_FALSE(game::CloudReveal::IsRunning(3));
     EXPECT_EQ(mover->speed, 0.5f);  // kept until the room loads again
     EXPECT_NE(game::CloudTUT4::Spawn(), nullptr);  // a later ask may run again
+}
+
+// The top bar makes the level-5 and level-7 reveals from their templates.
+TEST_F(CloudFixture, TheRevealTemplatesActOnlyWhereTheRoomsCloudsAre) {
+    game::RegisterRoomWorldComponents();
+    engine::Files::SetDataPath(std::filesystem::path(MERGE_SOURCE_DIR) / "data");  // the shipped templates
+    engine::GameObject* away = engine::Templates::Instantiate("Cloud3TUT");  // on the board: no clouds
+    ASSERT_NE(away, nullptr);
+    engine::Handle<engine::GameObject> awayHandle(away);
+    eng->Step(0.01);
+    EXPECT_FALSE(awayHandle);
+    EXPECT_FALSE(game::CloudReveal::IsRunning(2));
+    EXPECT_EQ(game::CloudTUT3::Spawn(), nullptr);
+
+    MakeClouds(5);
+    ASSERT_NE(engine::Templates::Instantiate("Cloud3TUT"), nullptr);
+    EXPECT_TRUE(game::CloudReveal::IsRunning(2));
+    eng->StepFor(3.25, 0.01);  // 0.1 + 2.1 + 1 s
+    EXPECT_TRUE(Done(2));
+    EXPECT_NEAR(Pos(*rig).x, 3.5f, 1e-3);
+    EXPECT_NEAR(Pos(*rig).y, -3.5f, 1e-3);
+    eng->StepFor(0.6, 0.01);
+    EXPECT_TRUE(stars[2]->activeSelf());
+    EXPECT_FALSE(game::CloudReveal::IsRunning(2));  // its object is gone at once after the star
 }
 
 TEST_F(CloudFixture, TheFirstCloudLiftsASecondAfterItsRevealIsEnabled) {

@@ -2,6 +2,7 @@
 // first cloud's reveal once the player reaches level 2 in the room.
 #include "room_world_fixture.h"
 
+#include "engine/Collider2D.h"
 #include "engine/NavGrid.h"
 #include "engine/StateMachine.h"
 #include "renovation/CameraFurnitureFocus.h"
@@ -57,6 +58,11 @@ TEST_F(MountFixture, BuildsCameraCharacterAndCloudsAndKeepsTheFloorWalkable) {
         const Vec3 p = engine::WorldSpace::Position(*d);
         EXPECT_TRUE(grid.Walkable(*grid.CellAt({p.x, p.y}))) << d->name;
     }
+    // The camera's glides (the two reveals, furniture from the first restaurant's lowest row to the
+    // third one's top) all end inside the area a released drag is pulled back into.
+    auto* bounding = world->Find("CameraBounds/BoundingArea")->GetComponent<engine::BoxCollider2D>();
+    for (engine::Vec2 p : {engine::Vec2{3.5f, -3.5f}, engine::Vec2{-3.2f, 2.4f}, engine::Vec2{-3.3f, -8}, engine::Vec2{3.3f, 45.4f}})
+        EXPECT_TRUE(bounding->OverlapPoint(p)) << p.x << "," << p.y;
     // A piece of the room's furniture is a world object: a finger on it still drags the camera.
     EXPECT_EQ(engine::WorldSpace::Of(*world->Find("Restaurant1/1_101"))->unitsPerWorldUnit, game::RoomWorld::kUnits);
 }
