@@ -311,7 +311,7 @@ void ItemController::DropItemWhenClick() {
     if (idb.ItemType != 6 && idb.ItemType != 7) {
         if (!dc->IsInfinityEnergy) {
             if (dc->Energy() <= 0) {
-                services.panels().OpenEnergyPanel();
+                services.shopPanels().OpenEnergyPanel();
                 return;
             }
             dc->AddEnergy(-1, true);
