@@ -1,6 +1,7 @@
 #include "foundation/services/Services.h"
 
 #include "engine/Log.h"
+#include "platform/AdMediation.h"
 
 namespace game {
 
@@ -37,6 +38,12 @@ void IPanels::OpenShop(const std::string& focusRegion) {
 void IPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
 void IPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
 void IPanels::OpenLevelPanel() { NotYet("the level panel"); }
+bool IAds::IsRewardVideoAdsReady() { return platform::AdMediation::Instance().IsRewardedVideoReady(); }
+
+void IAds::ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed) {
+    platform::AdMediation::Instance().ShowRewardedVideo(std::move(onUserEarnedReward), std::move(onAdClosed));
+}
+
 void IPanels::OpenItemChain(const std::string& itemId) {
     engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
 }

@@ -4,6 +4,7 @@
 // Services::Get().Install(...) and no caller changes.
 #include "engine/Math.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct IDailyTasksManager {
 struct IDailyMissionsController {
     virtual ~IDailyMissionsController() = default;
     virtual void ReSetDailyMissions() {}
+    // Adds progress to one daily mission (the board counts taps, merges, time skips, openings).
+    virtual void AddProgress(int /*missionId*/, int /*amount*/) {}
 };
 
 // The game's facade over its backend.
@@ -97,11 +100,19 @@ struct IPanels {
     }
 };
 
-// The advertising facade, as far as these screens ask it.
+// The advertising facade, as far as these screens ask it. Until the shop installs its own, rewarded
+// videos come straight from the mediation stand-in and no placement has a quota or a cool-down.
 struct IAds {
     virtual ~IAds() = default;
     virtual bool CanShowAds(const std::string& /*placement*/) { return false; }
-    virtual bool IsRewardVideoAdsReady() { return false; }
+    virtual bool CanShowAdsWithQuota(const std::string& /*placement*/) { return true; }
+    virtual bool HasCooldown(const std::string& /*placement*/) { return false; }
+    virtual bool IsRewardVideoAdsReady();
+    // Runs `onUserEarnedReward` when the reward is earned and `onAdClosed` (may be empty) when the
+    // video closes; with no video ready neither runs.
+    virtual void ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
+    // A completed view of the placement (its count and cool-down; the "ads_viewed" event).
+    virtual void OnWatchAdsCompleted(const std::string& /*placement*/) {}
 };
 
 // Steps of the game-data load owned by the room, shop and live code.
