@@ -3,6 +3,8 @@
 
 #include "board/InfoBarActions.h"
 #include "board/InfoBarRules.h"
+#include "board/BoardController.h"
+#include "board/InfoDetailController.h"
 #include "engine/Delayed.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
@@ -416,4 +418,49 @@ TEST_F(InfoActions, RewardedVideoStandInOutcomes) {
         EXPECT_EQ(closed, r.closed);
     }
     ads.Reset();
+}
+
+TEST_F(InfoActions, TheBarSellsAndUndoesAndAnotherSelectionEndsTheUndo) {
+    auto* go = engine::GameObject::Create("Board");
+    auto* board = go->AddComponent<BoardController>();
+    board->InitInGameData(0);
+    auto* bar = engine::GameObject::Create("InfoBar")->AddComponent<InfoDetailController>();
+    eng->Step(0.016);
+    data().Level = 10;
+    IngameItemData item("2_1_5", Point(4, 4));
+    data().IIDOnBoard.push_back(item);
+    dc->SetGold(40);
+    bar->SetUpData(item);
+    ASSERT_TRUE(bar->contents().buttons.sell2);
+    EXPECT_EQ(bar->contents().sellPrice, "+5");
+
+    bar->OnBtnSellClick();
+    EXPECT_EQ(dc->Gold(), 45);
+    EXPECT_TRUE(data().IIDOnBoard.empty());
+    EXPECT_EQ(bar->CoinSell, 5);
+    EXPECT_TRUE(bar->contents().soldBlock);
+    EXPECT_TRUE(bar->contents().buttons.undo);
+    dc->SetGold(3);  // spent since: the undo hides at the next tick and does nothing
+    clock->Advance(1.0);
+    eng->Step(1.0);
+    EXPECT_FALSE(bar->contents().buttons.undo);
+    bar->OnBtnUndoSellClick();
+    EXPECT_TRUE(data().IIDOnBoard.empty());
+    dc->SetGold(45);
+    bar->OnBtnUndoSellClick();
+    EXPECT_EQ(dc->Gold(), 40);
+    ASSERT_EQ(data().IIDOnBoard.size(), 1u);
+    EXPECT_EQ(ToJsonText(data().IIDOnBoard[0]), ToJsonText(item));
+    EXPECT_EQ(bar->shownInstance(), item.InstanceID);
+
+    // Selling, then showing another item: no undo any more.
+    IngameItemData other("2_1_1", Point(0, 0));
+    data().IIDOnBoard.push_back(other);
+    bar->SetUpData(data().IIDOnBoard[0]);
+    bar->OnBtnSellClick();
+    bar->SetUpData(data().IIDOnBoard[0]);
+    EXPECT_EQ(bar->CoinSell, 0);
+    bar->OnBtnUndoSellClick();
+    EXPECT_EQ(data().IIDOnBoard.size(), 1u);
+    EXPECT_EQ(dc->Gold(), 45);
 }
