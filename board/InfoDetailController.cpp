@@ -10,6 +10,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/services/Services.h"
 
+#include <functional>
 #include <memory>
 
 namespace game {
@@ -35,6 +36,15 @@ void Label(const engine::Handle<engine::ui::Text>& h, const std::string& text) {
     if (auto* t = h.Get()) t->text = text;
 }
 
+// A bubble video's close: without the reward the bubble bursts on time again.
+std::function<void()> StopWatchingUnlessEarned(const std::string& id, std::shared_ptr<bool> earned) {
+    return [id, earned] {
+        if (*earned) return;
+        BoardController* b = BoardController::Current();
+        if (IItem* v = b ? b->GetItemController(id) : nullptr) v->SetWatchingAdsBubble(false);
+    };
+}
+
 void BoardChanged() {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
 }
@@ -56,6 +66,12 @@ void InfoDetailController::OnDisable() { clock_.Reset(); }
 
 void InfoDetailController::OnDestroy() {
     if (Instance() == this) Slot().Reset();
+}
+
+InfoDetailController::Targets InfoDetailController::Target() {
+    DataController* dc = DataController::Instance();
+    IngameItemData* r = Shown();
+    return {BoardController::Current(), dc, r, r && dc ? dc->GetItemDataBase(r->ID) : nullptr};
 }
 
 IngameItemData* InfoDetailController::Shown() {
@@ -212,10 +228,7 @@ void InfoDetailController::OnBtnUndoSellClick() {
 // ---- Chests and clocks ----
 
 void InfoDetailController::OnBtnBtnOpenChestClick() {
-    BoardController* board = BoardController::Current();
-    DataController* dc = DataController::Instance();
-    IngameItemData* r = Shown();
-    const ItemDataBase* idb = r && dc ? dc->GetItemDataBase(r->ID) : nullptr;
+    auto [board, dc, r, idb] = Target();
     if (!board || !r || !idb || !OpenChest(*dc, *r, *idb, Now())) return;
     if (IItem* view = board->GetItemController(instance_)) view->ReSetUpData();
     AfterBoardChange();
@@ -223,10 +236,7 @@ void InfoDetailController::OnBtnBtnOpenChestClick() {
 }
 
 void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
-    BoardController* board = BoardController::Current();
-    DataController* dc = DataController::Instance();
-    IngameItemData* r = Shown();
-    const ItemDataBase* idb = r && dc ? dc->GetItemDataBase(r->ID) : nullptr;
+    auto [board, dc, r, idb] = Target();
     bar_.isDoingTut = false;
     if (!board || !r || !idb) return;
     const SpeedUpKind kind = SpeedUpKindOf(*r, *idb);
@@ -314,12 +324,7 @@ void InfoDetailController::OnBtnUnlockBubbleAdsClick() {
                 bar->StartRoutine(bar->BubbleVideoReward(id));
             }
         },
-        [id, earned] {
-            // Closed without the reward: the bubble bursts on time again.
-            if (*earned) return;
-            BoardController* b = BoardController::Current();
-            if (IItem* v = b ? b->GetItemController(id) : nullptr) v->SetWatchingAdsBubble(false);
-        });
+        StopWatchingUnlessEarned(id, earned));
 }
 
 engine::Routine InfoDetailController::BubbleVideoReward(std::string instanceId) {
@@ -356,11 +361,7 @@ void InfoDetailController::OnClickUnlockLuckyGift() {
             b->CurrentSelectedItem = nullptr;
             bar->StartRoutine(bar->LuckyRewardNextFrame(true));
         },
-        [id, earned] {
-            if (*earned) return;
-            BoardController* b = BoardController::Current();
-            if (IItem* v = b ? b->GetItemController(id) : nullptr) v->SetWatchingAdsBubble(false);
-        });
+        StopWatchingUnlessEarned(id, earned));
 }
 
 engine::Routine InfoDetailController::LuckyRewardNextFrame(bool byVideo) {

@@ -14,6 +14,9 @@
 
 namespace game {
 
+class BoardController;
+class DataController;
+
 class InfoDetailController : public engine::Component, public ITimer {
 public:
     static InfoDetailController* Instance();
@@ -64,6 +67,13 @@ public:
     void OnDestroy() override;
 
 private:
+    struct Targets {
+        BoardController* board;
+        DataController* dc;
+        IngameItemData* record;
+        const ItemDataBase* idb;
+    };
+    Targets Target();
     IngameItemData* Shown();
     InfoBarInput Input(const IngameItemData* record, const ItemDataBase* idb);
     void Apply();
