@@ -464,3 +464,106 @@ TEST_F(InfoActions, TheBarSellsAndUndoesAndAnotherSelectionEndsTheUndo) {
     EXPECT_EQ(data().IIDOnBoard.size(), 1u);
     EXPECT_EQ(dc->Gold(), 45);
 }
+
+namespace {
+
+// A view that only remembers what the bar asked of it.
+struct FakeView : IItem {
+    IngameItemData* record;
+    bool watching = false;
+    int setUps = 0;
+    explicit FakeView(IngameItemData* r) : record(r) {}
+    const ItemDataBase* GetItemDataBase() const override { return nullptr; }
+    IngameItemData* GetIngameItemData() override { return record; }
+    void SetUpData(const IngameItemData&) override {
+        ++setUps;
+        watching = false;
+    }
+    void ReSetUpData() override {}
+    void OnRemove() override {}
+    void OnSelectItem(bool) override {}
+    void DoResetLocalPosition() override {}
+    void DoMoveToCenter(bool) override {}
+    void CalculatePriority() override {}
+    void CheckTaskComplete() override {}
+    void CheckSubTypeDrop() override {}
+    bool IsMaxLevel() const override { return false; }
+    void DOCanMergeAnimation(engine::Vec3) override {}
+    void DOSpawnAnimation() override {}
+    void KillCanMergeAnimation() override {}
+    void OnDeselectItem() override {}
+    int GetPriority() const override { return 0; }
+    void RemovePlaceHolder() override {}
+    void SetTranformParent(engine::GameObject*) override {}
+    void SetPoint(const Point&) override {}
+    void UnLockSealCarton() override {}
+    bool CanSwap() const override { return false; }
+    bool CanMerge(const std::string&) const override { return false; }
+    bool TaskRequired() const override { return false; }
+    bool DailyGameTaskRequired() const override { return false; }
+    void SetPlaceHolderParent(IHolder*) override {}
+    IHolder* GetPlaceHolderParent() const override { return nullptr; }
+    void SetActiveItemEff(ITEM_EFFECT, bool) override {}
+    void SetEnableCanOpenChest(bool) override {}
+    void DoPassvieTutorial() override {}
+    void CheckCanDropItem() override {}
+    void SetWatchingAdsBubble(bool w) override { watching = w; }
+    ITimer* GetITimer() override { return nullptr; }
+    void DropItemWhenClick() override {}
+    engine::GameObject* GetTransform() override { return nullptr; }
+    int CanDropIntoType8(const std::string&) const override { return 0; }
+    void CheckItemType8Slot() override {}
+    void DoAddTimeAnimation(float) override {}
+    void OnEndEventCollect() override {}
+    void OnEndEventRanking() override {}
+};
+
+}  // namespace
+
+TEST_F(InfoActions, BubbleVideosEarnedClosedOrNoneReady) {
+    Services::Get().Install(std::unique_ptr<IAds>());  // the default: the mediation stand-in's videos
+    auto& ads = platform::AdMediation::Instance();
+    ads.Reset();
+    ads.settings().rewardedSeconds = 0.2;
+    auto* board = engine::GameObject::Create("Board")->AddComponent<BoardController>();
+    board->InitInGameData(0);
+    auto* bar = engine::GameObject::Create("InfoBar")->AddComponent<InfoDetailController>();
+    eng->Step(0.016);
+    data().Level = 10;
+    data().Tutorials = {"tutorialDoubBubble", "tutorialRecharge"};
+    IngameItemData bubble("2_1_2", Point(1, 1));
+    bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    data().IIDOnBoard.push_back(bubble);
+    FakeView view(&data().IIDOnBoard.back());
+    board->ItemControllers.push_back(&view);
+    const auto run = [&] {
+        for (int i = 0; i < 40; ++i) eng->Step(0.016);
+    };
+
+    // Closed without reward: still a bubble, and it bursts on time again.
+    ads.settings().rewarded = platform::AdMediation::RewardedOutcome::ClosedWithoutReward;
+    bar->SetUpData(*view.record);
+    EXPECT_TRUE(bar->contents().buttons.unlockBubbleAds);
+    bar->OnBtnUnlockBubbleAdsClick();
+    EXPECT_TRUE(view.watching);
+    run();
+    EXPECT_FALSE(view.watching);
+    EXPECT_EQ(view.record->ITEM_STATUS, ITEM_STATUS::DOUBLE_BUBBLE);
+    EXPECT_EQ(mission7, 0);
+
+    // None ready: the video button is not offered.
+    ads.settings().rewarded = platform::AdMediation::RewardedOutcome::NoneReady;
+    bar->ResetData();
+    EXPECT_FALSE(bar->contents().buttons.unlockBubbleAds);
+    EXPECT_TRUE(bar->contents().buttons.unlock);
+
+    // Earned: the bubble opens 0.15 s after the reward, counted once.
+    ads.settings().rewarded = platform::AdMediation::RewardedOutcome::Earned;
+    bar->ResetData();
+    bar->OnBtnUnlockBubbleAdsClick();
+    run();
+    EXPECT_EQ(view.record->ITEM_STATUS, ITEM_STATUS::NONE);
+    EXPECT_GE(view.setUps, 1);
+    EXPECT_EQ(mission7, 1);
+    ads.Reset();
+}
