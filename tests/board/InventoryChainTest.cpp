@@ -2,7 +2,10 @@
 #include "BoardFixture.h"
 
 #include "board/BoardGeometry.h"
+#include "board/BoardController.h"
+#include "board/InventoryPanelController.h"
 #include "board/InventoryRules.h"
+#include "foundation/MessageManager.h"
 #include "board/ItemChainRules.h"
 #include "engine/Settings.h"
 
@@ -248,4 +251,57 @@ TEST_F(Chain, ShelfSlotsOneToFiveAndKnownCostsOnly) {
     EXPECT_EQ(BuyChainItem(*dc, configs, "202_4_2"), ChainBuyResult::Bought);
     EXPECT_EQ(dc->Energy(), 16);
     EXPECT_EQ(data().ListItemInQueue.size(), queued + 1);
+}
+
+namespace {
+struct Count35 : IMessageHandle {
+    int n = 0;
+    void Handle(const Message&) override { ++n; }
+};
+}  // namespace
+
+TEST_F(Inventory, PanelAndButton) {
+    auto* board = engine::GameObject::Create("Board")->AddComponent<BoardController>();
+    board->InitInGameData(0);
+    auto* panel = engine::GameObject::Create("Inventory")->AddComponent<InventoryPanelController>();
+    auto* button = engine::GameObject::Create("BtnInventory")->AddComponent<InventoryHolder>();
+    button->ipc = engine::Handle<InventoryPanelController>(panel);
+    Count35 messages;
+    auto sub = MessageManager::Instance()->Subscribe(QelMessageType::OnTutorial20000000, &messages);
+    eng->Step(0.016);
+    IngameItemData stored("2_1_1", Point::Inventory());
+    dc->AddItemInventory(stored);
+    engine::ui::PointerEventData e;
+    button->OnPointerClick(e);
+    ASSERT_EQ(panel->inventoryItemControllers.size(), 4u);  // the item, two empty cells, the buy cell
+    EXPECT_EQ(panel->BuySlotCost, prices[3]);
+
+    dc->SetGem(0);
+    panel->OnBuySlot();
+    EXPECT_EQ(data().InventorySlot, 3);
+    dc->SetGem(prices[3]);
+    panel->OnBuySlot();
+    EXPECT_EQ(data().InventorySlot, 4);
+    EXPECT_EQ(dc->Gem(), 0);
+    EXPECT_EQ(panel->inventoryItemControllers.size(), 5u);
+
+    auto* cell = panel->inventoryItemControllers[0].Get()->GetComponent<InventoryItemController>();
+    ASSERT_TRUE(cell);
+    cell->OnItemClick();
+    EXPECT_TRUE(data().IIDInInventory.empty());
+    ASSERT_EQ(data().IIDOnBoard.size(), 1u);
+    EXPECT_EQ(data().IIDOnBoard[0].InstanceID, stored.InstanceID);
+
+    // Drops: a board switch says nothing; a bubble sends the message; an accepted item after 0.5 s.
+    IngameItemData sw("901_10_1", Point(0, 0)), bubble("2_1_1", Point(0, 1)), plain("2_1_1", Point(0, 2));
+    bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    EXPECT_EQ(button->DropRecord(sw), StoreVerdict::RefusedBoardSwitch);
+    EXPECT_EQ(messages.n, 0);
+    EXPECT_EQ(button->DropRecord(bubble), StoreVerdict::NotPlain);
+    EXPECT_EQ(messages.n, 1);
+    EXPECT_EQ(button->DropRecord(plain), StoreVerdict::Accepted);
+    EXPECT_TRUE(button->IsDropInventory);
+    EXPECT_EQ(messages.n, 1);
+    for (int i = 0; i < 40; ++i) eng->Step(0.016);
+    EXPECT_EQ(messages.n, 2);
 }
