@@ -7,6 +7,8 @@
 #include "board/InventoryRules.h"
 #include "foundation/MessageManager.h"
 #include "board/ItemChainRules.h"
+#include "board/ListItemInfoPanelController.h"
+#include "foundation/services/Services.h"
 #include "engine/Settings.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +306,22 @@ TEST_F(Inventory, PanelAndButton) {
     EXPECT_EQ(messages.n, 1);
     for (int i = 0; i < 40; ++i) eng->Step(0.016);
     EXPECT_EQ(messages.n, 2);
+}
+
+TEST_F(Chain, ThePanelThroughThePanelsService) {
+    InstallItemChainPanel();
+    Shelf(1, "2_1_3", 1);
+    data().CurrentUnlockItemLevel = {KeyValue("2", "3")};
+    Services::Get().panels().OpenItemChain("2_1_3");  // opens a copy of the panel
+    auto* c = ListItemInfoPanelController::Spawn("2_1_3");
+    eng->Step(0.016);
+    ASSERT_EQ(c->itemInfoItemControllers.size(), 8u);
+    auto* third = c->itemInfoItemControllers[2].Get()->GetComponent<ListItemInfoItemController>();
+    EXPECT_EQ(third->iid, "2_1_3");
+    EXPECT_EQ(third->icon, "icon_2_1_3");
+    EXPECT_EQ(third->GemCost, 2);  // the shipped shop list's gem price of "2_1_3"
+    EXPECT_EQ(c->itemInfoItemControllers[3].Get()->GetComponent<ListItemInfoItemController>()->icon, "QuestionMask");
+    dc->SetGem(10);
+    third->OnBuyOnGemClick();
+    EXPECT_EQ(engine::Settings::Instance().GetInt(ShopShelf::RemainKey(1)), 0);
 }
