@@ -39,6 +39,7 @@ void TutorialMessage() {
 // ---- Cells ----
 
 void InventoryItemController::SetUpData(const std::string& id) {
+    if (auto* d = item.Get()) d->SetUpData("icon_" + id);
     if (auto* t = label.Get()) t->text = id;
 }
 

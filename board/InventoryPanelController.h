@@ -6,6 +6,7 @@
 #include "engine/Routine.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/ui/ItemWidgets.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class InventoryItemController : public engine::Component {
 public:
     IngameItemData iid;
     engine::Handle<engine::GameObject> Cobweeb, newTag, mask;
+    engine::Handle<DisplayItem> item;        // the icon "icon_" + id
     engine::Handle<engine::ui::Text> label;  // the item's id, where the cell has no icon
     engine::Handle<InventoryPanelController> panel;
 

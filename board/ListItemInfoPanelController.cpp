@@ -16,6 +16,10 @@ void ListItemInfoItemController::SetUpData(const ChainCell& cell) {
     iid = cell.itemId;
     icon = cell.icon;
     if (auto* t = label.Get()) t->text = cell.label;
+    if (auto* d = item.Get()) {
+        if (cell.highlight) d->SetUpData(cell.icon, cell.label, true, true, true);
+        else d->SetUpData(cell.icon, cell.label, true);
+    }
     if (auto* g = goNext.Get()) g->SetActive(cell.arrow);
     if (auto* h = highlight.Get()) h->SetActive(cell.highlight);
     SetUpShopData();
@@ -99,6 +103,10 @@ void ListItemInfoPanelController::SetUpData(const std::string& IDItem) {
     for (const SourceCell& source : contents->sources) {
         engine::GameObject* go = Make(sourceItemTemplate, Source.Get(), sources);
         go->name = source.icon;
+        if (auto* d = go->GetComponent<DisplayItem>()) {
+            if (source.text.empty()) d->SetUpData(source.icon);
+            else d->SetUpData(source.icon, source.text, true, true, true);
+        }
     }
     const engine::Handle<ListItemInfoPanelController> self(this);
     for (const ChainCell& cell : contents->chain) {

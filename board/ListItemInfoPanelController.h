@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/ui/ItemWidgets.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     engine::Handle<engine::GameObject> addIntemUp, goNext, BuyWithCashBtn, BuyWithGemBtn, highlight;
     engine::Handle<engine::ui::Text> costGemText, costCashText, label;
     engine::Handle<ListItemInfoPanelController> panel;
+    engine::Handle<DisplayItem> item;  // the icon with the level label; its sub-object marks the highlight
     std::string iid;
     std::string icon;
     int GemCost = 0, CashCost = 0;
