@@ -25,9 +25,16 @@ import json, sys
 d, items = sys.argv[1], {i["ID"]: i for i in json.load(open(sys.argv[2]))}
 rec = json.load(open(f"{d}/saved.json"))
 rec["Level"] = 5
+rec["Day"] = 3  # the milestone of days 1 and 2 is behind it; none waits to be claimed
 json.dump(rec, open(f"{d}/edited.json", "w"))
+# A plain item with a price below its family's highest level (the highest one is never for sale).
+top = {}
+for i in rec["IIDOnBoard"]:
+    if i["ID"] in items:
+        f = items[i["ID"]]["ItemTypeID"]
+        top[f] = max(top.get(f, 0), items[i["ID"]]["ItemLevel"])
 pick = next((i for i in rec["IIDOnBoard"] if i["ITEM_STATUS"] == 0 and items.get(i["ID"], {}).get("SellPrice", 0) > 0
-             and items[i["ID"]]["ItemType"] == 1), None)
+             and items[i["ID"]]["ItemType"] == 1 and items[i["ID"]]["ItemLevel"] < top[items[i["ID"]]["ItemTypeID"]]), None)
 if not pick:
     print("no plain item with a price on the first board"); sys.exit(1)
 x, y = 76 + 116 * pick["Point"]["X"], 442 + 116 * pick["Point"]["Y"]
@@ -38,8 +45,9 @@ wait 3
 tap {x},{y}
 wait 1
 dump record
-expect MergeCanvas/InfoBar/Info active
-tap MergeCanvas/InfoBar/Sell
+expect MergeCanvas/InfoBar/Sell2 active
+tap MergeCanvas/InfoBar/Sell2
+# (a plain item, no source, is sold from the second sell button)
 wait 1
 expect MergeCanvas/InfoBar/Sold/Undo active
 dump record
