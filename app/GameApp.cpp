@@ -71,6 +71,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
         ads.appOpenFills = true;
         ads.appOpenShowSeconds = *options_.appOpenAd;
     }
+    if (!options_.rewardedVideo.empty())
+        platform::AdMediation::ParseRewardedOutcome(options_.rewardedVideo, ads.rewarded);
 }
 
 GameApp::~GameApp() {

@@ -2,6 +2,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Text.h"
+#include "platform/AdMediation.h"
 
 #include <fmt/format.h>
 
@@ -79,6 +80,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             (a == "--consent-delay" ? o.consentDelay : o.appOpenAd) = seconds;
+        } else if (a == "--rewarded-video") {
+            if (!value(v)) return std::nullopt;
+            platform::AdMediation::RewardedOutcome outcome{};
+            if (!platform::AdMediation::ParseRewardedOutcome(v, outcome)) {
+                error = "--rewarded-video needs earned, closed or none";
+                return std::nullopt;
+            }
+            o.rewardedVideo = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
@@ -113,6 +122,8 @@ std::string Options::Usage() {
            "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
            "  --consent-delay S     the consent form answers after S seconds (negative: never)\n"
            "  --app-open-ad S       an app-open advert is available (player classes 2, 3) and stays up S s\n"
+"  --rewarded-video R    how rewarded videos end: earned, closed (without reward) or none (no\n"
+           "                        video ready)\n"
            "  --seed N              seed of the game's random source\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"
            "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"

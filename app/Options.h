@@ -10,6 +10,7 @@ struct Options {
     bool demo = false;              // show the interface demo instead of the game
     std::optional<double> consentDelay;  // seconds until the consent step answers; < 0: never
     std::optional<double> appOpenAd;     // an app-open advert fills and stays up this long
+    std::string rewardedVideo;           // "earned", "closed" or "none"; empty: the stand-in's default
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources

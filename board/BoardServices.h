@@ -3,7 +3,7 @@
 
 namespace game {
 
-// The item icons' drawer; the board's services in foundation/services as they come.
+// The item icons' drawer and the item-chain panel behind the panels service.
 void RegisterBoardServices();
 
 }  // namespace game

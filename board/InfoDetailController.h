@@ -1,40 +1,91 @@
 #pragma once
-// The info bar under the board: the selected item's id, level and state, and the actions that
-// need no shop or advert (open a chest, use a consumable).
-#include "records/IngameItemData.h"
+// The info bar under the board: shows what ComputeInfoBar says for the selected item, refreshes its
+// prices and countdowns every second, and runs the bar's buttons (sell and undo, open a chest, speed
+// up or recharge with gems or a video, bubbles and the lucky bubble, use, the chain panel).
+#include "board/InfoBarActions.h"
+#include "board/InfoBarRules.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/GlobalTimer.h"
 
+#include <optional>
 #include <string>
 
 namespace game {
 
-class InfoDetailController : public engine::Component {
+class BoardController;
+class DataController;
+
+class InfoDetailController : public engine::Component, public ITimer {
 public:
     static InfoDetailController* Instance();
 
-    engine::Handle<engine::ui::Text> txtName;
-    engine::Handle<engine::ui::Text> txtState;
-    engine::Handle<engine::GameObject> btnOpen;
-    engine::Handle<engine::GameObject> btnUse;
+    // Scene references; any of them may be absent.
+    engine::Handle<engine::GameObject> BtnSell, BtnSell2, BtnUndo, btnRechargeOrSpeedUp, btnUnlock, BtnOpenChest,
+        BtnInfoDetail, btnRechargeAds, btnUnlockBubbleAds, BtnRemove, btnUnlockLuckyGifGem, BtnAdsUnlockLuckyGift,
+        BtnUseType4, IntroduceText, Info, UndoSell;
+    engine::Handle<engine::ui::Text> txtInfoName, txtInfoDes, txtSellPreice, txtSellPreice1, txtSpeedUpCost,
+        txtBtnSpeedUpTitle, txtRechargeTime, txtUnlockCost, txtbtnUnlockCooldown, txtOpenTime, bubbleAdsCountDownText,
+        txtAdsUnlockLuckyGiftCountDown, txtUnlockLuckyGiftCost;
 
-    // The bar for a record (an empty instance id clears it).
-    void SetUpData(const IngameItemData& record);
-    void ReSetUpData();
-    void Clear();
+    bool isAdsUnlockLuckyGift = false;
+    int CoinSell = 0;  // coins of the last sale, 0 when none
+
+    // The board shows a record on selection (none clears the bar).
+    void SetUpData(const IngameItemData* record);
+    void SetUpData(const IngameItemData& record) { SetUpData(&record); }
+    void Clear() { SetUpData(nullptr); }
+    // Rebuilds the bar when it shows that record.
+    void ReSetUpData(const IngameItemData& record);
+    void ReSetUpData() { ResetData(); }
+    // An order took the item away.
+    void CheckResetWhenDestroyItemFinishTask(const std::string& instanceId);
+    void ResetData();
     const std::string& shownInstance() const { return instance_; }
+    const InfoBarContents& contents() const { return bar_; }
 
+    void OnBtnSellClick();
+    void OnBtnUndoSellClick();
     void OnBtnBtnOpenChestClick();
+    void OnClickBtnRechargeOrBtnSpeedUp();
+    void OnBtnSpeedAdsClick();
+    void OnBtnUnlockClick();
+    void OnBtnUnlockBubbleAdsClick();
+    void OnClickUnlockLuckyGift();
     void OnBtnUseType4Click();
+    void OnBtnInfoClick();
+
+    // ITimer
+    void OnTick() override;
+    void OnAddTime(int) override {}
+    bool IsNull() override { return IsDestroying() || !gameObject().activeInHierarchy(); }
 
     void Awake() override;
+    void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
-    void Update() override;
 
 private:
+    struct Targets {
+        BoardController* board;
+        DataController* dc;
+        IngameItemData* record;
+        const ItemDataBase* idb;
+    };
+    Targets Target();
     IngameItemData* Shown();
+    InfoBarInput Input(const IngameItemData* record, const ItemDataBase* idb);
+    void Apply();
+    void NotEnoughGem();
+    void AfterBoardChange();
+    engine::Routine LuckyRewardNextFrame(bool byVideo);
+    engine::Routine BubbleVideoReward(std::string instanceId);
+
     std::string instance_;
-    double refreshAt_ = 0;
+    std::optional<Sale> sale_;
+    InfoBarContents bar_;
+    TimerSubscription clock_;
 };
 
 }  // namespace game

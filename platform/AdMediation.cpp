@@ -36,10 +36,31 @@ void AdMediation::ShowAppOpenAd(std::function<void(bool)> closed) {
     });
 }
 
+bool AdMediation::ShowRewardedVideo(std::function<void()> earned, std::function<void()> closed) {
+    if (!IsRewardedVideoReady()) return false;
+    ++rewardedShown_;
+    const bool earns = settings_.rewarded == RewardedOutcome::Earned;
+    engine::RunAfterRealtime(settings_.rewardedSeconds,
+                             [earns, earned = std::move(earned), closed = std::move(closed)] {
+                                 if (earns && earned) earned();
+                                 if (closed) closed();
+                             });
+    return true;
+}
+
+bool AdMediation::ParseRewardedOutcome(const std::string& text, RewardedOutcome& out) {
+    if (text == "earned") out = RewardedOutcome::Earned;
+    else if (text == "closed") out = RewardedOutcome::ClosedWithoutReward;
+    else if (text == "none") out = RewardedOutcome::NoneReady;
+    else return false;
+    return true;
+}
+
 void AdMediation::Reset() {
     settings_ = Settings{};
     initialized_ = false;
     appOpenLoaded_ = false;
+    rewardedShown_ = 0;
 }
 
 }  // namespace platform

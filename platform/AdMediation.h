@@ -1,8 +1,9 @@
 #pragma once
-// Stand-in for the ad mediation service: its start (which runs the consent form) and its app-open
-// adverts. Nothing here shows a real advert; the delays and outcomes are settings that tests and the
+// Stand-in for the ad mediation service: its start (which runs the consent form), its app-open
+// adverts and its rewarded videos. Nothing here shows a real advert; the delays and outcomes are settings that tests and the
 // command line choose. Completions come on the main thread after their delay of real time.
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -21,12 +22,25 @@ public:
     // none is loaded.
     void ShowAppOpenAd(std::function<void(bool shown)> closed);
 
+    // Rewarded videos. How a shown video ends is a setting: the reward is earned, the player closes it
+    // early, or no video is ready at all.
+    enum class RewardedOutcome { Earned, ClosedWithoutReward, NoneReady };
+    bool IsRewardedVideoReady() const { return settings_.rewarded != RewardedOutcome::NoneReady; }
+    // With a video ready: after its running time, `earned` (only when the reward is earned) and then
+    // `closed` run. With none ready neither runs and false comes back.
+    bool ShowRewardedVideo(std::function<void()> earned, std::function<void()> closed);
+    int rewardedShown() const { return rewardedShown_; }
+    // Reads "earned", "closed" or "none"; false for any other text.
+    static bool ParseRewardedOutcome(const std::string& text, RewardedOutcome& out);
+
     struct Settings {
         double initDelay = 0.3;          // seconds until the service reports ready
         bool initNeverCompletes = false; // the consent form hangs
         bool appOpenFills = false;       // an app-open advert is available
         double appOpenLoadDelay = 1.0;
         double appOpenShowSeconds = 5.0; // how long a shown advert stays up
+        RewardedOutcome rewarded = RewardedOutcome::Earned;
+        double rewardedSeconds = 2.0;    // how long a rewarded video plays
     };
     Settings& settings() { return settings_; }
     void Reset();
@@ -35,6 +49,7 @@ private:
     Settings settings_;
     bool initialized_ = false;
     bool appOpenLoaded_ = false;
+    int rewardedShown_ = 0;
 };
 
 }  // namespace platform

@@ -1,13 +1,3 @@
 #pragma once
 // The shop's configuration texts.
-#include "records/Pack.h"
-
-#include <vector>
-
-namespace game {
-
-// The shop's item list as its users read it: the text the Firebase component handed out last
-// (`Shop_tem_Data`) when there is one, else the getter's choice.
-std::vector<ShopItemConfig> LoadShopItemConfigs();
-
-}  // namespace game
+#include "foundation/ShopItemConfigs.h"

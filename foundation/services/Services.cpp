@@ -1,6 +1,7 @@
 #include "foundation/services/Services.h"
 
 #include "engine/Log.h"
+#include "platform/AdMediation.h"
 
 namespace game {
 
@@ -45,8 +46,9 @@ void ILevelPanel::Open() { NotYet("the level panel"); }
 void IItemChainPanel::Open(const std::string& itemId) {
     engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
 }
-void IAds::ShowVideoReward(std::function<void()> /*onEarned*/, std::function<void()> /*onClosed*/) {
-    engine::Log().info("no rewarded video is ready");
+bool IAds::IsRewardVideoAdsReady() { return platform::AdMediation::Instance().IsRewardedVideoReady(); }
+void IAds::ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed) {
+    platform::AdMediation::Instance().ShowRewardedVideo(std::move(onEarned), std::move(onClosed));
 }
 
 

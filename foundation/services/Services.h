@@ -157,14 +157,18 @@ struct ILevelPanel {
     virtual void Open();
 };
 
-// The advertising facade, as far as these screens ask it.
+// The advertising facade, as far as these screens ask it. Until the shop installs its own, rewarded
+// videos come straight from the mediation stand-in and no placement has a quota or a cool-down.
 struct IAds {
     virtual ~IAds() = default;
     virtual bool CanShowAds(const std::string& /*placement*/) { return false; }
-    virtual bool IsRewardVideoAdsReady() { return false; }
+    virtual bool CanShowAdsWithQuota(const std::string& /*placement*/) { return true; }
+    virtual bool HasCooldown(const std::string& /*placement*/) { return false; }
+    virtual bool IsRewardVideoAdsReady();
     // Shows a rewarded video: onEarned when the reward is earned, onClosed (may be empty) when it
     // closes; with no video ready neither runs.
     virtual void ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed);
+    // A completed view of the placement (its count and cool-down; the "ads_viewed" event).
     virtual void OnWatchAdsCompleted(const std::string& /*placement*/) {}
     virtual bool IsInterstitialReady() { return false; }
     // The interstitial lead-in; `then` runs when it has closed.

@@ -3,7 +3,7 @@
 #include "foundation/ConfigLoader.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
-#include "shop/ShopConfig.h"
+#include "foundation/ShopItemConfigs.h"
 #include "platform/RemoteConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shop/ShopConfig.h"
+#include "foundation/ShopItemConfigs.h"
 
 #include "foundation/ConfigLoader.h"
 #include "foundation/FirebaseServiceController.h"
