@@ -1,7 +1,6 @@
 #include "app/DemoScreen.h"
 
-#include "progression/ProgressionScreens.h"
-#include "renovation/RoomWorld.h"
+#include "app/Subsystems.h"
 
 #include "foundation/Startup.h"
 
@@ -23,8 +22,7 @@ void DemoScreen::OnClickPlay() {
 
 void RegisterAppComponents() {
     game::RegisterGameComponents();
-    game::RegisterProgressionScreens();
-    game::RegisterRoomWorldComponents();
+    InstallSubsystems();  // the subsystems' own template components
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

@@ -1,10 +1,12 @@
 #include "app/ScriptRunner.h"
 
+#include "engine/Text.h"
 #include "app/PointerInput.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -13,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -104,14 +99,14 @@ bool ScriptRunner::Point(const std::string& arg, engine::Vec2& screen, std::ostr
 }
 
 bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
-    const std::string line = Trim(raw);
+    const std::string line = engine::text::Trim(raw);
     if (line.empty() || line[0] == '#') return true;
     std::istringstream in(line);
     std::string cmd;
     in >> cmd;
     std::string rest;
     std::getline(in, rest);
-    rest = Trim(rest);
+    rest = engine::text::Trim(rest);
     auto fail = [&](const std::string& why) {
         out << "line " << lineNo_ << ": " << why << "\n";
         return false;
@@ -125,10 +120,9 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         return true;
     }
     if (cmd == "frames") {
-        long long n = 0;
-        auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-        if (ec != std::errc() || p != rest.data() + rest.size() || n < 0) return fail("frames needs a whole number");
-        Frames(n);
+        const auto n = engine::text::ToNumber<long long>(rest);
+        if (!n || *n < 0) return fail("frames needs a whole number");
+        Frames(*n);
         return true;
     }
     if (cmd == "tap") {
@@ -155,6 +149,20 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
             hooks_.frame();
         }
         PointerInput::Up(b);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "hold") {  // a press that stays down for SECONDS, then lifts
+        std::istringstream args(rest);
+        std::string at, seconds;
+        args >> at >> seconds;
+        double s = 0;
+        if (!ParseDouble(seconds, s) || s < 0) return fail("hold needs a point and seconds");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Down(p);
+        Frames(std::max(1LL, static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9))));
+        PointerInput::Up(p);
         hooks_.frame();
         return true;
     }
@@ -190,7 +198,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         }
         if (rest == "record") {
             const auto record = hooks_.record ? hooks_.record() : std::nullopt;
-            out << (record ? *record : std::string("no record")) << "\n";
+            out << (record ? *record : std::string("no record")) << std::endl;  // seen at once, also by a watcher
             return true;
         }
         return fail("dump tree or dump record");
@@ -198,7 +206,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "expect") {
         const size_t sp = rest.find(' ');
         if (sp == std::string::npos) return fail("expect needs PATH and a condition");
-        const std::string path = rest.substr(0, sp), cond = Trim(rest.substr(sp + 1));
+        const std::string path = rest.substr(0, sp), cond = engine::text::Trim(rest.substr(sp + 1));
         engine::GameObject* go = FindPath(path);
         if (cond == "active" || cond == "inactive") {
             const bool want = cond == "active";

@@ -63,6 +63,8 @@ public:
 
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
+    // The application is about to end (a clean quit): sent once, before any object is destroyed.
+    void SendApplicationQuit();
 
     // Runs f inside the exception boundary: a throw is logged with `what` and ends only f.
     static bool Guard(const char* what, const std::function<void()>& f);
@@ -126,6 +128,24 @@ private:
     std::vector<PendingDestroy> destroys_;
     JobQueue jobs_;
 };
+
+// The first live component of a type in the active scene, else in any loaded scene; null when none.
+// (Screens that other code reaches by a search of the open scene.)
+template <class T>
+T* FindObjectOfType() {
+    auto& eng = Engine::Get();
+    auto search = [](const Scene& scene) -> T* {
+        for (const auto& root : scene.roots()) {
+            if (root->IsDestroying()) continue;
+            if (auto* found = root->GetComponentInChildren<T>()) return found;
+        }
+        return nullptr;
+    };
+    if (T* found = search(eng.activeScene())) return found;
+    for (Scene* scene : eng.scenes())
+        if (T* found = search(*scene)) return found;
+    return nullptr;
+}
 
 // Shorthands for the current engine's time, as the game reads it everywhere.
 namespace Time {

@@ -33,6 +33,27 @@ private:
     std::string queued_;
 };
 
+// A state machine whose states are the direct children of its object: entering a state activates
+// that child and deactivates the others, so exactly the current state is enabled.
+class StateObjects : public Component {
+public:
+    std::string initialState;  // empty: the first active child
+
+    // False (logged) when no child has that name.
+    bool ChangeState(const std::string& name);
+    const std::string& current() const { return machine_.current(); }
+    bool IsCurrent(const std::string& name) const { return machine_.current() == name; }
+    // The machine of the object or of its nearest parent that has one.
+    static StateObjects* Of(const GameObject& go);
+
+    void Awake() override;
+
+private:
+    void Collect();
+    StateMachine machine_;
+    bool collected_ = false;
+};
+
 // A machine whose states are components: exactly one is enabled. Entering a state disables the one
 // before and enables it (entering the current one again restarts it); each state names the state
 // that follows it, so the order is set where the machine is built.

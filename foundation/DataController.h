@@ -6,6 +6,7 @@
 #include "records/InitItemIDs.h"
 #include "records/ItemDataBase.h"
 #include "records/ItemType8Config.h"
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 #include "records/GameData.h"
 #include "records/KeyValue.h"
@@ -26,13 +27,12 @@
 
 namespace game {
 
-class DataController : public engine::Component, public ITimer {
+class DataController : public engine::Component, public engine::SingleInstance<DataController>, public ITimer {
 public:
     DataController();
     ~DataController() override;
 
     // The registered instance, or null when none exists.
-    static DataController* Instance();
 
     // The live record (a new record until a load replaces it).
     GameData& GetGameData() { return *gameData; }
@@ -185,6 +185,8 @@ public:
     bool IsInCurrentTask(const std::string& id) const;
     bool IsDoneTask(const std::string& id) const;
     bool IsCompleteTask(const std::string& id);
+    // The unlock requirements of a level-gated order hold (always true for other orders).
+    bool IsTaskUnlocked(const GameTask& task) const;
     void RemoveCheckFADoneTasks(const std::string& id);
     void OnFinishTask(const GameTask& order);
     bool TaskConditionContainItem(const std::string& itemId) const;

@@ -72,16 +72,20 @@ const GameTask* DataController::GetCurrentTaskData(const std::string& id) const 
 bool DataController::IsInCurrentTask(const std::string& id) const { return Contains(gameData->CurrentTasks, id); }
 bool DataController::IsDoneTask(const std::string& id) const { return Contains(gameData->DoneTasks, id); }
 
+bool DataController::IsTaskUnlocked(const GameTask& task) const {
+    if (task.TaskType != 4 && task.TaskType != 5) return true;
+    for (const auto& req : task.UnlockRequirements) {
+        if (req.Key == "1" && !IsDoneTask(req.Value)) return false;
+        if (req.Key == "2" && gameData->Level < SafeInt(req.Value, "UnlockRequirements")) return false;
+    }
+    return true;
+}
+
 bool DataController::IsCompleteTask(const std::string& id) {
     if (IsDoneTask(id)) return false;
     const GameTask* task = GetCurrentTaskData(id);
     if (!task) return false;
-    if (task->TaskType == 4 || task->TaskType == 5) {
-        for (const auto& req : task->UnlockRequirements) {
-            if (req.Key == "1" && !IsDoneTask(req.Value)) return false;
-            if (req.Key == "2" && gameData->Level < SafeInt(req.Value, "UnlockRequirements")) return false;
-        }
-    }
+    if (!IsTaskUnlocked(*task)) return false;
     if (task->CompleteCondition.empty()) return true;
     for (const auto& need : task->CompleteCondition) {
         if (CountItem(need.Key) < SafeInt(need.Value, "CompleteCondition")) {

@@ -85,18 +85,7 @@ Vec2 FlyPath::PointAt(float t) const {
 
 // ---- Finding and mounting ----
 
-TopBarController* TopBarController::Find() {
-    auto& eng = engine::Engine::Get();
-    auto search = [](engine::Scene& scene) -> TopBarController* {
-        for (const auto& root : scene.roots())
-            if (auto* bar = root->GetComponentInChildren<TopBarController>(); bar && !root->IsDestroying()) return bar;
-        return nullptr;
-    };
-    if (auto* bar = search(eng.activeScene())) return bar;
-    for (engine::Scene* scene : eng.scenes())
-        if (auto* bar = search(*scene)) return bar;
-    return nullptr;
-}
+TopBarController* TopBarController::Find() { return engine::FindObjectOfType<TopBarController>(); }
 
 TopBarController* TopBarController::Mount() {
     GameObject* root = engine::Templates::Instantiate("TopBar");
@@ -232,22 +221,21 @@ void TopBarController::OnClickOpenShop(const std::string& focusRegion) {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeShop) return;
     engine::Settings::Instance().SetInt(kNotificationKey, 0);
-    Services::Get().panels().OpenShop(focusRegion);
+    Services::Get().shopPanels().OpenShop(focusRegion);
     CheckNotification();
 }
 
 void TopBarController::OnClickEnergyBtn() {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeEnergy) return;
-    Services::Get().panels().OpenEnergyPanel();
+    Services::Get().shopPanels().OpenEnergyPanel();
 }
 
-void TopBarController::OnClickCashExchange() { Services::Get().panels().OpenCashExchange(); }
+void TopBarController::OnClickCashExchange() { Services::Get().shopPanels().OpenCashExchange(); }
 
 void TopBarController::OnClickLevelBtn() {
-    auto& panels = Services::Get().panels();
-    if (panels.IsDecorationSkinPanelOpen()) return;
-    panels.OpenLevelPanel();
+    if (Services::Get().room().IsDecorationSkinPanelOpen()) return;
+    Services::Get().levelPanel().Open();
 }
 
 void TopBarController::HideCloud3() {

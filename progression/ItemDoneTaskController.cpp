@@ -38,7 +38,8 @@ ItemDoneTaskController* ItemDoneTaskController::Spawn(GameObject* parent, Vec2 w
 }
 
 void ItemDoneTaskController::ShowIcon(const std::string& itemId) {
-    if (auto* display = gameObject().GetComponent<DisplayItem>()) display->SetUpData(IconName(itemId), "", true);
+    // Our drawn icons are larger than the art the native size was meant for: the template sizes them.
+    if (auto* display = gameObject().GetComponent<DisplayItem>()) display->SetUpData(IconName(itemId), "", false);
     if (itemId == "Exp")
         if (GameObject* icon = iconItem.Get()) icon->transform.localScale = {2.5f, 2.5f, 0};
 }

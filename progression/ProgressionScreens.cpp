@@ -1,17 +1,33 @@
 #include "progression/ProgressionScreens.h"
 
+#include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
+#include "foundation/services/Services.h"
 #include "progression/ItemDoneTaskController.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/NewTaskUIItemController.h"
+#include "progression/PanelLevelController.h"
 #include "progression/RewardPanelController.h"
 #include "progression/UIController.h"
 
 namespace game {
 
+using engine::GameObject;
+
+namespace {
+struct LevelPanel final : ILevelPanel {
+    void Open() override { PanelLevelController::Open(); }
+};
+}  // namespace
+
 void RegisterProgressionScreens() {
     using engine::Templates;
     RegisterItemDoneTask();
     RegisterRewardPopup();
+    RegisterLevelPanel();
+    RegisterOrderStrip();
+    RegisterOrderCard();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)
         .Field("AniBotRight", &UIController::AniBotRight)
@@ -23,7 +39,14 @@ void RegisterProgressionScreens() {
         .Field("goBtnPlay", &UIController::goBtnPlay)
         .Field("MainMenuItemTarget", &UIController::MainMenuItemTarget)
         .Field("flyLayer", &UIController::flyLayer);
+    Services::Get().Install(std::make_unique<LevelPanel>());
     AddScreenOverlay("UIController", [] { Templates::Instantiate(UIController::kTemplate); });
+    // The order strip belongs to the board: it is built with the board's screen.
+    AddScreenOverlay("OrderStrip", [] {
+        if (engine::Engine::Get().activeScene().name() != "Merge") return;
+        GameObject* go = Templates::Instantiate(NewTaskUIController::kTemplate);
+        if (auto* strip = go ? go->GetComponent<NewTaskUIController>() : nullptr) strip->SetUpData();
+    });
 }
 
 }  // namespace game

@@ -118,7 +118,7 @@ void RewardPanelController::SetUpData(const std::vector<KeyValue>& items) {
 
 void RewardPanelController::OnClickClose() {
     Vec2 coinTo{}, gemTo{}, energyTo{};
-    if (!Services::Get().panels().ShopCounterPositions(coinTo, gemTo, energyTo)) coinTo = gemTo = energyTo = {};
+    if (!Services::Get().shopPanels().ShopCounterPositions(coinTo, gemTo, energyTo)) coinTo = gemTo = energyTo = {};
     if (hasClaimReward) return;
     hasClaimReward = true;
     StartRoutine(CloseRoutine(coinTo, gemTo, energyTo));

@@ -43,18 +43,7 @@ Vec2 ItemCornerPoint() {
     return {r.xMin + 0.15f * r.width(), r.yMin + 0.1f * r.height()};
 }
 
-UIController* UIController::Instance() {
-    auto& eng = engine::Engine::Get();
-    auto search = [](engine::Scene& scene) -> UIController* {
-        for (const auto& root : scene.roots())
-            if (auto* ui = root->GetComponentInChildren<UIController>(); ui && !root->IsDestroying()) return ui;
-        return nullptr;
-    };
-    if (auto* ui = search(eng.activeScene())) return ui;
-    for (engine::Scene* scene : eng.scenes())
-        if (auto* ui = search(*scene)) return ui;
-    return nullptr;
-}
+UIController* UIController::Instance() { return engine::FindObjectOfType<UIController>(); }
 
 void UIController::Start() { ShowAllMainMenuUI(); }
 
@@ -183,9 +172,9 @@ void UIController::SpawnItemReward(const std::string& itemId, GameObject* from, 
     FlyTo(Icon(From(from)), itemId, target, RefreshQueue);
 }
 
-void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { Services::Get().panels().OpenItemChain(itemId); }
+void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { Services::Get().itemChain().Open(itemId); }
 
-void UIController::ShowBuyEnergy() { Services::Get().panels().OpenEnergyPanel(); }
+void UIController::ShowBuyEnergy() { Services::Get().shopPanels().OpenEnergyPanel(); }
 
 namespace {
 void PlayState(const engine::Handle<engine::Animator>& animator, const char* state) {

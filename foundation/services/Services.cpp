@@ -12,6 +12,8 @@ Services& Services::Get() {
 Services::Services() { Reset(); }
 
 void Services::Reset() {
+    notifications_ = std::make_unique<INotifications>();
+    boardHosts_ = std::make_unique<IBoardHosts>();
     dailyTasks_ = std::make_unique<IDailyTasksManager>();
     dailyMissions_ = std::make_unique<IDailyMissionsController>();
     api_ = std::make_unique<IAPIController>();
@@ -22,7 +24,10 @@ void Services::Reset() {
     topBar_ = std::make_unique<ITopBar>();
     loadSteps_ = std::make_unique<ILoadSteps>();
     playerClass_ = std::make_unique<IPlayerClass>();
-    panels_ = std::make_unique<IPanels>();
+    shopPanels_ = std::make_unique<IShopPanels>();
+    itemChain_ = std::make_unique<IItemChainPanel>();
+    room_ = std::make_unique<IRoomScreen>();
+    levelPanel_ = std::make_unique<ILevelPanel>();
     ads_ = std::make_unique<IAds>();
     startup_ = std::make_unique<IStartupSteps>();
 }
@@ -31,14 +36,17 @@ namespace {
 void NotYet(const char* panel) { engine::Log().info("{} is not available yet", panel); }
 }  // namespace
 
-void IPanels::OpenShop(const std::string& focusRegion) {
+void IShopPanels::OpenShop(const std::string& focusRegion) {
     engine::Log().info("the shop ({}) is not available yet", focusRegion.empty() ? "default" : focusRegion);
 }
-void IPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
-void IPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
-void IPanels::OpenLevelPanel() { NotYet("the level panel"); }
-void IPanels::OpenItemChain(const std::string& itemId) {
+void IShopPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
+void IShopPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
+void ILevelPanel::Open() { NotYet("the level panel"); }
+void IItemChainPanel::Open(const std::string& itemId) {
     engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
+}
+void IAds::ShowVideoReward(std::function<void()> /*onEarned*/, std::function<void()> /*onClosed*/) {
+    engine::Log().info("no rewarded video is ready");
 }
 
 

@@ -233,7 +233,7 @@ void AddIntemUp::Init(const std::string& itemID, int /*num*/, engine::Vec3 pos) 
 
 // ---- OnBtnInfoClick ----
 
-void OnBtnInfoClick::OnClickInfoBtn() { Services::Get().panels().OpenItemChain(itemID); }
+void OnBtnInfoClick::OnClickInfoBtn() { Services::Get().itemChain().Open(itemID); }
 
 void RegisterItemWidgets() {
     using engine::Templates;

@@ -15,15 +15,21 @@ using engine::GameObject;
 
 namespace {
 
-struct RecordingPanels : IPanels {
+struct RecordingShop : IShopPanels {
     std::vector<std::string>* opened;
-    bool skinPanelOpen = false;
-    explicit RecordingPanels(std::vector<std::string>* log) : opened(log) {}
+    explicit RecordingShop(std::vector<std::string>* log) : opened(log) {}
     void OpenShop(const std::string& focus) override { opened->push_back("shop:" + focus); }
     void OpenEnergyPanel() override { opened->push_back("energy"); }
     void OpenCashExchange() override { opened->push_back("cash"); }
-    void OpenLevelPanel() override { opened->push_back("level"); }
+};
+struct RecordingRoom : IRoomScreen {
+    bool skinPanelOpen = false;
     bool IsDecorationSkinPanelOpen() override { return skinPanelOpen; }
+};
+struct RecordingLevelPanel : ILevelPanel {
+    std::vector<std::string>* opened;
+    explicit RecordingLevelPanel(std::vector<std::string>* log) : opened(log) {}
+    void Open() override { opened->push_back("level"); }
 };
 
 struct ReadyAds : IAds {
@@ -34,7 +40,7 @@ struct ReadyAds : IAds {
 struct TopBarTest : datatest::DataFixture {
     TopBarController* bar = nullptr;
     std::vector<std::string> opened;
-    RecordingPanels* panels = nullptr;
+    RecordingRoom* room = nullptr;
 
     engine::ui::Text* Label(GameObject* parent, const std::string& name) {
         auto* go = GameObject::Create(name, parent);
@@ -50,9 +56,11 @@ struct TopBarTest : datatest::DataFixture {
         DataFixture::SetUp();
         engine::ui::Screen::SetSize(1080, 1920);
         GameObject::Create("Bus")->AddComponent<MessageManager>();
-        auto p = std::make_unique<RecordingPanels>(&opened);
-        panels = p.get();
-        Services::Get().Install(std::move(p));
+        Services::Get().Install(std::make_unique<RecordingShop>(&opened));
+        Services::Get().Install(std::make_unique<RecordingLevelPanel>(&opened));
+        auto r = std::make_unique<RecordingRoom>();
+        room = r.get();
+        Services::Get().Install(std::move(r));
         dc->isInitData = true;
         data().Level = 5;
         dc->SetGold(100);
@@ -217,10 +225,10 @@ TEST_F(TopBarTest, ButtonGatesByLevel) {
     EXPECT_EQ(engine::Settings::Instance().GetInt(TopBarController::kNotificationKey, 1), 0);
     EXPECT_FALSE(bar->gemNotification->activeSelf());  // recomputed after the shop opened
 
-    panels->skinPanelOpen = true;
+    room->skinPanelOpen = true;
     bar->OnClickLevelBtn();
     EXPECT_NE(opened.back(), "level");
-    panels->skinPanelOpen = false;
+    room->skinPanelOpen = false;
     bar->OnClickLevelBtn();
     EXPECT_EQ(opened.back(), "level");
 }

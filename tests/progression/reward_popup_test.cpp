@@ -116,7 +116,7 @@ TEST_F(PopupTest, UnlimitedEnergyIsCreditedByTheGrantAndNeverAgainByThePopup) {
 }
 
 TEST_F(PopupTest, CoinsFlyToTheShopsCountersWhileTheShopIsOpen) {
-    struct OpenShop : IPanels {
+    struct OpenShop : IShopPanels {
         bool ShopCounterPositions(engine::Vec2& coin, engine::Vec2& gem, engine::Vec2& energy) override {
             coin = {111, 222};
             gem = {1, 2};
@@ -135,7 +135,7 @@ TEST_F(PopupTest, CoinsFlyToTheShopsCountersWhileTheShopIsOpen) {
     EXPECT_FLOAT_EQ(paths[0]->to.x, 111);
     EXPECT_FLOAT_EQ(paths[0]->to.y, 222);
 
-    Services::Get().Install(std::unique_ptr<IPanels>());
+    Services::Get().Install(std::unique_ptr<IShopPanels>());
     auto* other = Open({{"Coin", "1"}});
     other->OnClickClose();
     paths.clear();

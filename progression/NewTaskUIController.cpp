@@ -1,0 +1,193 @@
+#include "progression/NewTaskUIController.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "foundation/DataController.h"
+#include "foundation/services/Services.h"
+#include "progression/NewTaskUIItemController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::GameObject;
+
+void NewTaskUIController::SetUpData() {
+    auto* dc = DataController::Instance();
+    auto* bus = MessageManager::Instance();
+    if (!dc) return;
+    if (bus) {
+        boardChange_ = bus->Subscribe(QelMessageType::OnItemOnBoardChange, this);
+        backToMerge_ = bus->Subscribe(QelMessageType::OnBackToMergeScene, this);
+    }
+    for (const auto& task : dc->ListGameCurrentTasks) {
+        if (!task || (task->BoardConfig != -1 && task->BoardConfig != dc->CurrentBoard)) continue;
+        GameObject* go = engine::Templates::Instantiate(taskItemTemplate, TaskContainer.Get());
+        auto* card = go ? go->GetComponent<NewTaskUIItemController>() : nullptr;
+        if (!card) continue;
+        card->SetUpData(*task);
+        taskItemControllers.emplace_back(card);
+    }
+    for (const auto& entry : dc->GetGameData().ListCurrentDailyTasks) InitDailyTaskItem(entry);
+    CheckCanCompleteTask();
+    CheckFinishAllTask();
+}
+
+void NewTaskUIController::Handle(const Message& message) {
+    if (message.type == QelMessageType::OnItemOnBoardChange) {
+        CheckCanCompleteTask();
+    } else if (message.type == QelMessageType::OnBackToMergeScene) {
+        boardChange_.Reset();
+        backToMerge_.Reset();
+    }
+}
+
+void NewTaskUIController::OnDestroy() {
+    boardChange_.Reset();
+    backToMerge_.Reset();
+}
+
+void NewTaskUIController::InitDailyTaskItem(const KeyValue& entry) {
+    auto* dc = DataController::Instance();
+    const auto daily = Services::Get().dailyTasks().GetDailyGameTaskData(entry.Key);
+    if (!dc || !daily) return;
+    const int board = daily->GameTask.BoardConfig;
+    if (board != -1 && board != dc->CurrentBoard) return;
+    if (!engine::Templates::Exists(dailyTaskItemTemplate)) return;  // the daily card comes with the daily orders
+    GameObject* go = engine::Templates::Instantiate(dailyTaskItemTemplate, TaskContainer.Get());
+    auto* card = go ? go->GetComponent<NewTaskUIItemController>() : nullptr;
+    if (!card) return;
+    card->SetUpData(entry);
+    taskItemControllers.emplace_back(card);
+}
+
+NewTaskUIItemController* NewTaskUIController::GetNewTaskUIItemController(const std::string& ID) const {
+    for (const auto& h : taskItemControllers)
+        if (auto* card = h.Get(); card && card->gameTask.TaskID == ID) return card;
+    return nullptr;
+}
+
+void NewTaskUIController::Remove(NewTaskUIItemController* card) {
+    std::erase_if(taskItemControllers, [card](const engine::Handle<NewTaskUIItemController>& h) {
+        return !h || h.Get() == card;
+    });
+}
+
+float NewTaskUIController::FocusOffset(bool queueShown, float cardWidth, float cardX, float overflow) {
+    const float q = queueShown ? 0.0f : 300.0f;
+    const float c = cardWidth > 500 ? 300.0f : 100.0f;
+    return std::min(std::fabs(q + c + (cardX - cardWidth)), overflow);
+}
+
+float NewTaskUIController::ContentOverflow() const {
+    // Both widths in the canvas's own units, so the rule holds on any screen.
+    auto* view = scrollRect.Get();
+    GameObject* content = view ? view->content.Get() : nullptr;
+    if (!content) return 0;
+    const GameObject* viewport = view->viewport ? view->viewport.Get() : &view->gameObject();
+    return engine::ui::LocalRect(*content).width() - engine::ui::LocalRect(*viewport).width();
+}
+
+void NewTaskUIController::PlaceContent(float offset) {
+    pos = offset;
+    if (auto* view = scrollRect.Get())
+        if (GameObject* content = view->content.Get()) {
+            view->StopMovement();
+            content->transform.anchoredPosition = {-offset, 0};
+        }
+}
+
+void NewTaskUIController::SortCards() {
+    std::erase_if(taskItemControllers, [](const engine::Handle<NewTaskUIItemController>& h) { return !h; });
+    std::stable_sort(taskItemControllers.begin(), taskItemControllers.end(),
+                     [](const auto& a, const auto& b) { return a->Score > b->Score; });
+    GameObject* container = TaskContainer.Get();
+    for (const auto& h : taskItemControllers)
+        if (container && h->gameObject().parent() == container) h->gameObject().SetSiblingIndex(static_cast<int>(container->children().size()) - 1);
+}
+
+void NewTaskUIController::CheckCanCompleteTask() {
+    std::erase_if(taskItemControllers, [](const engine::Handle<NewTaskUIItemController>& h) { return !h; });
+    for (const auto& h : std::vector(taskItemControllers))
+        if (auto* card = h.Get()) card->CheckCanCompleteTask();
+    if (taskItemControllers.empty()) return;
+    if (IsFocusTask) {
+        IsFocusTask = false;
+        diff = ContentOverflow();
+        if (diff > 0) {
+            GameObject& card = taskItemControllers.front()->gameObject();
+            const bool queueShown = GOQueue && GOQueue->activeInHierarchy();
+            PlaceContent(FocusOffset(queueShown, card.transform.sizeDelta.x, card.transform.anchoredPosition.x, diff));
+        }
+    }
+    SortCards();
+}
+
+void NewTaskUIController::SortBuyOrder() {
+    const bool busy = Services::Get().board().IsBusy();
+    engine::Log().info("is busy {}", busy);
+    if (!busy) SortCards();
+}
+
+void NewTaskUIController::CheckFinishAllTask() {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    const PlayerLevelData* level = dc->GetPlayerLevelData(dc->Level());
+    if (!level) return;
+    bool done = true;
+    if (level->TaskRequire)
+        for (const auto& id : *level->TaskRequire) done = done && dc->IsDoneTask(id);
+    if (GameObject* marker = BtnFinishAll.Get()) marker->SetActive(done);
+    if (done && dc->Level() > 1 && lastLevel < dc->Level()) {
+        lastLevel = dc->Level();
+        StartRoutine(RaiseLevelUp(dc->Level()));
+    }
+    ResetCurrentDailyTasks();
+}
+
+engine::Routine NewTaskUIController::RaiseLevelUp(int level) {
+    co_await engine::WaitSeconds(kLevelUpDelay);
+    (void)level;
+    Services::Get().levelPanel().Open();
+}
+
+void NewTaskUIController::ResetCurrentDailyTasks() { StartRoutine(ReAddDailyCards()); }
+
+engine::Routine NewTaskUIController::ReAddDailyCards() {
+    co_await engine::WaitSeconds(kDailyReAddDelay);
+    auto* dc = DataController::Instance();
+    if (!dc) co_return;
+    const auto entries = dc->GetGameData().ListCurrentDailyTasks;
+    for (const auto& entry : entries)
+        if (!GetNewTaskUIItemController(entry.Key)) InitDailyTaskItem(entry);
+}
+
+void NewTaskUIController::FocusEvent(GameObject* widget) {
+    diff = ContentOverflow();
+    if (diff <= 0 || !widget) return;
+    const float x = widget->transform.anchoredPosition.x, w = widget->transform.sizeDelta.x;
+    PlaceContent(std::min(std::fabs(x - w + 100), diff));
+}
+
+void NewTaskUIController::OnEndEventRush() {
+    for (const auto& h : taskItemControllers)
+        if (auto* card = h.Get()) card->OnEndEventRush();
+}
+
+void RegisterOrderStrip() {
+    using engine::Templates;
+    using S = NewTaskUIController;
+    Templates::Register<S>("NewTaskUIController")
+        .Field("TaskContainer", &S::TaskContainer)
+        .Field("taskItemTemplate", &S::taskItemTemplate)
+        .Field("dailyTaskItemTemplate", &S::dailyTaskItemTemplate)
+        .Field("scrollRect", &S::scrollRect)
+        .Field("BtnFinishAll", &S::BtnFinishAll)
+        .Field("GOQueue", &S::GOQueue)
+        .Method("OnBtnFinishAllTaskCick", &S::OnBtnFinishAllTaskCick);
+}
+
+}  // namespace game

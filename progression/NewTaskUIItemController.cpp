@@ -1,0 +1,468 @@
+#include "progression/NewTaskUIItemController.h"
+
+#include "engine/Engine.h"
+#include "records/ItemId.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/AudioController.h"
+#include "foundation/DataController.h"
+#include "foundation/FirebaseServiceController.h"
+#include "foundation/services/Services.h"
+#include "progression/ItemDoneTaskController.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/RewardGranter.h"
+#include "progression/UIController.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+void Show(const engine::Handle<GameObject>& go, bool on) {
+    if (GameObject* g = go.Get()) g->SetActive(on);
+}
+void ShowParent(DisplayItem* item, bool on) {
+    if (item)
+        if (GameObject* p = item->gameObject().parent()) p->SetActive(on);
+}
+DisplayItem* SlotOf(const std::vector<engine::Handle<GameObject>>& slots, size_t i) {
+    if (i >= slots.size() || !slots[i]) return nullptr;
+    return slots[i]->GetComponent<DisplayItem>();
+}
+
+struct GuideStep {
+    const char* order;
+    const char* step;
+    const char* funnel;
+    int priority;
+};
+const GuideStep kGuide[] = {
+    {"0_1_1", "5_order_level1", nullptr, 0},       {"0_2_1", "9_1storder_level2", "lv2_task", 11},
+    {"0_2_2", "10_2ndorder_level2", nullptr, 0},   {"0_3_2", "14_1storder_level3", "lv3_task1", 15},
+    {"0_3_1", "15_2ndorder_level3", "lv3_task2", 17}, {"0_3_3", "16_3rdorder_level3", nullptr, 0},
+    {"0_3_4", "17_4thorder_level3", nullptr, 0},
+};
+
+// The third part of an order id as a number (0 when it is not one).
+int OrderNumber(const std::string& id) {
+    const auto parts = itemid::Parse(id);
+    return parts ? parts->ItemLevel : 0;
+}
+}  // namespace
+
+int NewTaskUIItemController::RunningNeed(const std::vector<KeyValue>& needs, size_t i) {
+    int need = 0;
+    for (size_t j = 0; j <= i && j < needs.size(); ++j)
+        if (needs[j].Key == needs[i].Key) need += DataController::SafeInt(needs[j].Value, "CompleteCondition");
+    return need;
+}
+
+bool NewTaskUIItemController::Unlocked(const GameTask& task) {
+    auto* dc = DataController::Instance();
+    return !task.IsLevelGated() || (dc && dc->IsTaskUnlocked(task));
+}
+
+DisplayItem* NewTaskUIItemController::NeedSlot(size_t i) const { return SlotOf(TaskRequireItems, i); }
+DisplayItem* NewTaskUIItemController::RewardSlot(size_t i) const { return SlotOf(TaskRewardItems, i); }
+
+NewTaskUIController* NewTaskUIItemController::Strip() const {
+    return engine::FindObjectOfType<NewTaskUIController>();
+}
+
+void NewTaskUIItemController::Start() {
+    if (auto* bus = MessageManager::Instance()) shopChange_ = bus->Subscribe(QelMessageType::OnItemInShopChange, this);
+    Show(fastFinishbtn, FirebaseServiceController::isTestDevide);
+#ifdef NDEBUG
+    Show(fastFinishbtn, false);
+    Show(BtnFastFinish, false);
+#else
+    if (GameObject* fast = BtnFastFinish.Get())
+        if (auto* button = fast->GetComponent<engine::ui::Button>()) {
+            engine::Handle<NewTaskUIItemController> self(this);
+            button->onClick.AddListener([self] {
+                if (auto* card = self.Get()) card->OnBtnFastFinishClick();
+            });
+        }
+#endif
+    // The end of the finish animation removes the card; the claim does so itself when no event comes.
+    if (auto* a = TaskBgAnimator.Get()) {
+        engine::Handle<NewTaskUIItemController> self(this);
+        clipListener_ = a->onClipEnd.AddListener([self](const std::string& clip) {
+            if (auto* card = self.Get(); card && card->finished && clip.rfind("Finish", 0) == 0) card->OnDestroyThis();
+        });
+    }
+}
+
+void NewTaskUIItemController::OnDestroy() { shopChange_.Reset(); }
+
+void NewTaskUIItemController::Handle(const Message& message) {
+    if (message.type != QelMessageType::OnItemInShopChange) return;
+    for (size_t i = 0; i < gameTask.CompleteCondition.size(); ++i)
+        if (auto* slot = NeedSlot(i)) slot->CheckCanBuyInShop();
+}
+
+bool NewTaskUIItemController::IsCompleteTask() {
+    auto* dc = DataController::Instance();
+    return dc && dc->IsCompleteTask(gameTask.TaskID);
+}
+
+std::string NewTaskUIItemController::GetCustomerFigureAsset(int CustomerIndex) const {
+    const int n = kCustomersNew;
+    return "customer_" + std::to_string(((CustomerIndex % n) + n) % n);
+}
+
+void NewTaskUIItemController::ResetCustomerFigurePosition(int /*CustomerIndex*/) {
+    if (auto* f = customerFigure.Get()) f->gameObject().transform.anchoredPosition = {0, -300};
+}
+
+void NewTaskUIItemController::Figure(const std::string& animation) {
+    auto* f = customerFigure.Get();
+    if (!f || f->CurrentAnimation() == animation) return;
+    f->SetAnimation(0, animation, true);
+    if (auto* mask = avaMaskControl.Get()) {
+        if (animation == "happy") mask->SetHappy(taskType, customerID);
+        else mask->SetIdle(taskType, customerID);
+    }
+}
+
+void NewTaskUIItemController::ShowClaimState(bool complete) {
+    const size_t n = gameTask.CompleteCondition.size();
+    Show(BtnFinish2, complete && n < 3);
+    Show(BtnFinish3, complete && n == 3);
+    Show(CompleteBanner, complete);
+    Show(Glow, complete);
+    if (complete) gameObject().SetSiblingIndex(kCompleteIndex);
+}
+
+void NewTaskUIItemController::SetUpData(const GameTask& task) {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    if (BtnFastFinish) {
+        bool cheat = engine::Settings::Instance().GetString("IsCheatActive", "false") == "true";
+#ifdef NDEBUG
+        cheat = false;
+#endif
+        Show(BtnFastFinish, cheat);
+    }
+    for (const auto& slot : TaskRequireItems)
+        if (GameObject* g = slot.Get()) g->SetActive(false);
+    for (size_t i = 0; i < TaskRewardItems.size(); ++i) ShowParent(RewardSlot(i), false);
+    ShowParent(EventToken.Get(), false);
+    gameTask = task;
+
+    const auto& needs = gameTask.CompleteCondition;
+    bool complete = Unlocked(gameTask);
+    int tokenSum = 0;
+    for (size_t i = 0; i < needs.size(); ++i) {
+        const int need = RunningNeed(needs, i);
+        const int have = dc->CountItem(needs[i].Key);
+        if (auto* slot = NeedSlot(i)) {
+                slot->gameObject().SetActive(true);
+                slot->SetUpDataTask("icon_" + needs[i].Key, "", have >= need, false, needs[i].Key, false);
+                if (auto* info = slot->gameObject().GetComponent<OnBtnInfoClick>()) info->itemID = needs[i].Key;
+            }
+        if (const ItemDataBase* record = dc->GetItemDataBase(needs[i].Key)) tokenSum += record->ItemLevel;
+        if (have < need) complete = false;
+    }
+    const size_t n = needs.size();
+    if (n > 0) {
+        const engine::Vec2 size = n == 3 ? _3RequireSize : _12RequireSize;
+        if (GameObject* bg = BGRec.Get()) bg->transform.sizeDelta = size;
+        if (GameObject* rec = NewTaskItemRec.Get()) rec->transform.sizeDelta = {size.x + 10, size.y};
+        if (GameObject* row = RequireItemTrans.Get()) row->transform.localPosition = n == 1 ? _1Pos : _23Pos;
+    }
+    size_t slot = 0;
+    for (; slot < gameTask.Rewards.size() && slot < TaskRewardItems.size(); ++slot)
+        if (auto* d = RewardSlot(slot)) {
+            ShowParent(d, true);
+            d->SetUpData(ItemDoneTaskController::IconName(gameTask.Rewards[slot].Key), "", false);
+        }
+    if (!IsDailyTask)
+        if (auto* d = RewardSlot(slot)) {
+            ShowParent(d, true);
+            d->SetUpData("icon_Exp", "", false);
+        }
+
+    TokenAmount = 0;
+    auto& api = Services::Get().api();
+    auto& live = Services::Get().liveops();
+    if (api.IsLoadedLBData() && (live.IsInLBEvent() || live.IsInRushEvent())) {
+        const std::string type = api.ScoreType();
+        if (type == "TR01") {
+            tokenID = "5001_4_1";
+            TokenAmount = tokenSum / (IsDailyTask ? 4 : 3);
+        } else if ((type == "RU01" || type == "RU02" || type == "RU03" || type == "RU04") && !live.IsEndRush()) {
+            tokenID = "300" + type.substr(3) + "_4_1";
+            TokenAmount = tokenSum * (IsDailyTask ? 2 : 3);
+        }
+    }
+    if (TokenAmount > 0)
+        if (auto* badge = EventToken.Get()) {
+            ShowParent(badge, true);
+            badge->SetUpData("icon_" + tokenID, "x" + std::to_string(TokenAmount), false);
+        }
+    ShowClaimState(complete);
+
+    const int k = OrderNumber(gameTask.TaskID) + dc->Level();
+    const std::string asset = GetCustomerFigureAsset(k);
+    taskType = IsDailyTask ? "daily" : "new";
+    customerID = IsDailyTask ? ((k % kCustomersDaily) + kCustomersDaily) % kCustomersDaily
+                             : ((k % kCustomersNew) + kCustomersNew) % kCustomersNew;
+    if (auto* f = customerFigure.Get()) {
+        f->SetSkin(asset);
+        f->SetAnimation(0, "idle", true);
+    }
+    ResetCustomerFigurePosition(k);
+    if (auto* mask = avaMaskControl.Get()) mask->SetIdle(taskType, customerID);
+    PreCheckFinish = complete;
+    isFinish = complete;
+}
+
+void NewTaskUIItemController::CheckCanCompleteTask() {
+    if (finished) return;
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    isFinish = Unlocked(gameTask);
+    Score = 0;
+    const auto& needs = gameTask.CompleteCondition;
+    for (size_t i = 0; i < needs.size(); ++i) {
+        const bool met = dc->CountItem(needs[i].Key) >= RunningNeed(needs, i);
+        if (auto* slot = NeedSlot(i)) slot->SetActiveSub(met);
+        if (met) ++Score;
+        else isFinish = false;
+    }
+    ShowClaimState(isFinish);
+    if (isFinish) {
+        Score += 100;
+        Figure("happy");
+        auto& settings = engine::Settings::Instance();
+        const std::string key = gameTask.TaskID + "CheckTask";
+        if (!settings.HasKey(key)) {
+            settings.SetString(key, "");
+            Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::CanBeDone);
+            settings.Save();
+        }
+    } else {
+        Figure("idle");
+    }
+    if (isFinish && !PreCheckFinish) {
+        PreCheckFinish = true;
+        if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(sfx_task_can_done);
+        if (auto* strip = Strip()) strip->IsFocusTask = true;
+    }
+}
+
+void NewTaskUIItemController::OnBtnFinishClick() {
+    auto* ui = UIController::Instance();
+    if ((ui && ui->animating) || clicked) return;
+    // Marked at once: a second tap, also one during the interstitial lead-in, claims nothing.
+    clicked = true;
+    auto& ads = Services::Get().ads();
+    ads.AddToMapCount();
+    if (!ads.IsInterstitialReady()) {
+        _DoFinish();
+        return;
+    }
+    engine::Handle<NewTaskUIItemController> self(this);
+    ads.ShowInterstitialLeadIn([self] {
+        if (auto* card = self.Get()) card->_DoFinish();
+    });
+}
+
+void NewTaskUIItemController::_DoFinish() {
+    if (finished) return;
+    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(5, 1);
+    DoFinish();
+    for (const auto& g : kGuide) {
+        if (gameTask.TaskID != g.order) continue;
+        FirebaseServiceController::LogUserGuideByStep(g.step);
+        if (g.funnel) Services::Get().api().FunnelLog(g.funnel, g.priority, "", "", "", "");
+    }
+}
+
+void NewTaskUIItemController::DoFinish() {
+    finished = true;
+    clicked = true;
+    Show(BtnFinish2, false);
+    Show(BtnFinish3, false);
+    Show(Glow, false);
+    StartRoutine(ClaimRoutine());
+}
+
+void NewTaskUIItemController::AbandonClaim() {
+    engine::Log().warn("order {}: its items are gone; the claim is abandoned", gameTask.TaskID);
+    Services::Get().board().SetBusy(false);
+    if (auto* ui = UIController::Instance()) ui->animating = false;
+    finished = false;
+    clicked = false;
+    CheckCanCompleteTask();
+}
+
+engine::Routine NewTaskUIItemController::ClaimRoutine() {
+    auto* dc = DataController::Instance();
+    if (!dc) co_return;
+    auto& board = Services::Get().board();
+    board.SetBusy(true);
+    if (auto* ui = UIController::Instance()) ui->animating = true;
+    co_await engine::WaitRealtime(0.1);
+
+    // Draw every unit from the plain items still unpicked; when too few are left, nothing is booked.
+    struct Pick {
+        std::string instanceId;
+        size_t slot;
+    };
+    std::vector<Pick> picks;
+    const auto& needs = gameTask.CompleteCondition;
+    for (size_t i = 0; i < needs.size(); ++i) {
+        const int units = DataController::SafeInt(needs[i].Value, "CompleteCondition");
+        for (int u = 0; u < units; ++u) {
+            std::vector<const IngameItemData*> candidates;
+            for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[i].Key})) {
+                const bool taken = std::any_of(picks.begin(), picks.end(), [&](const Pick& p) { return p.instanceId == item->InstanceID; });
+                if (item->ITEM_STATUS == ITEM_STATUS::NONE && !taken) candidates.push_back(item);
+            }
+            if (candidates.empty()) {
+                AbandonClaim();
+                co_return;
+            }
+            const auto* chosen = candidates[static_cast<size_t>(engine::Random::Instance().Range(0, static_cast<int>(candidates.size())))];
+            picks.push_back({chosen->InstanceID, i});
+        }
+    }
+    auto* ui = UIController::Instance();
+    const Vec2 cardAt = engine::ui::WorldPosition(gameObject());
+    for (const auto& pick : picks) {
+        Vec2 from = cardAt;  // an item of the other board has no view here: it leaves from the card
+        if (board.ItemViewPosition(pick.instanceId, from)) board.HideItemView(pick.instanceId);
+        GameObject* slot = pick.slot < TaskRequireItems.size() && TaskRequireItems[pick.slot] ? TaskRequireItems[pick.slot].Get() : &gameObject();
+        const IngameItemData* record = nullptr;
+        for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[pick.slot].Key}))
+            if (item->InstanceID == pick.instanceId) record = item;
+        if (ui && record) ui->SpawnItemFly(record->ID, from, slot);
+    }
+    for (const auto& pick : picks) {
+        board.ClearInfoIfShowing(pick.instanceId);
+        if (board.DestroyItem(pick.instanceId)) continue;
+        for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[pick.slot].Key}))
+            if (item->InstanceID == pick.instanceId) {
+                dc->RemoveIngameItemData(item);
+                break;
+            }
+    }
+    co_await engine::WaitSeconds(0.6);
+
+    ui = UIController::Instance();
+    if (TokenAmount > 0 && ui) {
+        if (tokenID == "5001_4_1") {
+            for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
+        } else {
+            Services::Get().api().PostScore(TokenAmount);
+            ui->SpawnEventItemReward(tokenID, TokenAmount, &gameObject(), nullptr, nullptr);
+        }
+    }
+    dc->OnFinishTask(gameTask);
+    if (ui) {
+        ui->SpawnTaskReward(gameTask, &gameObject());
+        ui->SpawnRewardExp(&gameObject(), true);
+    } else {
+        RewardGranter(*dc).CreditTaskRewards(gameTask);
+    }
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
+    if (auto* strip = Strip()) {
+        strip->Remove(this);
+        strip->CheckFinishAllTask();
+    }
+    dc->SaveData(false);
+    float finishLength = 0;
+    if (auto* a = TaskBgAnimator.Get()) {
+        a->SetEnabled(true);
+        const std::string state = needs.size() == 3 ? "Finish3" : "Finish12";
+        a->SetBool(state, true);
+        if (a->HasClip(state)) {
+            a->Play(state);
+            finishLength = a->currentClipLength();
+        }
+    }
+    co_await engine::WaitSeconds(0.7);
+    const int level = dc->Level();
+    if ((level == 10 || level == 6) && dc->CanPreLoadRanking()) Services::Get().api().GetListEventRanking(true);
+    Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+    if (auto* u = UIController::Instance()) u->animating = false;
+    // The finish animation's own end removes the card; without that event the card goes here.
+    co_await engine::WaitSeconds(std::max(0.0f, finishLength - 0.7f));
+    OnDestroyThis();
+}
+
+void NewTaskUIItemController::OnDestroyThis() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
+    Services::Get().board().SetBusy(false);
+    engine::Engine::Get().Destroy(&gameObject());
+}
+
+void NewTaskUIItemController::OnEndEventRush() {
+    TokenAmount = 0;
+    ShowParent(EventToken.Get(), false);
+}
+
+#ifndef NDEBUG
+void NewTaskUIItemController::OnBtnFastFinishClick() {
+    auto* dc = DataController::Instance();
+    if (!dc || finished) return;
+    finished = clicked = true;
+    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(5, 1);
+    dc->OnFinishTask(gameTask);
+    auto* ui = UIController::Instance();
+    if (ui) {
+        if (TokenAmount > 0 && tokenID == "5001_4_1")
+            for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
+        ui->SpawnTaskReward(gameTask, &gameObject());
+        ui->SpawnRewardExp(&gameObject(), true);
+    } else {
+        RewardGranter(*dc).CreditTaskRewards(gameTask);
+    }
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
+    if (auto* strip = Strip()) {
+        strip->Remove(this);
+        strip->CheckFinishAllTask();
+    }
+    dc->SaveData(false);
+    destroyed_ = true;
+    engine::Engine::Get().Destroy(&gameObject());
+    Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+}
+#endif
+
+void RegisterOrderCard() {
+    using engine::Templates;
+    using C = NewTaskUIItemController;
+    auto type = Templates::Register<C>("NewTaskUIItemController");
+    type.Field("fastFinishbtn", &C::fastFinishbtn)
+        .Field("avaMaskControl", &C::avaMaskControl)
+        .Field("Glow", &C::Glow)
+        .Field("CompleteBanner", &C::CompleteBanner)
+        .Field("EventToken", &C::EventToken)
+        .Field("TaskBgAnimator", &C::TaskBgAnimator)
+        .Field("BGRec", &C::BGRec)
+        .Field("NewTaskItemRec", &C::NewTaskItemRec)
+        .Field("RequireItemTrans", &C::RequireItemTrans)
+        .Field("customerFigure", &C::customerFigure)
+        .Field("TaskRequireItems", &C::TaskRequireItems)
+        .Field("TaskRewardItems", &C::TaskRewardItems)
+        .Field("sfx_task_can_done", &C::sfx_task_can_done)
+        .Field("BtnFinish2", &C::BtnFinish2)
+        .Field("BtnFinish3", &C::BtnFinish3)
+        .Field("BtnFastFinish", &C::BtnFastFinish)
+        .Field("IsDailyTask", &C::IsDailyTask)
+        .Method("OnBtnFinishClick", &C::OnBtnFinishClick);
+}
+
+}  // namespace game

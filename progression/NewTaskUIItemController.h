@@ -1,0 +1,92 @@
+#pragma once
+// One order card of the board's strip: the customer, the needed items with a tick for each need
+// the boards can already satisfy, the rewards and an event-token badge; once every need is met, the
+// claim: the items fly off the boards into the card, the order is booked and its rewards go out.
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/SkeletalFigure.h"
+#include "foundation/MessageManager.h"
+#include "foundation/ui/ItemWidgets.h"
+#include "records/GameTask.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class NewTaskUIController;
+
+class NewTaskUIItemController : public engine::Component, public IMessageHandle {
+public:
+    bool finished = false;
+    engine::Handle<engine::GameObject> fastFinishbtn;
+    engine::Handle<AvaMaskControl> avaMaskControl;
+    engine::Handle<engine::GameObject> Glow, CompleteBanner;
+    engine::Handle<DisplayItem> EventToken;
+    engine::Handle<engine::Animator> TaskBgAnimator;
+    engine::Handle<engine::GameObject> BGRec, NewTaskItemRec, RequireItemTrans;
+    engine::Handle<engine::SkeletalFigure> customerFigure;
+    std::vector<engine::Handle<engine::GameObject>> TaskRequireItems;  // need slots (each with a DisplayItem)
+    std::vector<engine::Handle<engine::GameObject>> TaskRewardItems;
+    GameTask gameTask;
+    std::string sfx_task_can_done = "sfx_oven_complete";
+    engine::Handle<engine::GameObject> BtnFinish2, BtnFinish3, BtnFastFinish;
+    int Score = 0;
+    bool PreCheckFinish = false;
+    bool isFinish = false;
+    bool IsDailyTask = false;
+    engine::Vec2 _3RequireSize{545, 190};
+    engine::Vec2 _12RequireSize{430, 190};
+    engine::Vec3 _23Pos{186, 70, 0};
+    engine::Vec3 _1Pos{234, 70, 0};
+    int TokenAmount = 0;
+    std::string tokenID;
+    std::string taskType;
+    int customerID = 0;
+    bool clicked = false;
+
+    static constexpr int kCustomersNew = 5;
+    static constexpr int kCustomersDaily = 6;
+    static constexpr int kCompleteIndex = 3;  // a complete card's place among the strip's children
+
+    void SetUpData(const GameTask& task);
+    virtual void SetUpData(const KeyValue& /*entry*/) {}
+    virtual void CheckCanCompleteTask();
+    void OnBtnFinishClick();
+    void _DoFinish();
+    virtual void DoFinish();
+    void OnDestroyThis();
+    void OnEndEventRush();
+    bool IsCompleteTask();
+    virtual std::string GetCustomerFigureAsset(int CustomerIndex) const;
+    virtual void ResetCustomerFigurePosition(int CustomerIndex);
+#ifndef NDEBUG
+    void OnBtnFastFinishClick();  // developer shortcut, debug builds only
+#endif
+
+    // The need of entry i: its Value plus the earlier entries of the same id.
+    static int RunningNeed(const std::vector<KeyValue>& needs, size_t i);
+    // Types 4 and 5 count only once their unlock requirements hold.
+    static bool Unlocked(const GameTask& task);
+
+    void Handle(const Message& message) override;
+    void Start() override;
+    void OnDestroy() override;
+
+    DisplayItem* NeedSlot(size_t i) const;
+    DisplayItem* RewardSlot(size_t i) const;
+
+protected:
+    void ShowClaimState(bool complete);
+    void Figure(const std::string& animation);
+    engine::Routine ClaimRoutine();
+    void AbandonClaim();
+    NewTaskUIController* Strip() const;
+    bool destroyed_ = false;
+    MessageSubscription shopChange_;
+    int clipListener_ = 0;
+};
+
+void RegisterOrderCard();
+
+}  // namespace game

@@ -1,0 +1,296 @@
+// The order strip and its cards: completion across both boards, the claim and its faults, the sort
+// and the level-up hand-off.
+#include "GameFixture.h"
+
+#include "engine/Settings.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "foundation/Startup.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/NewTaskUIItemController.h"
+#include "progression/ProgressionScreens.h"
+#include "progression/UIController.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using engine::GameObject;
+
+namespace {
+
+// The board being played (board 0): items on it have views; the other board's do not.
+struct FakeBoard : IBoardScene {
+    GameData* record = nullptr;
+    bool busy = false;
+    int busyOn = 0;
+    std::vector<std::string> hidden, destroyed;
+    bool IsLoaded() override { return true; }
+    void SetBusy(bool b) override {
+        busy = b;
+        busyOn += b ? 1 : 0;
+    }
+    bool IsBusy() override { return busy; }
+    bool OnThisBoard(const std::string& id) const {
+        return std::any_of(record->IIDOnBoard.begin(), record->IIDOnBoard.end(),
+                           [&](const IngameItemData& i) { return i.InstanceID == id; });
+    }
+    bool ItemViewPosition(const std::string& id, engine::Vec2& world) override {
+        if (!OnThisBoard(id)) return false;
+        world = {300, 300};
+        return true;
+    }
+    void HideItemView(const std::string& id) override { hidden.push_back(id); }
+    bool DestroyItem(const std::string& id) override {
+        if (!OnThisBoard(id)) return false;
+        std::erase_if(record->IIDOnBoard, [&](const IngameItemData& i) { return i.InstanceID == id; });
+        destroyed.push_back(id);
+        return true;
+    }
+};
+
+struct Missions : IDailyMissionsController {
+    int orders = 0;
+    void OnAddDailyMissionsDataValue(int id, int amount) override { orders += id == 5 ? amount : 0; }
+};
+
+struct GateAds : IAds {
+    bool ready = false;
+    std::vector<std::function<void()>> pending;
+    bool IsInterstitialReady() override { return ready; }
+    void ShowInterstitialLeadIn(std::function<void()> then) override { pending.push_back(std::move(then)); }
+};
+
+struct Tracker : IAPIController {
+    std::vector<std::string> reports;
+    void TrackTask(const std::string& task, TaskQuestStatus status) override {
+        reports.push_back(task + (status == TaskQuestStatus::Done ? ":done" : ":can"));
+    }
+};
+
+struct Panel : ILevelPanel {
+    int opened = 0;
+    void Open() override { ++opened; }
+};
+
+struct OrderTest : progtest::GameFixture {
+    FakeBoard* board = nullptr;
+    Missions* missions = nullptr;
+    GateAds* ads = nullptr;
+    Tracker* api = nullptr;
+    Panel* panel = nullptr;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::ui::Screen::SetSize(1080, 1920);
+        RegisterGameComponents();
+        RegisterProgressionScreens();
+        auto b = std::make_unique<FakeBoard>();
+        board = b.get();
+        board->record = &data();
+        Services::Get().Install(std::move(b));
+        auto m = std::make_unique<Missions>();
+        missions = m.get();
+        Services::Get().Install(std::move(m));
+        auto a = std::make_unique<GateAds>();
+        ads = a.get();
+        Services::Get().Install(std::move(a));
+        auto t = std::make_unique<Tracker>();
+        api = t.get();
+        Services::Get().Install(std::move(t));
+        auto p = std::make_unique<Panel>();
+        panel = p.get();
+        Services::Get().Install(std::move(p));
+        engine::Templates::Instantiate(UIController::kTemplate);
+        data().IIDOnBoard.clear();
+        data().IIDOnBoard1.clear();
+        data().CurrentTasks.clear();
+        data().DoneTasks.clear();
+        data().ListCurrentDailyTasks.clear();
+        dc->ListGameCurrentTasks.clear();
+        dc->CurrentBoard = 0;
+    }
+    IngameItemData& Put(int onBoard, const std::string& id, int x, ITEM_STATUS status = ITEM_STATUS::NONE) {
+        auto& list = onBoard == 0 ? data().IIDOnBoard : data().IIDOnBoard1;
+        list.emplace_back(id, Point(x, 0));
+        list.back().ITEM_STATUS = status;
+        return list.back();
+    }
+    static GameTask Order(const std::string& id, std::vector<KeyValue> needs, int boardConfig = -1, int type = 0) {
+        GameTask t;
+        t.TaskID = id;
+        t.CompleteCondition = std::move(needs);
+        t.Rewards = {{"Coin", "10"}, {"204_4_1", "1"}};
+        t.BoardConfig = boardConfig;
+        t.TaskType = type;
+        return t;
+    }
+    NewTaskUIController* Strip(std::vector<GameTask> orders) {
+        for (auto& o : orders) {
+            data().CurrentTasks.push_back(o.TaskID);
+            dc->ListGameCurrentTasks.emplace_back(o);
+        }
+        GameObject* go = engine::Templates::Instantiate(NewTaskUIController::kTemplate);
+        auto* strip = go->GetComponent<NewTaskUIController>();
+        eng->Step(0.016);
+        strip->SetUpData();
+        eng->Step(0.016);
+        return strip;
+    }
+    int Booked(const std::string& id) const {
+        return static_cast<int>(std::count(dc->GetGameData().DoneTasks.begin(), dc->GetGameData().DoneTasks.end(), id));
+    }
+};
+
+}  // namespace
+
+TEST(OrderCardRulesTest, RepeatedIdsAskForTheirRunningTotal) {
+    const std::vector<KeyValue> needs{{"4_2_4", "1"}, {"2_1_1", "1"}, {"4_2_4", "2"}};
+    EXPECT_EQ(NewTaskUIItemController::RunningNeed(needs, 0), 1);
+    EXPECT_EQ(NewTaskUIItemController::RunningNeed(needs, 1), 1);
+    EXPECT_EQ(NewTaskUIItemController::RunningNeed(needs, 2), 3);
+    EXPECT_EQ(NewTaskUIController::FocusOffset(true, 440, 900, 2000), std::fabs(0 + 100 + 460.0f));
+    EXPECT_EQ(NewTaskUIController::FocusOffset(false, 600, 900, 2000), 300 + 300 + 300.0f);
+    EXPECT_EQ(NewTaskUIController::FocusOffset(false, 600, 900, 50), 50.0f);
+}
+
+TEST_F(OrderTest, TwoItemsAcrossBothBoardsCompleteAndOneInABubbleDoesNot) {
+    Put(0, "2_1_4", 1);
+    Put(1, "2_1_4", 2);
+    auto* strip = Strip({Order("0_9_1", {{"2_1_4", "2"}})});
+    auto* card = strip->GetNewTaskUIItemController("0_9_1");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isFinish);
+    EXPECT_EQ(card->Score, 101);
+    EXPECT_TRUE(card->BtnFinish2->activeSelf());
+    EXPECT_EQ(api->reports, std::vector<std::string>{"ta_0_9_1:can"});
+
+    data().IIDOnBoard1.back().ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    strip->CheckCanCompleteTask();
+    EXPECT_FALSE(card->isFinish);
+    EXPECT_EQ(card->Score, 0);
+    EXPECT_FALSE(card->BtnFinish2->activeSelf());
+    strip->CheckCanCompleteTask();
+    EXPECT_EQ(api->reports.size(), 1u);  // "can be done" is reported once per order
+}
+
+TEST_F(OrderTest, OneAndTwoOfOneIdTakeThreeItemsAndBookOnce) {
+    for (int x = 0; x < 4; ++x) Put(0, "2_1_4", x);
+    auto* strip = Strip({Order("0_9_2", {{"2_1_4", "1"}, {"2_1_4", "2"}})});
+    auto* card = strip->GetNewTaskUIItemController("0_9_2");
+    ASSERT_TRUE(card->isFinish);
+    const int gold = dc->Gold();
+    card->OnBtnFinishClick();
+    card->OnBtnFinishClick();  // a second tap during the claim
+    eng->StepFor(3, 0.05);
+    EXPECT_EQ(board->destroyed.size(), 3u);
+    EXPECT_EQ(dc->CountItem("2_1_4"), 1);
+    EXPECT_EQ(Booked("0_9_2"), 1);
+    EXPECT_EQ(missions->orders, 1);
+    EXPECT_EQ(dc->Gold(), gold + 10 + 1);
+    EXPECT_TRUE(strip->taskItemControllers.empty());
+}
+
+TEST_F(OrderTest, ASecondTapThroughTheInterstitialGateClaimsNothing) {
+    Put(0, "2_1_4", 1);
+    auto* strip = Strip({Order("0_9_3", {{"2_1_4", "1"}})});
+    auto* card = strip->GetNewTaskUIItemController("0_9_3");
+    ads->ready = true;
+    card->OnBtnFinishClick();
+    card->OnBtnFinishClick();  // while the lead-in is up
+    ASSERT_EQ(ads->pending.size(), 1u);
+    ads->pending[0]();
+    eng->StepFor(3, 0.05);
+    EXPECT_EQ(Booked("0_9_3"), 1);
+    EXPECT_EQ(missions->orders, 1);
+}
+
+TEST_F(OrderTest, AClaimWithoutItsAnimationEventStillEndsTheCardAndClearsBusy) {
+    Put(0, "2_1_4", 1);
+    auto* strip = Strip({Order("0_9_4", {{"2_1_4", "1"}})});
+    engine::Handle<NewTaskUIItemController> card(strip->GetNewTaskUIItemController("0_9_4"));
+    card->TaskBgAnimator.Reset();  // no finish animation at all
+    card->OnBtnFinishClick();
+    eng->StepFor(0.3, 0.05);
+    EXPECT_TRUE(board->busy);
+    EXPECT_TRUE(UIController::Instance()->animating);
+    eng->StepFor(2, 0.05);
+    EXPECT_FALSE(board->busy);
+    EXPECT_FALSE(UIController::Instance()->animating);
+    EXPECT_FALSE(card);
+    EXPECT_EQ(api->reports.back(), "ta_0_9_4:done");
+}
+
+TEST_F(OrderTest, AnItemFromTheOtherBoardLeavesTheRecordAndFliesFromTheCard) {
+    Put(1, "2_1_4", 5);  // only on board 1 while board 0 is played
+    auto* strip = Strip({Order("0_9_5", {{"2_1_4", "1"}})});
+    strip->GetNewTaskUIItemController("0_9_5")->OnBtnFinishClick();
+    eng->StepFor(3, 0.05);
+    EXPECT_TRUE(data().IIDOnBoard1.empty());
+    EXPECT_TRUE(board->hidden.empty());
+    EXPECT_TRUE(board->destroyed.empty());
+    EXPECT_EQ(Booked("0_9_5"), 1);
+}
+
+TEST_F(OrderTest, AClaimWhoseItemsAreGoneIsAbandonedBeforeBooking) {
+    Put(0, "2_1_4", 1);
+    auto* strip = Strip({Order("0_9_6", {{"2_1_4", "1"}})});
+    auto* card = strip->GetNewTaskUIItemController("0_9_6");
+    card->OnBtnFinishClick();
+    data().IIDOnBoard.clear();  // sold while the claim waited
+    eng->StepFor(1, 0.05);
+    EXPECT_EQ(Booked("0_9_6"), 0);
+    EXPECT_FALSE(board->busy);
+    EXPECT_FALSE(card->finished);
+    EXPECT_FALSE(card->clicked);
+    EXPECT_FALSE(UIController::Instance()->animating);
+}
+
+TEST_F(OrderTest, LevelGatedOrdersOnTheStripAlsoNeedTheirUnlock) {
+    Put(0, "2_1_4", 1);
+    GameTask gated = Order("0_9_7", {{"2_1_4", "1"}}, -1, 4);
+    gated.UnlockRequirements = {{"2", "9"}};
+    data().Level = 8;
+    auto* strip = Strip({gated});
+    auto* card = strip->GetNewTaskUIItemController("0_9_7");
+    EXPECT_FALSE(card->isFinish);
+    data().Level = 9;
+    strip->CheckCanCompleteTask();
+    EXPECT_TRUE(card->isFinish);
+}
+
+TEST_F(OrderTest, TheStripFiltersByBoardAndSortsStablyByScore) {
+    Put(0, "2_1_4", 1);
+    auto* strip = Strip({Order("a", {{"3_1_1", "1"}}), Order("b", {{"3_1_2", "1"}}), Order("c", {{"2_1_4", "1"}}),
+                         Order("d", {{"2_1_4", "1"}}, 1)});
+    ASSERT_EQ(strip->taskItemControllers.size(), 3u);  // "d" is for board 1
+    std::vector<std::string> order;
+    for (const auto& h : strip->taskItemControllers) order.push_back(h->gameTask.TaskID);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b"}));
+}
+
+TEST_F(OrderTest, TheLevelUpPanelIsRaisedOnceAndNeverAtLevelOne) {
+    PlayerLevelData level;
+    level.Level = 7;
+    level.TaskRequire = std::vector<std::string>{"0_7_1"};
+    dc->PlayerLevelDatas = std::vector<PlayerLevelData>{level};
+    data().Level = 7;
+    data().DoneTasks = {"0_7_1"};
+    auto* strip = Strip({});
+    eng->StepFor(0.05, 0.05);
+    EXPECT_EQ(panel->opened, 0);
+    eng->StepFor(0.1, 0.05);
+    EXPECT_EQ(panel->opened, 1);
+    EXPECT_TRUE(strip->BtnFinishAll->activeSelf());
+    strip->CheckFinishAllTask();
+    eng->StepFor(0.5, 0.05);
+    EXPECT_EQ(panel->opened, 1);
+
+    level.Level = 1;
+    dc->PlayerLevelDatas = std::vector<PlayerLevelData>{level};
+    data().Level = 1;
+    strip->lastLevel = 0;
+    strip->CheckFinishAllTask();
+    eng->StepFor(0.5, 0.05);
+    EXPECT_EQ(panel->opened, 1);
+    EXPECT_TRUE(strip->BtnFinishAll->activeSelf());
+}

@@ -1,0 +1,66 @@
+// After the level's last order the level panel offers the level-up; the doubled-reward choice is
+// kept into the room, where the room's main screen performs the level-up.
+#include "app/GameApp.h"
+#include "foundation/DataController.h"
+#include "foundation/services/Services.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+struct EarningAds : game::IAds {
+    std::vector<std::string> watched;
+    void ShowVideoReward(std::function<void()> onEarned, std::function<void()> /*onClosed*/) override {
+        if (onEarned) onEarned();
+    }
+    void OnWatchAdsCompleted(const std::string& placement) override { watched.push_back(placement); }
+};
+
+std::string Play(GameApp& app, const std::string& lines) {
+    std::istringstream script(lines);
+    std::ostringstream out;
+    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
+}
+
+}  // namespace
+
+TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom) {
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("levelup_scenario_{}", ::getpid());
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"}, error);
+    ASSERT_TRUE(options) << error;
+    GameApp app(*options);
+    app.StartHeadless();
+    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+
+    // The player has finished every order of level 5 on the board.
+    auto* dc = game::DataController::Instance();
+    ASSERT_NE(dc, nullptr);
+    dc->SetLevel(5);
+    const auto* level = dc->GetPlayerLevelData(5);
+    ASSERT_TRUE(level && level->TaskRequire);
+    dc->GetGameData().DoneTasks = *level->TaskRequire;
+    dc->GetGameData().Day = 3;  // its milestone asks for levels 5 and 6: not claimable yet
+    auto ads = std::make_unique<EarningAds>();
+    auto* seen = ads.get();
+    game::Services::Get().Install(std::move(ads));
+
+    const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
+    ASSERT_EQ(Play(app, "tap TopBar/Bar/Level\nwait 1\nexpect LevelPanel/Panel/LevelUp active\n"
+                        "expect LevelPanel/Panel/GoLevel inactive\nshot " + shots + "/levelup_panel.png\n"
+                        "tap LevelPanel/Panel/LevelUp/LevelUpX2\nwait 4\n"
+                        "expect MainCanvas/MainMenuState active\n"),
+              "");
+    // The room took the doubled choice into its level-up, then set the multiplier back.
+    EXPECT_EQ(dc->Level(), 6);
+    EXPECT_EQ(dc->x2Rewards, 1);
+    EXPECT_EQ(seen->watched, std::vector<std::string>{"LevelUpx2"});
+    game::Services::Get().Reset();
+    std::filesystem::remove_all(dir);
+}

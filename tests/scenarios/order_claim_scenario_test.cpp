@@ -1,0 +1,58 @@
+// The main road on the board: the first order ticks on the strip, its claim books it once, credits
+// its rewards once and takes its items off the board.
+#include "app/GameApp.h"
+#include "foundation/DataController.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+std::string Play(GameApp& app, const std::string& lines) {
+    std::istringstream script(lines);
+    std::ostringstream out;
+    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
+}
+}  // namespace
+
+TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("order_claim_{}", ::getpid());
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn",
+                                   "--seed", "3"},
+                                  error);
+    ASSERT_TRUE(options) << error;
+    GameApp app(*options);
+    app.StartHeadless();
+    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
+    auto* dc = game::DataController::Instance();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_FALSE(dc->GetGameData().CurrentTasks.empty());
+    EXPECT_EQ(dc->GetGameData().CurrentTasks.front(), "0_1_1");
+    const auto order = dc->GetGameTaskData("0_1_1");
+    ASSERT_TRUE(order && !order->CompleteCondition.empty());
+    const std::string need = order->CompleteCondition.front().Key;
+    const int before = dc->CountItem(need);
+    const int gold = dc->Gold();
+
+    const std::string card = "OrderStrip/Strip/Viewport/Content/OrderCard";
+    const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
+    ASSERT_EQ(Play(app, "expect " + card + "/Card/Claim2 active\nexpect " + card + "/Card/Needs/Need0/Tick active\nshot " +
+                            shots + "/strip.png\ntap " + card + "/Card/Claim2\nwait 3\n"),
+              "");
+    const auto& record = dc->GetGameData();
+    EXPECT_EQ(std::count(record.DoneTasks.begin(), record.DoneTasks.end(), "0_1_1"), 1);
+    EXPECT_EQ(std::count(record.CurrentTasks.begin(), record.CurrentTasks.end(), "0_1_1"), 0);
+    EXPECT_EQ(dc->CountItem(need), before - game::DataController::SafeInt(order->CompleteCondition.front().Value, "need"));
+    int expected = gold;
+    for (const auto& reward : order->Rewards)
+        if (reward.Key == "204_4_1") expected += game::DataController::SafeInt(reward.Value, "reward");
+        else if (reward.Key == "Coin") expected += game::DataController::SafeInt(reward.Value, "reward");
+    EXPECT_EQ(dc->Gold(), expected);
+    ASSERT_EQ(Play(app, "shot " + shots + "/strip_after_claim.png\n"), "");
+    std::filesystem::remove_all(dir);
+}
