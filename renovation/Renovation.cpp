@@ -11,7 +11,6 @@
 #include "renovation/RoomWorld.h"
 #include "renovation/CameraFurnitureFocus.h"
 #include "renovation/CharacterAI.h"
-#include "renovation/CloudControl.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "renovation/RoomPanels.h"
@@ -162,10 +161,7 @@ void RegisterRenovation() {
         RegisterDecorationItem();
         RegisterSkinChooser();
         engine::Templates::Register<RoomScene>("RoomScene").Field("worldTemplate", &RoomScene::worldTemplate);
-        RegisterRoomWorldComponents();
-        // The top bar's level-5 and level-7 reveals are these components, made from templates.
-        engine::Templates::Register<CloudTUT3>("CloudTUT3");
-        engine::Templates::Register<CloudTUT4>("CloudTUT4");
+        RegisterRoomWorldComponents();  // with the top bar's level-5 and level-7 reveal components
     });
     // The walking character looks at the level's furniture after celebrating a task's skin.
     CharacterAI::SetFocusTaskHandler([](const GameTask& task) { DecorationDataController::Ensure().FocusTask(task); });
