@@ -102,7 +102,7 @@ TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
     std::filesystem::remove_all(dir);
 }
 
-// The same window: Play on the main screen, then the real mouse drags one "1_1_1" onto the other.
+// The same window: Play on the first-run welcome, then the real mouse drags one "1_1_1" onto the other.
 // A clean end saves the board, so the save shows the merge.
 TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -110,7 +110,7 @@ TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     if (x.name.empty()) GTEST_SKIP() << "no virtual display could be started";
     const std::string name = x.name;
 
-    const engine::Vec2 play = apptest::TemplatePoint("Decoration", "PlayButton", 540, 960);
+    const engine::Vec2 play = apptest::TemplatePoint("Tutorial10000000", "PlayButton", 540, 960);  // a new player's first Play
     const engine::Vec2 from = apptest::TemplatePoint("Merge", "Board/Cells/3_3", 540, 960);
     const engine::Vec2 to = apptest::TemplatePoint("Merge", "Board/Cells/5_3", 540, 960);
     const auto dir = apptest::TempDir("window-board");
