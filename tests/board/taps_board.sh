@@ -54,7 +54,7 @@ echo "two taps drop into the nearest cells for energy; charges come back"
 # The two "1_1_1" of the start board dragged together: one "1_1_2", selected (the info bar shows it).
 cat > "$dir/merge.txt" <<'S'
 wait 12
-tap MainCanvas/PlayButton
+tap Tutorial10000000/PlayButton
 wait 6
 drag 424,790 656,790
 wait 1
