@@ -1,6 +1,6 @@
 #include "app/DemoScreen.h"
 
-#include "progression/ProgressionScreens.h"
+#include "app/Subsystems.h"
 
 #include "foundation/Startup.h"
 
@@ -22,7 +22,7 @@ void DemoScreen::OnClickPlay() {
 
 void RegisterAppComponents() {
     game::RegisterGameComponents();
-    game::RegisterProgressionScreens();
+    InstallSubsystems();  // the subsystems' own template components
     engine::Templates::Register<DemoScreen>("DemoScreen")
         .Field("status", &DemoScreen::status)
         .Field("button", &DemoScreen::button)

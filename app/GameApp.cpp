@@ -15,10 +15,12 @@
 #include "engine/Settings.h"
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
+#include "engine/Touch.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
 #include "foundation/DataController.h"
 #include "foundation/Startup.h"
+#include "sdk/VornInitialization.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
 
@@ -52,6 +54,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
+    if (!options_.vornBackend.empty() && !vorn::VornInitialization::SetBackendOverride(options_.vornBackend))
+        engine::Log().error("--vorn-backend {} is not an accepted origin (https, or http on loopback)", options_.vornBackend);
     // "dump record" prints the live player record once the game has loaded it.
     SetRecordDump([]() -> std::optional<std::string> {
         auto* dc = game::DataController::Instance();
@@ -72,6 +76,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 GameApp::~GameApp() {
     engine::SetFontProvider(nullptr);
     engine::ui::EventSystem::Current().Reset();
+    engine::Touch::Current().Reset();
     engine_.reset();
     offscreen_.reset();
 }
@@ -137,10 +142,12 @@ int GameApp::RunHeadless() {
     }
     const long long frames = options_.script.empty() ? options_.frames : std::max(0LL, options_.frames);
     for (long long i = 0; frames < 0 || i < frames; ++i) HeadlessFrame();
+    vorn::VornInitialization::OnQuit();
     if (!options_.shot.empty() && !SaveHeadlessShot(options_.shot)) {
         std::cerr << "mergegame: could not write " << options_.shot << "\n";
         if (status == 0) status = 1;
     }
+    engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
     return status;
 }
@@ -164,10 +171,13 @@ int GameApp::RunWindowed() {
         status = runner.RunFile(options_.script, std::cout);
     }
     for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
+    vorn::VornInitialization::OnQuit();
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
+    engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
     engine::SetFontProvider(nullptr);
     engine::ui::EventSystem::Current().Reset();
+    engine::Touch::Current().Reset();
     // Objects go before the textures and fonts they were drawn with.
     for (auto* s : engine_->scenes())
         while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/DateTime.h"
+#include "engine/Text.h"
 
 #include <fmt/format.h>
 
@@ -9,8 +10,9 @@
 namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
+    const auto n = engine::text::ToNumber<T>(text);
+    if (n) out = *n;
+    return n.has_value();
 }
 }  // namespace
 
@@ -33,6 +35,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--vorn-backend") {
+            if (!value(o.vornBackend)) return std::nullopt;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir") {
@@ -100,6 +104,7 @@ std::string Options::Usage() {
     return "usage: mergegame [options]\n"
            "  --headless            run without a window\n"
            "  --offline             run as if the network were unreachable\n"
+           "  --vorn-backend URL    point the backend SDK at one origin, e.g. http://127.0.0.1:18080\n"
            "  --demo                show the interface demo instead of the game\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"

@@ -21,6 +21,7 @@ struct Options {
     std::string logLevel = "info";
     std::string shot;    // PNG of the last frame, written on exit
     std::string script;  // input script to play (see ScriptRunner)
+    std::string vornBackend;  // every backend host at this origin (the local backend), "" for the settings' hosts
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

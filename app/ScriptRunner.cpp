@@ -1,9 +1,12 @@
 #include "app/ScriptRunner.h"
 
+#include "engine/Text.h"
+#include "app/PointerInput.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Events.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -12,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -103,14 +99,14 @@ bool ScriptRunner::Point(const std::string& arg, engine::Vec2& screen, std::ostr
 }
 
 bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
-    const std::string line = Trim(raw);
+    const std::string line = engine::text::Trim(raw);
     if (line.empty() || line[0] == '#') return true;
     std::istringstream in(line);
     std::string cmd;
     in >> cmd;
     std::string rest;
     std::getline(in, rest);
-    rest = Trim(rest);
+    rest = engine::text::Trim(rest);
     auto fail = [&](const std::string& why) {
         out << "line " << lineNo_ << ": " << why << "\n";
         return false;
@@ -124,18 +120,17 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         return true;
     }
     if (cmd == "frames") {
-        long long n = 0;
-        auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-        if (ec != std::errc() || p != rest.data() + rest.size() || n < 0) return fail("frames needs a whole number");
-        Frames(n);
+        const auto n = engine::text::ToNumber<long long>(rest);
+        if (!n || *n < 0) return fail("frames needs a whole number");
+        Frames(*n);
         return true;
     }
     if (cmd == "tap") {
         engine::Vec2 p;
         if (!Point(rest, p, out)) return false;
-        es.PointerDown(p);
+        PointerInput::Down(p);
         hooks_.frame();
-        es.PointerUp(p);
+        PointerInput::Up(p);
         hooks_.frame();
         return true;
     }
@@ -147,13 +142,39 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         if (to.empty()) return fail("drag needs FROM and TO");
         if (!Point(from, a, out) || !Point(to, b, out)) return false;
         constexpr int kSteps = 12;
-        es.PointerDown(a);
+        PointerInput::Down(a);
         hooks_.frame();
         for (int i = 1; i <= kSteps; ++i) {
-            es.PointerMove(a + (b - a) * (static_cast<float>(i) / kSteps));
+            PointerInput::Move(a + (b - a) * (static_cast<float>(i) / kSteps));
             hooks_.frame();
         }
-        es.PointerUp(b);
+        PointerInput::Up(b);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "hold") {  // a press that stays down for SECONDS, then lifts
+        std::istringstream args(rest);
+        std::string at, seconds;
+        args >> at >> seconds;
+        double s = 0;
+        if (!ParseDouble(seconds, s) || s < 0) return fail("hold needs a point and seconds");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Down(p);
+        Frames(std::max(1LL, static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9))));
+        PointerInput::Up(p);
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "wheel") {
+        std::istringstream args(rest);
+        std::string at, notches;
+        args >> at >> notches;
+        double n = 0;
+        if (!ParseDouble(notches, n)) return fail("wheel needs a point and notches");
+        engine::Vec2 p;
+        if (!Point(at, p, out)) return false;
+        PointerInput::Wheel(p, static_cast<float>(n));
         hooks_.frame();
         return true;
     }
@@ -177,7 +198,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         }
         if (rest == "record") {
             const auto record = hooks_.record ? hooks_.record() : std::nullopt;
-            out << (record ? *record : std::string("no record")) << "\n";
+            out << (record ? *record : std::string("no record")) << std::endl;  // seen at once, also by a watcher
             return true;
         }
         return fail("dump tree or dump record");
@@ -185,7 +206,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "expect") {
         const size_t sp = rest.find(' ');
         if (sp == std::string::npos) return fail("expect needs PATH and a condition");
-        const std::string path = rest.substr(0, sp), cond = Trim(rest.substr(sp + 1));
+        const std::string path = rest.substr(0, sp), cond = engine::text::Trim(rest.substr(sp + 1));
         engine::GameObject* go = FindPath(path);
         if (cond == "active" || cond == "inactive") {
             const bool want = cond == "active";

@@ -7,11 +7,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// Whether the machine has anything to play sound on: a sound card's playback device, or a sound
+// server of the session. Without one the audio library would only print its own errors.
+bool HasSoundOutput() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;  // chosen by the user
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec)) return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcm", 0) == 0 && !name.empty() && name.back() == 'p') return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -20,6 +38,10 @@ void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* c) const { Mix_FreeChunk(
 void SdlAudioBackend::MusicFree::operator()(_Mix_Music* m) const { Mix_FreeMusic(m); }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+    if (!HasSoundOutput()) {
+        engine::Log().info("audio: no sound device; playing silently");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log().warn("audio: no audio subsystem ({}); playing silently", SDL_GetError());
         return nullptr;

@@ -1,5 +1,7 @@
 #include "app/SdlRenderer.h"
 
+#include "app/SpriteResample.h"
+
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 
@@ -108,56 +110,17 @@ const SdlRenderer::Sized* SdlRenderer::Prepare(int texture, const SDL_Rect& src,
             if (t.texture) SDL_DestroyTexture(t.texture);
         sized_.clear();
     }
-    const engine::Picture& p = *tex.picture;
-    auto pixel = [&](int x, int y) { return p.rgba.data() + (static_cast<size_t>(std::clamp(y, 0, p.height - 1)) * p.width + std::clamp(x, 0, p.width - 1)) * 4; };
-    auto grey = [&](const uint8_t* px, int c) {
-        return tex.grey ? static_cast<float>(0.3f * px[0] + 0.59f * px[1] + 0.11f * px[2]) : static_cast<float>(px[c]);
-    };
+    const uint8_t tintBytes[4] = {tint.r, tint.g, tint.b, tint.a};
+    const SpriteRegion region{src.x, src.y, src.w, src.h};
     Sized out;
     // One opaque colour throughout (the middle of a panel): a fill does it.
-    const uint8_t* first = pixel(src.x, src.y);
-    bool uniform = first[3] == 255;
-    for (int y = src.y; uniform && y < src.y + src.h; ++y)
-        for (int x = src.x; uniform && x < src.x + src.w; ++x) uniform = std::equal(first, first + 4, pixel(x, y));
-    if (uniform) {
+    if (const auto color = UniformColor(*tex.picture, tex.grey, region, tintBytes)) {
         out.fill = true;
-        out.color = {static_cast<Uint8>(grey(first, 0) * tint.r / 255), static_cast<Uint8>(grey(first, 1) * tint.g / 255),
-                     static_cast<Uint8>(grey(first, 2) * tint.b / 255), tint.a};
+        out.color = {(*color)[0], (*color)[1], (*color)[2], (*color)[3]};
         return &(sized_[key] = out);
     }
     if (dw > 512 || dh > 512) return nullptr;
-    // Box filter: each destination pixel averages the source area it covers (alpha-weighted), tinted.
-    engine::Picture img;
-    img.width = dw;
-    img.height = dh;
-    img.rgba.resize(static_cast<size_t>(dw) * dh * 4);
-    const float fx = static_cast<float>(src.w) / dw, fy = static_cast<float>(src.h) / dh;
-    for (int y = 0; y < dh; ++y) {
-        const int y0 = src.y + static_cast<int>(y * fy), y1 = std::max(y0 + 1, src.y + static_cast<int>((y + 1) * fy));
-        for (int x = 0; x < dw; ++x) {
-            const int x0 = src.x + static_cast<int>(x * fx), x1 = std::max(x0 + 1, src.x + static_cast<int>((x + 1) * fx));
-            float r = 0, g = 0, b = 0, a = 0;
-            int n = 0;
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const uint8_t* px = pixel(sx, sy);
-                    const float pa = px[3];
-                    r += grey(px, 0) * pa;
-                    g += grey(px, 1) * pa;
-                    b += grey(px, 2) * pa;
-                    a += pa;
-                    ++n;
-                }
-            uint8_t* o = img.rgba.data() + (static_cast<size_t>(y) * dw + x) * 4;
-            if (a > 0) {
-                o[0] = static_cast<uint8_t>(r / a * tint.r / 255);
-                o[1] = static_cast<uint8_t>(g / a * tint.g / 255);
-                o[2] = static_cast<uint8_t>(b / a * tint.b / 255);
-            }
-            o[3] = static_cast<uint8_t>(n ? a / n * tint.a / 255 : 0);
-        }
-    }
-    out.texture = MakeTexture(renderer_, img, false);
+    out.texture = MakeTexture(renderer_, BoxFilter(*tex.picture, tex.grey, region, dw, dh, tintBytes), false);
     return &(sized_[key] = out);
 }
 

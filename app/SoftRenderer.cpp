@@ -1,6 +1,7 @@
 #include "app/SoftRenderer.h"
 
 #include "app/SdlRenderer.h"
+#include "app/SpriteResample.h"
 #include "engine/Log.h"
 
 #include <SDL_image.h>
@@ -84,55 +85,18 @@ const SoftRenderer::Sized* SoftRenderer::Prepare(int texture, int sx, int sy, in
     const SizedKey key{texture, sx, sy, sw, sh, dw, dh, packed};
     if (auto it = sized_.find(key); it != sized_.end()) return &it->second;
     if (sized_.size() > 4096) sized_.clear();  // sizes or tints that keep changing must not grow it for ever
-    const engine::Picture& p = *tex.picture;
-    auto pixel = [&](int x, int y) {
-        return p.rgba.data() + (static_cast<size_t>(std::clamp(y, 0, p.height - 1)) * p.width + std::clamp(x, 0, p.width - 1)) * 4;
-    };
-    auto channel = [&](const uint8_t* px, int c) {
-        return tex.grey ? 0.3f * px[0] + 0.59f * px[1] + 0.11f * px[2] : static_cast<float>(px[c]);
-    };
+    const SpriteRegion region{sx, sy, sw, sh};
     Sized out;
-    const uint8_t* first = pixel(sx, sy);
-    bool uniform = first[3] == 255;
-    for (int y = sy; uniform && y < sy + sh; ++y)
-        for (int x = sx; uniform && x < sx + sw; ++x) uniform = std::equal(first, first + 4, pixel(x, y));
-    if (uniform) {
+    if (const auto color = UniformColor(*tex.picture, tex.grey, region, tint)) {
         out.fill = true;
-        const uint8_t straight[4] = {static_cast<uint8_t>(channel(first, 0) * tint[0] / 255), static_cast<uint8_t>(channel(first, 1) * tint[1] / 255),
-                                     static_cast<uint8_t>(channel(first, 2) * tint[2] / 255), tint[3]};
-        Premultiply(straight, out.color);
+        Premultiply(color->data(), out.color);
         return &(sized_[key] = std::move(out));
     }
-    // Box filter: each destination pixel averages the source area it covers (alpha-weighted).
+    const engine::Picture straight = BoxFilter(*tex.picture, tex.grey, region, dw, dh, tint);
     out.image.w = dw;
     out.image.h = dh;
-    out.image.px.resize(static_cast<size_t>(dw) * dh * 4);
-    const float fx = static_cast<float>(sw) / dw, fy = static_cast<float>(sh) / dh;
-    for (int y = 0; y < dh; ++y) {
-        const int y0 = sy + static_cast<int>(y * fy), y1 = std::max(y0 + 1, sy + static_cast<int>((y + 1) * fy));
-        for (int x = 0; x < dw; ++x) {
-            const int x0 = sx + static_cast<int>(x * fx), x1 = std::max(x0 + 1, sx + static_cast<int>((x + 1) * fx));
-            float r = 0, g = 0, b = 0, a = 0;
-            int n = 0;
-            for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx) {
-                    const uint8_t* s = pixel(xx, yy);
-                    r += channel(s, 0) * s[3];
-                    g += channel(s, 1) * s[3];
-                    b += channel(s, 2) * s[3];
-                    a += s[3];
-                    ++n;
-                }
-            uint8_t straight[4] = {0, 0, 0, 0};
-            if (a > 0) {
-                straight[0] = static_cast<uint8_t>(r / a * tint[0] / 255);
-                straight[1] = static_cast<uint8_t>(g / a * tint[1] / 255);
-                straight[2] = static_cast<uint8_t>(b / a * tint[2] / 255);
-                straight[3] = static_cast<uint8_t>(a / n * tint[3] / 255);
-            }
-            Premultiply(straight, out.image.px.data() + (static_cast<size_t>(y) * dw + x) * 4);
-        }
-    }
+    out.image.px.resize(straight.rgba.size());
+    for (size_t i = 0; i < straight.rgba.size(); i += 4) Premultiply(straight.rgba.data() + i, out.image.px.data() + i);
     return &(sized_[key] = std::move(out));
 }
 

@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include "app/PointerInput.h"
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
@@ -90,22 +92,22 @@ void Window::Pump(engine::Engine& engine) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     fingerDown_ = true;
-                    es.PointerDown(ToScreen(e.button.x, e.button.y));
+                    PointerInput::Down(ToScreen(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (fingerDown_) es.PointerMove(ToScreen(e.motion.x, e.motion.y));
+                if (fingerDown_) PointerInput::Move(ToScreen(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                     fingerDown_ = false;
-                    es.PointerUp(ToScreen(e.button.x, e.button.y));
+                    PointerInput::Up(ToScreen(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                es.Scroll(ToScreen(x, y), static_cast<float>(e.wheel.y));
+                PointerInput::Wheel(ToScreen(x, y), static_cast<float>(e.wheel.y));
                 break;
             }
             case SDL_KEYDOWN:

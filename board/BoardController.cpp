@@ -1,6 +1,7 @@
 #include "board/BoardController.h"
 
 #include "board/BoardGeometry.h"
+#include "board/BoardPools.h"
 #include "board/MergeHint.h"
 #include "board/UnlockLevels.h"
 #include "records/ItemId.h"
@@ -147,6 +148,7 @@ IHolder* BoardController::GetEmptyItemHolderNearest(const Point& p) {
 }
 
 bool BoardController::HasEmptyCell() { return EmptyCells(IIDOnBoard()).Count() > 0; }
+bool BoardController::EmptyAt(const Point& p) { return EmptyCells(IIDOnBoard()).IsEmpty(p); }
 
 // ---- Changes ----
 
@@ -206,7 +208,7 @@ IItem* BoardController::SpawnItemController(const IngameItemData& source, IHolde
         RemoveIngameItemData(record.InstanceID);
         return nullptr;
     }
-    engine::ui::SetWorldPosition(*object, worldFrom);
+    PlaceAtWorldAsOffset(*object, worldFrom);
     view->SetUpData(record);
     cell->SetIItem(view);
     object->name = record.ID;

@@ -65,6 +65,11 @@ public:
     // ---- Virtual operations ----
     virtual void OnReShowInfo(const IngameItemData&) {}
     virtual void OnShowInfo(const IngameItemData&) {}
+    virtual void OnClearInfo() {}
+    // The info bar's recharge button pulses (a tap found a source without charges).
+    virtual void PulseRechargeButton() {}
+    // Moves the player to the other board (board-switch items).
+    virtual void MoveToBoard(int) {}
     virtual void ShowLisItemByItemTypeID(const std::string&) {}
     virtual void CheckCanMerge();
     virtual IItem* SpawnItemController(const IngameItemData& record, IHolder* cell, engine::Vec2 worldFrom);
@@ -82,6 +87,8 @@ public:
     IHolder* GetRandomEmptyItemHolder();
     IHolder* GetEmptyItemHolderNearest(const Point& p);
     bool HasEmptyCell();
+    // Whether the record list holds nothing at that point.
+    bool EmptyAt(const Point& p);
 
     // ---- Changes ----
     void AddIngameItemData(const IngameItemData& record);

@@ -1,9 +1,13 @@
 #include "board/BoardServices.h"
 
+#include "board/BoardRegistration.h"
 #include "board/ItemIcons.h"
 
 namespace game {
 
-void RegisterBoardServices() { ItemIcons::Register(); }
+void RegisterBoardServices() {
+    ItemIcons::Register();
+    RegisterBoard();
+}
 
 }  // namespace game

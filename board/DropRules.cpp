@@ -122,6 +122,12 @@ void SetCurrentSubTypeItemCandrop(IngameItemData& item, const ItemDataBase& idb,
     item.SubTypeDropTimeStamp += static_cast<double>(idb.SubTypeRecharge) * static_cast<double>(n);
 }
 
+void ShiftClocksAfterInventory(IngameItemData& item, double now) {
+    const double stored = now - item.InInventoryTimeStamp;
+    if (item.DropItemTimeStamp != 0) item.DropItemTimeStamp += stored;
+    if (item.SubTypeDropTimeStamp != 0) item.SubTypeDropTimeStamp += stored;
+}
+
 std::string GetInitItemID(std::vector<InitItemIDs>& list, const std::string& rootId) {
     for (auto& entry : list) {
         if (entry.ItemIDRoots != rootId) continue;

@@ -23,6 +23,10 @@ void SetCurrentSubTypeItemCandrop(IngameItemData& item, const ItemDataBase& idb,
 // "" when the root has none left.
 std::string GetInitItemID(std::vector<InitItemIDs>& list, const std::string& rootId);
 
+// Taking an item out of the inventory: its recharge and auto-drop stamps (when not 0) move later by
+// the time it was stored, so clocks resume where they stood.
+void ShiftClocksAfterInventory(IngameItemData& item, double now);
+
 // Counter values are decimal texts; one that is not a number reads as 0.
 int CounterValue(const KeyValue& kv);
 

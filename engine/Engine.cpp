@@ -376,6 +376,17 @@ void Engine::SendApplicationPause(bool paused) {
     if (!inFrame_) Compact();
 }
 
+void Engine::SendApplicationQuit() {
+    const bool was = inFrame_;
+    inFrame_ = true;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && c->IsActiveAndEnabled())
+            Guard("OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    inFrame_ = was;
+    if (!inFrame_) Compact();
+}
+
 void Engine::SendApplicationFocus(bool focused) {
     const bool was = inFrame_;
     inFrame_ = true;

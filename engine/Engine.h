@@ -63,6 +63,8 @@ public:
 
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
+    // The application is about to end (a clean quit): sent once, before any object is destroyed.
+    void SendApplicationQuit();
 
     // Runs f inside the exception boundary: a throw is logged with `what` and ends only f.
     static bool Guard(const char* what, const std::function<void()>& f);

@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include "engine/Text.h"
+
 #include <fmt/format.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -41,9 +43,7 @@ std::string Sha256Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned i = 0; i < len; ++i) hex += fmt::format("{:02x}", digest[i]);
-    return hex;
+    return text::Hex(std::string_view(reinterpret_cast<const char*>(digest), len));
 }
 
 }  // namespace engine

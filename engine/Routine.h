@@ -28,7 +28,8 @@ struct RoutineState {
     bool done = false;
 };
 
-class Routine {
+// [[nodiscard]]: a routine that is made and dropped never runs; start it or await it.
+class [[nodiscard]] Routine {
 public:
     struct promise_type;
     using handle_type = std::coroutine_handle<promise_type>;

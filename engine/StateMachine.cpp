@@ -29,8 +29,97 @@ bool StateMachine::ChangeState(const std::string& name) {
     return true;
 }
 
+void StateObjects::Collect() {
+    if (collected_) return;
+    collected_ = true;
+    for (const auto& child : gameObject().children()) {
+        GameObject* state = child.get();
+        Handle<GameObject> h(state);
+        machine_.AddState(state->name, StateMachine::State{[h] { if (h) h.Get()->SetActive(true); }, {},
+                                             [h] { if (h) h.Get()->SetActive(false); }});
+    }
+}
+
+void StateObjects::Awake() {
+    Collect();
+    std::string first = initialState;
+    for (const auto& child : gameObject().children())
+        if (first.empty() && child->activeSelf()) first = child->name;
+    for (const auto& child : gameObject().children())
+        if (child->name != first) child->SetActive(false);
+    if (!first.empty()) machine_.ChangeState(first);
+}
+
+bool StateObjects::ChangeState(const std::string& name) {
+    Collect();
+    if (name == machine_.current()) return true;
+    return machine_.ChangeState(name);
+}
+
+StateObjects* StateObjects::Of(const GameObject& go) {
+    for (const GameObject* o = &go; o; o = o->parent())
+        if (auto* m = o->GetComponent<StateObjects>()) return m;
+    return nullptr;
+}
+
 void StateMachine::Update() {
     if (auto it = states_.find(current_); it != states_.end() && it->second.update) it->second.update();
+}
+
+// ---- ComponentStateMachine ----
+
+const ComponentStateMachine::Entry* ComponentStateMachine::Find(const std::string& name) const {
+    for (const Entry& e : entries_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+void ComponentStateMachine::AddState(const std::string& name, Component* state, const std::string& next) {
+    std::erase_if(entries_, [&name](const Entry& e) { return e.name == name; });
+    entries_.push_back({name, Handle<Component>(state), next});
+    if (state && machine_.current() != name) state->SetEnabled(false);
+    Handle<Component> handle(state);
+    machine_.AddState(name, StateMachine::State{[handle] {
+                                                    if (Component* c = handle.Get()) c->SetEnabled(true);
+                                                },
+                                                {},
+                                                [handle] {
+                                                    if (Component* c = handle.Get()) c->SetEnabled(false);
+                                                }});
+}
+
+bool ComponentStateMachine::Enter(const std::string& name) { return machine_.ChangeState(name); }
+
+bool ComponentStateMachine::Enter(const Component* state) {
+    for (const Entry& e : entries_)
+        if (state && e.state.Get() == state) return Enter(e.name);
+    Log().error("state machine has no such state component");
+    return false;
+}
+
+bool ComponentStateMachine::Next() {
+    const Entry* e = Find(machine_.current());
+    if (!e || e->next.empty()) {
+        Log().error("state '{}' has no next state", machine_.current());
+        return false;
+    }
+    return Enter(e->next);
+}
+
+ComponentStateMachine* ComponentStateMachine::Of(const Component& state) {
+    for (const GameObject* o = &state.gameObject(); o; o = o->parent()) {
+        std::vector<ComponentStateMachine*> machines;
+        for (const auto& c : o->components())
+            if (auto* m = dynamic_cast<ComponentStateMachine*>(c.get()); m && !m->IsDestroying()) machines.push_back(m);
+        for (ComponentStateMachine* m : machines)
+            for (const Entry& e : m->entries_)
+                if (e.state.Get() == &state) return m;
+    }
+    return nullptr;
+}
+
+void ComponentStateMachine::Start() {
+    if (!initial.empty() && machine_.current().empty()) Enter(initial);
 }
 
 }  // namespace engine

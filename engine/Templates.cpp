@@ -1,16 +1,18 @@
 #include "engine/Templates.h"
 
+#include "engine/StateMachine.h"
+
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SkeletalFigure.h"
 #include "engine/Sprites.h"
+#include "engine/Text.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RecyclingList.h"
 #include "engine/ui/Widgets.h"
 
-#include <cxxabi.h>
 
 #include <mutex>
 #include <set>
@@ -156,9 +158,7 @@ void ReadComponentHandle(const Json& j, std::function<bool(GameObject&)> assign,
         ctx.where = where;
         GameObject* go = ctx.Resolve(path);
         if (!assign(*go)) {
-            int status = 0;
-            std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeName.c_str(), nullptr, nullptr, &status), std::free);
-            ctx.Fail("'" + path + "' has no component " + (name ? name.get() : typeName));
+            ctx.Fail("'" + path + "' has no component " + text::Demangle(typeName.c_str()));
         }
     });
 }
@@ -216,9 +216,7 @@ std::string Templates::TypeNameOf(const Component& c) {
     const std::type_index id(typeid(c));
     for (const auto& [name, type] : Registry())
         if (type.type == id) return name;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
-    return name ? name.get() : typeid(c).name();
+    return text::Demangle(typeid(c).name());
 }
 
 // ---- Loading and building ----
@@ -530,6 +528,7 @@ void Templates::RegisterEngineTypes() {
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
         Register<GraphicRaycaster>("GraphicRaycaster");
         Register<RectMask2D>("RectMask2D");
+        Register<StateObjects>("StateObjects").Field("initialState", &StateObjects::initialState);
 
         auto image = Register<Image>("Image");
         GraphicFields(image);

@@ -12,10 +12,6 @@ namespace game {
 
 namespace {
 
-engine::Handle<AudioController>& InstanceSlot() {
-    static engine::Handle<AudioController> instance;
-    return instance;
-}
 
 bool ReadSwitch(const char* key) { return engine::Settings::Instance().GetInt(key, 1) == 1; }
 
@@ -32,8 +28,6 @@ float EaseIn(float t) { return t * t; }
 float EaseOut(float t) { return 1 - (1 - t) * (1 - t); }
 
 }  // namespace
-
-AudioController* AudioController::Instance() { return InstanceSlot().Get(); }
 
 bool AudioController::Music() const { return ReadSwitch(kMusicKey); }
 bool AudioController::SFX() const { return ReadSwitch(kSfxKey); }
@@ -101,15 +95,12 @@ void AudioController::UseBuiltInClips() {
 void AudioController::OnEnable() { originVol = musicSource.volume(); }
 
 void AudioController::Start() {
-    AudioController* live = Instance();
-    if (live && live != this) {
+    if (!ClaimInstance()) {
         // A second controller would start its own music whatever the player's switch says.
         duplicate_ = true;
-        engine::Log().info("a second audio controller on '{}' destroys itself", gameObject().name);
-        engine::Engine::Get().Destroy(this);
+        DestroyDuplicate("audio controller", false);
         return;
     }
-    InstanceSlot() = engine::Handle<AudioController>(this);
     isMusicMute = !Music();
     isSfxMute = !SFX();
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());

@@ -1,6 +1,7 @@
 #pragma once
 // Background music and sound effects under the player's two switches, kept in the per-device
 // settings store ("music_audio", "sfx_audio"; 1 on, 0 off, a missing key reads as on).
+#include "engine/SingleInstance.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Events.h"
@@ -12,7 +13,7 @@
 
 namespace game {
 
-class AudioController : public engine::Component {
+class AudioController : public engine::Component, public engine::SingleInstance<AudioController> {
 public:
     static constexpr const char* kMusicKey = "music_audio";
     static constexpr const char* kSfxKey = "sfx_audio";
@@ -20,7 +21,6 @@ public:
     static constexpr float kPlayMusicVolume = 0.5f;
     static constexpr double kFadeSeconds = 1.0;
 
-    static AudioController* Instance();
 
     // The switches. Writing music fades over one second of real time: in to `originVol`
     // (ease-in), or out to silence (ease-out) and then stops. Writing effects only stores it.

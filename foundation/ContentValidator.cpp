@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "records/Collectible.h"
 #include "records/JsonCodec.h"
 #include "records/TestIdCollection.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace game {
 
@@ -103,14 +103,7 @@ std::optional<Json> LoadJson(const ContentSource& source, const std::string& nam
     }
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, sep)) parts.push_back(part);
-    if (!text.empty() && text.back() == sep) parts.emplace_back();
-    return parts;
-}
+using engine::text::Split;
 
 std::optional<int> ToInt(const std::string& text) {
     try {
@@ -562,6 +555,7 @@ private:
         }
         if (!levels) return;
         std::set<std::string> required;
+        std::map<int, int> furnitureLevel;  // a level-up resets its furniture's skins, bought ones too
         int expected = 1;
         for (const auto& l : *levels) {
             const std::string where = "level " + std::to_string(l.Level);
@@ -581,6 +575,13 @@ private:
             } else if (decorations) {
                 Furniture(l.FunitureID, false, where);
             }
+            if (const size_t a = l.FunitureID.find('_'); a != std::string::npos)
+                if (const auto id = ToInt(l.FunitureID.substr(a + 1, l.FunitureID.find('_', a + 1) - a - 1))) {
+                    const auto [it, first] = furnitureLevel.emplace(*id, l.Level);
+                    if (!first)
+                        report_.Error(where + ": furniture " + std::to_string(*id) + " is already unlocked by level " +
+                                      std::to_string(it->second));
+                }
         }
         if (levels->size() < 12) report_.Error("Level_Data: fewer than 12 levels");
         if (tasks)

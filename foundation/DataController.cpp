@@ -5,7 +5,6 @@
 namespace game {
 
 namespace {
-DataController* gInstance = nullptr;
 
 template <class T, class Pred>
 const T* FindFirst(const std::vector<T>& list, Pred pred) {
@@ -15,15 +14,9 @@ const T* FindFirst(const std::vector<T>& list, Pred pred) {
 }
 }  // namespace
 
-DataController::DataController() : gameData(std::make_unique<GameData>()) {
-    if (!gInstance) gInstance = this;
-}
+DataController::DataController() : gameData(std::make_unique<GameData>()) { ClaimInstance(); }
 
-DataController::~DataController() {
-    if (gInstance == this) gInstance = nullptr;
-}
-
-DataController* DataController::Instance() { return gInstance; }
+DataController::~DataController() { ReleaseInstance(); }
 
 void DataController::PrepareGameData() {
     ListGameTasks = LoadConfig<std::vector<GameTask>>("task_data");

@@ -6,6 +6,7 @@
 #include "records/InitItemIDs.h"
 #include "records/ItemDataBase.h"
 #include "records/ItemType8Config.h"
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 #include "records/GameData.h"
 #include "records/KeyValue.h"
@@ -26,13 +27,12 @@
 
 namespace game {
 
-class DataController : public engine::Component, public ITimer {
+class DataController : public engine::Component, public engine::SingleInstance<DataController>, public ITimer {
 public:
     DataController();
     ~DataController() override;
 
     // The registered instance, or null when none exists.
-    static DataController* Instance();
 
     // The live record (a new record until a load replaces it).
     GameData& GetGameData() { return *gameData; }

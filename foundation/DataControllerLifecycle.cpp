@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/SceneController.h"
+#include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
 #include "foundation/GlobalTimer.h"
 
@@ -37,7 +38,7 @@ void DataController::LoadData(bool loadSceneDeco) {
     step(3, "deliver held purchases");
     services.loadSteps().AllowSilentPurchases();
     step(4, "decoration states");
-    services.loadSteps().LoadDecorationData();
+    RoomServices::Get().decoration().LoadDecorationData();
     step(5, "player classification");
     services.loadSteps().LoadPlayerClassify();
     step(6, "online services");

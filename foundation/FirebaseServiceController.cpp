@@ -10,7 +10,6 @@ namespace game {
 
 namespace {
 
-FirebaseServiceController* gInstance = nullptr;
 
 struct Row {
     const char* key;
@@ -58,15 +57,9 @@ std::optional<std::string> LoadBuiltInText(const std::string& builtInName) {
     return engine::Assets::LoadText(builtInName);
 }
 
-FirebaseServiceController::FirebaseServiceController() {
-    if (!gInstance) gInstance = this;
-}
+FirebaseServiceController::FirebaseServiceController() { ClaimInstance(); }
 
-FirebaseServiceController::~FirebaseServiceController() {
-    if (gInstance == this) gInstance = nullptr;
-}
-
-FirebaseServiceController* FirebaseServiceController::Instance() { return gInstance; }
+FirebaseServiceController::~FirebaseServiceController() { ReleaseInstance(); }
 
 ConfigText FirebaseServiceController::ChooseText(const std::string& key, bool testMode) {
     ConfigText out;

@@ -2,6 +2,7 @@
 // The facade over the remote configuration: one getter per configuration text. Each takes the
 // service's active value of its key, or the built-in text of the same name when that is missing
 // or empty; in test mode most getters skip the service and always give the built-in text.
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 
 #include <optional>
@@ -18,13 +19,12 @@ struct ConfigText {
     std::string builtInName;  // "" when the key has no built-in text
 };
 
-class FirebaseServiceController : public engine::Component {
+class FirebaseServiceController : public engine::Component, public engine::SingleInstance<FirebaseServiceController> {
 public:
     FirebaseServiceController();
     ~FirebaseServiceController() override;
 
     // The registered instance, or null when none exists (the getters then act as with no remote values).
-    static FirebaseServiceController* Instance();
 
     bool isTestMode = false;
     bool isFirebaseInited = false;

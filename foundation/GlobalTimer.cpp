@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kDay = 86400;
 
-engine::Handle<GlobalTimer>& InstanceSlot() {
-    static engine::Handle<GlobalTimer> instance;
-    return instance;
-}
 
 
 }  // namespace
@@ -27,47 +23,20 @@ engine::Handle<GlobalTimer>& InstanceSlot() {
 // ---- Subscription ----
 
 TimerSubscription::TimerSubscription(GlobalTimer* clock, ITimer* timer, bool immortal)
-    : clock_(clock), timer_(timer), immortal_(immortal) {
-    if (!clock || !timer) {
-        clock_.Reset();
-        timer_ = nullptr;
-        return;
-    }
+    : Subscription(clock && timer ? clock : nullptr, [timer, immortal](GlobalTimer& c) {
+          if (immortal)
+              c.UnSubcribeImmortalTimer(timer);
+          else
+              c.UnSubcribeITimer(timer);
+      }) {
+    if (!clock || !timer) return;
     if (immortal)
         clock->SubcribeImmortalTimer(timer);
     else
         clock->SubcribeITimer(timer);
 }
 
-TimerSubscription::TimerSubscription(TimerSubscription&& o) noexcept
-    : clock_(std::move(o.clock_)), timer_(std::exchange(o.timer_, nullptr)), immortal_(o.immortal_) {
-    o.clock_.Reset();
-}
-
-TimerSubscription& TimerSubscription::operator=(TimerSubscription&& o) noexcept {
-    if (this == &o) return *this;
-    Reset();
-    clock_ = std::move(o.clock_);
-    o.clock_.Reset();
-    timer_ = std::exchange(o.timer_, nullptr);
-    immortal_ = o.immortal_;
-    return *this;
-}
-
-void TimerSubscription::Reset() {
-    if (auto* clock = clock_.Get(); clock && timer_) {
-        if (immortal_)
-            clock->UnSubcribeImmortalTimer(timer_);
-        else
-            clock->UnSubcribeITimer(timer_);
-    }
-    timer_ = nullptr;
-    clock_.Reset();
-}
-
 // ---- Time base ----
-
-GlobalTimer* GlobalTimer::Instance() { return InstanceSlot().Get(); }
 
 double GlobalTimer::StampOf(const engine::DateTime& local) { return ToolHelper::ConvertToUnixTime(local); }
 
@@ -83,15 +52,12 @@ void GlobalTimer::SetUnixTimeMidnight() {
 // ---- Life ----
 
 void GlobalTimer::Awake() {
-    GlobalTimer* live = Instance();
-    if (live && live != this) {
+    if (!ClaimInstance()) {
         // A second clock would run a second new-day reset; it goes, the registered one stays.
         duplicate_ = true;
-        engine::Log().info("a second clock on '{}' destroys itself", gameObject().name);
-        engine::Engine::Get().Destroy(this);
+        DestroyDuplicate("clock", false);
         return;
     }
-    InstanceSlot() = engine::Handle<GlobalTimer>(this);
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 

@@ -3,6 +3,8 @@
 // device's local wall clock), adds one second per second of real time while the game's time runs,
 // ticks every subscribed ITimer on each such cycle, and runs the new-day reset once per day at
 // 23:59:59 local time.
+#include "engine/SingleInstance.h"
+#include "engine/Subscription.h"
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "foundation/MessageManager.h"
@@ -28,28 +30,14 @@ private:
 class GlobalTimer;
 
 // A clock subscription that ends with this object (or at Reset): per-scene or immortal.
-class TimerSubscription {
+class TimerSubscription : public engine::Subscription<GlobalTimer> {
 public:
     TimerSubscription() = default;
     TimerSubscription(GlobalTimer* clock, ITimer* timer, bool immortal);
-    TimerSubscription(TimerSubscription&& o) noexcept;
-    TimerSubscription& operator=(TimerSubscription&& o) noexcept;
-    TimerSubscription(const TimerSubscription&) = delete;
-    TimerSubscription& operator=(const TimerSubscription&) = delete;
-    ~TimerSubscription() { Reset(); }
-
-    void Reset();
-    bool active() const { return timer_ != nullptr && clock_; }
-
-private:
-    engine::Handle<GlobalTimer> clock_;
-    ITimer* timer_ = nullptr;
-    bool immortal_ = false;
 };
 
-class GlobalTimer : public engine::Component, public IMessageHandle {
+class GlobalTimer : public engine::Component, public IMessageHandle, public engine::SingleInstance<GlobalTimer> {
 public:
-    static GlobalTimer* Instance();
 
     // Seconds since 2000-01-01 00:00 of a local date and time, and of the device's local time now.
     static double StampOf(const engine::DateTime& local);

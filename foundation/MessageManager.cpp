@@ -10,10 +10,6 @@ namespace game {
 
 namespace {
 
-engine::Handle<MessageManager>& InstanceSlot() {
-    static engine::Handle<MessageManager> instance;
-    return instance;
-}
 
 struct TypeName {
     QelMessageType type;
@@ -81,49 +77,18 @@ bool IsQelMessageType(int32_t value) { return !QelMessageTypeName(static_cast<Qe
 // ---- Subscription ----
 
 MessageSubscription::MessageSubscription(MessageManager* bus, QelMessageType type, IMessageHandle* handle)
-    : bus_(bus), type_(type), handle_(handle) {
-    if (!bus || !handle) {
-        bus_.Reset();
-        handle_ = nullptr;
-        return;
-    }
-    bus->AddSubcriber(type, handle);
-}
-
-MessageSubscription::MessageSubscription(MessageSubscription&& o) noexcept
-    : bus_(std::move(o.bus_)), type_(o.type_), handle_(std::exchange(o.handle_, nullptr)) {
-    o.bus_.Reset();
-}
-
-MessageSubscription& MessageSubscription::operator=(MessageSubscription&& o) noexcept {
-    if (this == &o) return *this;
-    Reset();
-    bus_ = std::move(o.bus_);
-    o.bus_.Reset();
-    type_ = o.type_;
-    handle_ = std::exchange(o.handle_, nullptr);
-    return *this;
-}
-
-void MessageSubscription::Reset() {
-    if (auto* bus = bus_.Get(); bus && handle_) bus->RemoveSubcriber(type_, handle_);
-    handle_ = nullptr;
-    bus_.Reset();
+    : Subscription(bus && handle ? bus : nullptr, [type, handle](MessageManager& b) { b.RemoveSubcriber(type, handle); }) {
+    if (bus && handle) bus->AddSubcriber(type, handle);
 }
 
 // ---- Bus ----
 
-MessageManager* MessageManager::Instance() { return InstanceSlot().Get(); }
-
 void MessageManager::Start() {
-    MessageManager* live = Instance();
-    if (live && live != this) {
+    if (!ClaimInstance()) {
         // One bus for the whole run: the start-up scene's copy stays, a later one goes.
-        engine::Log().info("a second message bus on '{}' destroys itself", gameObject().name);
-        engine::Engine::Get().Destroy(&gameObject());
+        DestroyDuplicate("message bus", true);
         return;
     }
-    InstanceSlot() = engine::Handle<MessageManager>(this);
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 

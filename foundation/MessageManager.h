@@ -3,6 +3,8 @@
 // happened, and every handler subscribed to that type runs at once, synchronously, on the main
 // thread. Subscribers are held weakly: one that is destroyed without unsubscribing is dropped,
 // never called.
+#include "engine/SingleInstance.h"
+#include "engine/Subscription.h"
 #include "engine/GameObject.h"
 
 #include <any>
@@ -145,29 +147,15 @@ class MessageManager;
 
 // A subscription that ends when this object does (or at Reset), so a handler paired with a
 // component's life cannot outlive it on the bus.
-class MessageSubscription {
+class MessageSubscription : public engine::Subscription<MessageManager> {
 public:
     MessageSubscription() = default;
     MessageSubscription(MessageManager* bus, QelMessageType type, IMessageHandle* handle);
-    MessageSubscription(MessageSubscription&& o) noexcept;
-    MessageSubscription& operator=(MessageSubscription&& o) noexcept;
-    MessageSubscription(const MessageSubscription&) = delete;
-    MessageSubscription& operator=(const MessageSubscription&) = delete;
-    ~MessageSubscription() { Reset(); }
-
-    void Reset();
-    bool active() const { return handle_ != nullptr && bus_; }
-
-private:
-    engine::Handle<MessageManager> bus_;
-    QelMessageType type_ = QelMessageType::OnGameStart;
-    IMessageHandle* handle_ = nullptr;
 };
 
-class MessageManager : public engine::Component {
+class MessageManager : public engine::Component, public engine::SingleInstance<MessageManager> {
 public:
     // The one live bus (registered when it starts), or null.
-    static MessageManager* Instance();
 
     // Appends `handle` to the type's list unless that very handler is already there.
     void AddSubcriber(QelMessageType type, IMessageHandle* handle);

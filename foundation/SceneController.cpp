@@ -14,7 +14,6 @@
 namespace game {
 
 namespace {
-SceneController* g_instance = nullptr;
 constexpr int kLoadPriority = 100;
 
 void Announce() {
@@ -27,15 +26,9 @@ engine::Routine WaitFor(std::shared_ptr<engine::AsyncOperation> op) {
 }
 }  // namespace
 
-SceneController* SceneController::Instance() { return g_instance; }
+void SceneController::Awake() { ClaimInstance(); }
 
-void SceneController::Awake() {
-    if (!g_instance) g_instance = this;
-}
-
-void SceneController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
+void SceneController::OnDestroy() { ReleaseInstance(); }
 
 void SceneController::Start() {
     if (auto* bar = progressBar.Get()) {

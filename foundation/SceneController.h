@@ -2,6 +2,7 @@
 // Every change between the start-up scene, the room ("Decoration"), the board ("Merge") and the
 // restart scene ("Reset"): the start-up progress bar, the consent and first-open advert steps before
 // the first room, the curtain, loading and unloading, and OnLoadingCompleted at the end of each change.
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 #include "foundation/MessageManager.h"
 
@@ -9,9 +10,8 @@
 
 namespace game {
 
-class SceneController : public engine::Component {
+class SceneController : public engine::Component, public engine::SingleInstance<SceneController> {
 public:
-    static SceneController* Instance();
 
     bool isLoading = false;
     engine::Handle<engine::GameObject> progressBar;  // its width shows the progress

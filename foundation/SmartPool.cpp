@@ -10,10 +10,6 @@ namespace game {
 
 namespace {
 
-engine::Handle<SmartPool>& InstanceSlot() {
-    static engine::Handle<SmartPool> instance;
-    return instance;
-}
 
 std::map<std::string, std::shared_ptr<PoolTemplate>>& Registry() {
     static std::map<std::string, std::shared_ptr<PoolTemplate>> registry;
@@ -120,19 +116,16 @@ void Pool::Despawn(engine::GameObject* instance) {
 
 // ---- SmartPool ----
 
-SmartPool* SmartPool::Instance() { return InstanceSlot().Get(); }
-
 engine::GameObject* SmartPool::Container() {
     SmartPool* self = Instance();
     return self ? &self->gameObject() : nullptr;
 }
 
 void SmartPool::Awake() {
-    if (Instance() && Instance() != this) {
+    if (!ClaimInstance()) {
         engine::Log().warn("a second pool manager on '{}' is not used", gameObject().name);
         return;
     }
-    InstanceSlot() = engine::Handle<SmartPool>(this);
     engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
 

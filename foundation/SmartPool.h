@@ -3,6 +3,7 @@
 // the template's id (never reused, so a new template can never inherit an old one's instances),
 // plus small companions that send an instance back by themselves after a delay, an animation or a
 // particle effect.
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 
@@ -82,11 +83,10 @@ private:
     engine::GameObject* NewCopy(engine::GameObject* parent);
 };
 
-class SmartPool : public engine::Component {
+class SmartPool : public engine::Component, public engine::SingleInstance<SmartPool> {
 public:
     static constexpr int DEFAULT_POOL_SIZE = 5;
 
-    static SmartPool* Instance();
     // The pool manager's own object, where waiting instances are kept.
     static engine::GameObject* Container();
 

@@ -14,6 +14,7 @@
 #include "foundation/services/Services.h"
 #include "foundation/ui/CommonComponents.h"
 #include "foundation/ui/ItemWidgets.h"
+#include "sdk/VornInitialization.h"
 
 #include <functional>
 #include <map>
@@ -36,6 +37,8 @@ void BuildManagers() {
     managers->AddComponent<MainThreadQueue>();
     Services::Get().startup().AddManagers(*managers);
     managers->AddComponent<FirebaseServiceController>();
+    // The attribution SDK's values go to the backend SDK's core, which exists by now.
+    managers->AddComponent<vorn::VornAdjustInfo>();
     managers->AddComponent<DataController>();
 
     GameObject* controllerObject = engine::Templates::Instantiate("Startup");
@@ -90,9 +93,12 @@ void StartGame() {
     RegisterGameComponents();
     RegisterGameScenes();
     auto& eng = engine::Engine::Get();
+    // The backend SDK's core exists before the first scene, and starts once it is there.
+    vorn::VornInitialization::LoadSettings();
     engine::Scene* startup = engine::SceneManager::LoadSceneNow("Startup");
     if (!startup) return;
     eng.SetActiveScene(*startup);
+    vorn::VornInitialization::AfterFirstScene();
     if (eng.FindScene("Init") && eng.FindScene("Init")->roots().empty()) eng.UnloadScene("Init");
 }
 

@@ -1,5 +1,7 @@
 #include "records/DecorationState.h"
 
+#include "engine/Log.h"
+
 namespace game {
 
 DecorationState::DecorationState(const DecorationData& data) : id(data.id) {
@@ -13,11 +15,16 @@ int DecorationState::GetSkin() const {
     return 0;
 }
 
-void DecorationState::SetSkin(int value) {
+bool DecorationState::SetSkin(int value) {
+    // A skin index beyond the row (a content fault) leaves the state as it was.
+    if (value < 0 || static_cast<size_t>(value) >= skins.size()) {
+        engine::Log().error("furniture {} has no skin {} (it has {})", id, value, skins.size());
+        return false;
+    }
     for (int& s : skins)
         if (s > 0) s = kOwned;
-    // A skin index beyond the row would write past it; the row's length is fixed at creation.
-    if (value >= 0 && static_cast<size_t>(value) < skins.size()) skins[static_cast<size_t>(value)] = kApplied;
+    skins[static_cast<size_t>(value)] = kApplied;
+    return true;
 }
 
 bool DecorationState::CanApplySkin(int index) const {

@@ -32,8 +32,9 @@ public:
 
     // The applied skin index, 0 when none is applied.
     int GetSkin() const;
-    // Un-applies every skin and applies `value` (ignored when out of range).
-    void SetSkin(int value);
+    // Un-applies every skin and applies `value`; an index outside the row changes nothing, is
+    // logged and gives false.
+    bool SetSkin(int value);
     bool CanApplySkin(int index) const;
 };
 

@@ -1,25 +1,14 @@
 #include "records/ItemId.h"
 
-#include <charconv>
+#include "engine/Text.h"
+
 #include <vector>
 
 namespace game::itemid {
 
 namespace {
-std::vector<std::string> Split(const std::string& id) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t sep; (sep = id.find('_', start)) != std::string::npos; start = sep + 1) parts.push_back(id.substr(start, sep - start));
-    parts.push_back(id.substr(start));
-    return parts;
-}
-
-std::optional<int> ToInt(const std::string& s) {
-    int v = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
-}
+std::vector<std::string> Split(const std::string& id) { return engine::text::Split(id, '_'); }
+using engine::text::ToInt;
 }  // namespace
 
 std::optional<Parts> Parse(const std::string& id) {

@@ -1,6 +1,7 @@
 #include "records/KeyValue.h"
 
-#include <charconv>
+#include "engine/Text.h"
+
 #include <string_view>
 
 namespace game::keyvalue {
@@ -19,12 +20,9 @@ std::string_view Trimmed(const std::string& text) {
 template <class N>
 N Parse(const std::string& text, const char* side, const char* kind) {
     const std::string_view v = Trimmed(text);
-    N out{};
-    const auto res = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size()) {
-        throw KeyValueFormatError(std::string("KeyValue ") + side + " \"" + text + "\" is not " + kind);
-    }
-    return out;
+    const auto out = engine::text::ToNumber<N>(v);
+    if (!out) throw KeyValueFormatError(std::string("KeyValue ") + side + " \"" + text + "\" is not " + kind);
+    return *out;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "renovation/RenovationServices.h"
 
+#include "renovation/Renovation.h"
+
 namespace game {
 
-// Nothing of this folder is called from below yet.
-void RegisterRenovationServices() {}
+void RegisterRenovationServices() { RegisterRenovation(); }
 
 }  // namespace game

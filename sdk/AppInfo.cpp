@@ -1,5 +1,6 @@
 #include "sdk/AppInfo.h"
 
+#include "engine/Text.h"
 #include "sdk/VornCore.h"
 
 namespace vorn {
@@ -35,15 +36,7 @@ OrderedJson AppInfo::ToGeneralJson() const {
     return o;
 }
 
-std::string ToHexString(const std::string& bytes) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
-}
+std::string ToHexString(const std::string& bytes) { return engine::text::Hex(bytes); }
 
 void VornTester::SendAppInfo(AppInfo appInfo) {
     auto* core = VornCoreBase::GetInstance();

@@ -13,6 +13,9 @@ std::string TrimBlanks(const std::string& s);
 
 struct AdjustInfo {
     std::string appTokenKey, environment, sdkVersion;
+    // Token and version trimmed of blanks, the environment as it is.
+    AdjustInfo(const std::string& token, std::string env, const std::string& version)
+        : appTokenKey(TrimBlanks(token)), environment(std::move(env)), sdkVersion(TrimBlanks(version)) {}
     OrderedJson ToJson() const { return {{"appTokenKey", appTokenKey}, {"environment", environment}, {"sdkVersion", sdkVersion}}; }
 };
 

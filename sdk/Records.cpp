@@ -1,5 +1,6 @@
 #include "sdk/Records.h"
 
+#include "engine/Text.h"
 #include "sdk/Constants.h"
 #include "platform/DeviceInfo.h"
 
@@ -11,15 +12,6 @@
 #include <atomic>
 
 namespace vorn {
-
-namespace {
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return "";
-    const auto last = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(first, last - first + 1);
-}
-}  // namespace
 
 std::string EnvironmentName(Environment e) {
     switch (e) {
@@ -63,7 +55,7 @@ EventItem EventItem::FromJson(const Json& j) {
 LoginInfo::LoginInfo() : sdkVersion(Constants::kSdkVersion) {}
 
 LoginInfo::LoginInfo(const std::string& id) : LoginInfo() {
-    appId = Trim(id);
+    appId = engine::text::Trim(id);
     deviceId = GetDeviceId();
     deviceName = GetDeviceName();
     deviceModel = GetDeviceModel();

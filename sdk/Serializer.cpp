@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 
@@ -31,14 +30,6 @@ bool IsUtf8(const std::string& s) {
 std::optional<std::string> StringFormatter::Deserialize(const std::string& bytes) {
     if (bytes.empty() || !IsUtf8(bytes)) return std::string();
     return bytes;
-}
-
-std::string DemangledName(const char* mangled) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : mangled;
-    std::free(name);
-    return out;
 }
 
 void LogDeserializeFailure(const std::string& typeName, const std::string& message) {

@@ -1,5 +1,6 @@
 #pragma once
 // Answer decoding (bytes to the caller's type) and request encoding (records to body bytes).
+#include "engine/Text.h"
 #include "sdk/Records.h"
 #include "sdk/RequestInfo.h"
 
@@ -71,7 +72,6 @@ public:
     std::shared_ptr<IVornResponseResolver> responseResolver;
 };
 
-std::string DemangledName(const char* mangled);
 void LogDeserializeFailure(const std::string& typeName, const std::string& message);
 
 namespace VornSerializer {
@@ -82,9 +82,9 @@ std::optional<T> Deserialize(const std::string& bytes, ResponseResolver& resolve
     try {
         return resolver.GetFormatter<T>()->Deserialize(bytes);
     } catch (const std::exception& e) {
-        LogDeserializeFailure(DemangledName(typeid(T).name()), e.what());
+        LogDeserializeFailure(engine::text::Demangle(typeid(T).name()), e.what());
     } catch (...) {
-        LogDeserializeFailure(DemangledName(typeid(T).name()), "unknown error");
+        LogDeserializeFailure(engine::text::Demangle(typeid(T).name()), "unknown error");
     }
     return std::nullopt;
 }

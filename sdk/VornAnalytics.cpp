@@ -5,6 +5,7 @@
 #include "engine/Settings.h"
 #include "sdk/VornApp.h"
 #include "sdk/VornCore.h"
+#include "sdk/VornDuration.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,6 +91,46 @@ void VornAnalytics::LevelLog(const std::string& currentLevel, LevelTrackingStatu
                            {"group", group},
                            {"subGroup", subGroup},
                            {"userType", userType}});
+}
+
+void VornAnalytics::LevelLog(const std::string& currentLevel, LevelTrackingStatus levelStatus, const std::string& group,
+                             const std::string& userType, const std::string& subGroup) {
+    if (!VornCoreBase::GetInstance()) return;
+    int duration = 0;
+    if (levelStatus == LevelTrackingStatus::start) VornLevelDuration::StartLevel(currentLevel);
+    else duration = VornLevelDuration::EndLevel(currentLevel);
+    LevelLog(currentLevel, levelStatus, duration, group, userType, subGroup);
+}
+
+void VornAnalytics::LevelLogForMiniGame(const std::string& miniGameName, const std::string& levelName,
+                                        LevelTrackingStatus levelStatus, const std::string& group,
+                                        const std::string& userType, const std::string& subGroup,
+                                        const std::string& mainLevel) {
+    if (!VornCoreBase::GetInstance()) return;
+    int duration = 0;
+    if (levelStatus == LevelTrackingStatus::start) VornLevelMiniGameDuration::StartLevel(miniGameName, levelName);
+    else duration = VornLevelMiniGameDuration::EndLevel(miniGameName, levelName);
+    LevelLogForMiniGame(miniGameName, levelName, levelStatus, duration, group, userType, subGroup, mainLevel);
+}
+
+void VornAnalytics::TaskQuestLog(const std::string& targetLevel, const std::string& taskName, int taskPriority,
+                                 TaskQuestStatus status, const std::string& group, const std::string& userType,
+                                 const std::string& subGroup) {
+    if (!VornCoreBase::GetInstance()) return;
+    if (IsBlank(taskName)) {
+        engine::Log().error("taskName is null or empty!!");
+        return;
+    }
+    int duration = 0;
+    switch (status) {
+        case TaskQuestStatus::start: VornTaskQuestDuration::StartTask(taskName); break;
+        case TaskQuestStatus::candone: duration = VornTaskQuestDuration::GetTaskDuration(taskName); break;
+        case TaskQuestStatus::done:
+            duration = VornTaskQuestDuration::GetTaskDuration(taskName);
+            VornTaskQuestDuration::RemoveTask(taskName);
+            break;
+    }
+    TaskQuestLog(targetLevel, taskName, taskPriority, status, duration, group, userType, subGroup);
 }
 
 void VornAnalytics::LevelLogForMiniGame(const std::string& miniGameName, const std::string& levelName,
@@ -202,7 +243,9 @@ void VornAnalytics::CounterLog(const std::vector<CounterItem>& counters, const s
     LogEvent("counter_log", params);
 }
 
-void VornAnalytics::SessionTimeLog(bool isNewUser) {
+void VornAnalytics::SessionTimeLog(bool isNewUser) { SessionTimeLog(isNewUser, false); }
+
+void VornAnalytics::SessionTimeLog(bool isNewUser, bool atQuit) {
     auto* core = VornCoreBase::GetInstance();
     const int duration = core && core->sessionDurationProvider ? core->sessionDurationProvider() : 0;
     if (duration <= 0) return;
@@ -216,8 +259,11 @@ void VornAnalytics::SessionTimeLog(bool isNewUser) {
     }
     const std::string path = FillUrl("/api/analytic/log/sessiontime?duration={0}&isFirstSessionTime={1}",
                                      {std::to_string(duration), FormatBool(isNewUser && first)});
-    core->StartRoutine(core->SendRequest<std::string>(
-        RequestInfo(DomainHelper::FormatUrl(DomainHelper::domainSessionTime(), path), "GET"), {}, {}, true));
+    RequestInfo request(DomainHelper::FormatUrl(DomainHelper::domainSessionTime(), path), "GET");
+    // At quit no frame is left to finish a main-thread request: the worker sends it within the
+    // quit's grace.
+    if (atQuit) core->PostBackgroundRequest(std::move(request));
+    else core->StartRoutine(core->SendRequest<std::string>(request, {}, {}, true));
 }
 
 void VornAnalytics::TimePlayRealTimeLog(double timePlay) {

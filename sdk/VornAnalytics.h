@@ -45,6 +45,15 @@ public:
     static void TaskQuestLog(const std::string& targetLevel, const std::string& taskName, int taskPriority,
                              TaskQuestStatus status, int duration, const std::string& group, const std::string& userType,
                              const std::string& subGroup);
+    // The measuring forms: the level, mini-game and task trackers supply the duration.
+    static void LevelLog(const std::string& currentLevel, LevelTrackingStatus levelStatus, const std::string& group,
+                         const std::string& userType, const std::string& subGroup);
+    static void LevelLogForMiniGame(const std::string& miniGameName, const std::string& levelName,
+                                    LevelTrackingStatus levelStatus, const std::string& group, const std::string& userType,
+                                    const std::string& subGroup, const std::string& mainLevel);
+    static void TaskQuestLog(const std::string& targetLevel, const std::string& taskName, int taskPriority,
+                             TaskQuestStatus status, const std::string& group, const std::string& userType,
+                             const std::string& subGroup);
     static void AdImpressionLog(const std::string& targetLevel, const std::string& adPlatform, const std::string& adSource,
                                 const std::string& adType, double value, const std::string& group,
                                 const std::string& userType, const std::string& subGroup);
@@ -64,6 +73,8 @@ public:
                            const std::string& group, const std::string& subGroup, const std::string& userType,
                            const std::string& mainLevel);
     static void SessionTimeLog(bool isNewUser);
+    // At quit the report goes through the background sender.
+    static void SessionTimeLog(bool isNewUser, bool atQuit);
     static void TimePlayRealTimeLog(double timePlay);
     // `deliverTime` is the device's local wall-clock time of delivery.
     static void NotificationLocalClickLog(const std::string& channelId, const std::string& notificationId,

@@ -7,12 +7,47 @@
 
 namespace vorn {
 
+// The update check's request (flat JSON, fields in this order).
+struct GetUpdateAppRequest {
+    std::string appId;
+    int os = 0;
+    std::string version;
+    std::string lang;
+    std::string sdkVersion;
+    friend constexpr auto JsonFieldList(const GetUpdateAppRequest*) {
+        using T = GetUpdateAppRequest;
+        return std::make_tuple(Field("appId", &T::appId), Field("os", &T::os), Field("version", &T::version),
+                               Field("lang", &T::lang), Field("sdkVersion", &T::sdkVersion));
+    }
+};
+
+// The update check's answer (flat JSON).
+struct UpdateInfo {
+    int forceUpdate = 0;
+    std::string version;
+    std::string message;
+    std::string link;
+    friend constexpr auto JsonFieldList(const UpdateInfo*) {
+        using T = UpdateInfo;
+        return std::make_tuple(Field("forceUpdate", &T::forceUpdate), Field("version", &T::version),
+                               Field("message", &T::message), Field("link", &T::link));
+    }
+};
+
 class VornApp {
 public:
     static constexpr const char* kSetSdkVersionPath = "/api/app/setSDKVersion";
+    static constexpr const char* kGetUpdatePath = "/api/app/getUpdate";
+    static std::string SetSDKVersionUrl();
+    static std::string GetUpdateUrl();
     // Posts the versions; an answer other than "1" reaches onError as (200, "").
     static void SetSDKVersion(const SDKVersion& version, std::function<void()> onSuccess = {},
                               std::function<void(int64_t, const std::string&)> onError = {});
+    // Asks whether an update exists: an empty answer calls nothingUpdateCallBack, any other is read
+    // as UpdateInfo for onSuccess (a failure there reaches errorCallback as 200 with its message).
+    static void GetUpdate(const std::string& lang, std::function<void(const UpdateInfo&)> onSuccess,
+                          std::function<void()> nothingUpdateCallBack,
+                          std::function<void(int64_t, const std::string&)> errorCallback);
 };
 
 class VornTime {

@@ -1,5 +1,6 @@
 // Attribution-id polling.
 #include "sdk/VornCore.h"
+#include "sdk/VornUser.h"
 
 namespace vorn {
 
@@ -61,11 +62,7 @@ void VornCoreBase::SendVornId(const std::string& id) {
         userPropertySender("vornid", id);
         return;
     }
-    Json body = Json::object();
-    body["vornid"] = id;
-    RequestInfo request(DomainHelper::FormatUrl(DomainHelper::domainVorn(), "/api/user/set"), "POST");
-    request.SetBodyRaw(body.dump());
-    StartRoutine(SendRequest<std::string>(request, {}, {}, true));
+    VornUser::SetUserProperties(OrderedJson{{"vornid", id}});
 }
 
 }  // namespace vorn

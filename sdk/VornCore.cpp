@@ -1,6 +1,7 @@
 #include "sdk/VornCore.h"
 
 #include "sdk/VornAnalytics.h"
+#include "sdk/VornDuration.h"
 
 #include <fmt/format.h>
 
@@ -15,16 +16,17 @@ VornCoreBase::VornCoreBase()
 
 VornCoreBase::~VornCoreBase() = default;
 
-VornCoreBase* VornCoreBase::GetInstance() { return instance.Get(); }
+VornCoreBase* VornCoreBase::GetInstance() { return Instance(); }
 
 void VornCoreBase::OnCreated() {
     StartRoutine(IECountTime());
     eventTypes_ = VornAnalytics::InitEventType();
-    instance = engine::Handle<VornCoreBase>(this);
+    TakeOverInstance();
     responseResolver = std::make_unique<ResponseResolver>(GetResponseResolver());
     DomainHelper::SetDomain(environment);
     // Before any event can be queued or the file written again in this run.
     LoadPendingEvents();
+    LoadDurationTrackers();
 }
 
 void VornCoreBase::OnStarted() {}
@@ -53,12 +55,17 @@ void VornCoreBase::OnDestroy() {
     // running are aborted and their events go back to the queue, which is then kept for the next
     // start (a quit never hangs on a silent network). A batch the backend stored but could not
     // answer in time comes again and is dropped there by its events' ids.
+    // The trackers are saved even when the game never called OnQuit.
+    if (TracksDurations() && !quitDone_) {
+        quitDone_ = true;
+        for (VornDuration* tracker : AllDurationTrackersInLoadOrder()) tracker->OnQuit();
+    }
     executor_->WaitIdleFor(kQuitGraceSeconds);
     session_->stopping.store(true);
     executor_->Shutdown();
     if (KeepsQueuesOnDisk()) SavePendingEvents();
     fileWriter_->Shutdown();
-    if (instance.Get() == this) instance.Reset();
+    ReleaseInstance();
 }
 
 
@@ -221,7 +228,7 @@ VornCore::VornCore()
     : requestResolver(std::make_shared<VornRequestResolver>()), responseResolverImpl(std::make_shared<JsonResonseResolver>()) {}
 
 VornCore& VornCore::Instance() {
-    if (auto* core = coreInstance.Get()) return *core;
+    if (auto* core = CoreSlot::Instance()) return *core;
     engine::Log().error("Vorn is NOT set up!!! Please drag VornObject to the scene and fill in appId");
     auto* object = engine::GameObject::Create("Vorn Decoy");
     auto* decoy = object->AddComponent<VornCore>();
@@ -230,7 +237,7 @@ VornCore& VornCore::Instance() {
 }
 
 void VornCore::OnCreated() {
-    if (auto* existing = coreInstance.Get(); existing && existing != this) {
+    if (auto* existing = CoreSlot::Instance(); existing && existing != this) {
         if (!existing->isDecoy) {
             engine::Engine::Get().Destroy(&gameObject());
             return;
@@ -239,7 +246,7 @@ void VornCore::OnCreated() {
         TakeQueuedEventsFrom(*existing);
         engine::Engine::Get().Destroy(&existing->gameObject());
     }
-    coreInstance = engine::Handle<VornCore>(this);
+    CoreSlot::TakeOverInstance();
     activeCore_ = true;
     auto* root = &gameObject();
     while (root->parent()) root = root->parent();

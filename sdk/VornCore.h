@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SingleInstance.h"
 #include "platform/DeviceInfo.h"
 #include "platform/HttpClient.h"
 #include "sdk/AppInfo.h"
@@ -36,7 +37,7 @@ using ErrorCallback = std::function<void(int64_t code, const std::string& error)
 template <class T>
 using SuccessCallback = std::function<void(std::optional<T>)>;
 
-class VornCoreBase : public engine::Component {
+class VornCoreBase : public engine::Component, public engine::SingleInstance<VornCoreBase> {
 public:
     VornCoreBase();
     ~VornCoreBase() override;
@@ -87,6 +88,10 @@ public:
     int GetRetryCount() const { return retryCount; }
     bool IsTest() const { return isTest; }
     double GetTimeSendScore() const { return timeSendScore; }
+    // The score throttle: true once DelayTimeSendScore seconds of game time have passed since the
+    // start or the last throttled post.
+    bool IsAllowSendScore() const { return timeSendScore >= Constants::DelayTimeSendScore(); }
+    void ResetTimeSendScore() { timeSendScore = 0; }
     double GetTimePlay() const { return timePlay; }
     static std::string GetVornSDKVersion() { return Constants::kSdkVersion; }
     const std::shared_ptr<SessionState>& Session() const { return session_; }
@@ -184,6 +189,8 @@ public:
     bool IsBackingOff() const;
     size_t QueuedBatchEvents() const { return session_->requestQueue.Size(); }
     size_t QueuedSendNowEvents() const { return session_->requestQueueSendNowBackgroundThread.Size(); }
+    // One request through the background sender (its answer is not read).
+    void PostBackgroundRequest(RequestInfo request);
     // Blocks until every background batch has finished (the quit path and tests).
     void WaitForBackgroundSends() { executor_->WaitIdle(); }
     // The session tracker's duration in whole seconds, taken (and ended) at each session-time report.
@@ -194,6 +201,11 @@ public:
     void OnResume();
     // The session-time report on its own (nothing in the game calls it).
     void OnPause();
+    // The game announces an interruption of its own (a full-screen advert) and its end: the session
+    // and total play-time trackers count it as time played.
+    void OnExpectedPause();
+    void OnApplicationResume();
+    int GetTotalTimePlay();
     // Events not yet accepted by the backend (queued or in flight) are kept in this file of the
     // persistent folder: written at pause, at quit and every keepEventsInterval while they change,
     // read back at the next start. A killed process loses at most the events of the last interval;
@@ -276,7 +288,10 @@ protected:
     // Writes what waits to the kept-events file on the file worker (and waits for it when asked).
     void KeepPendingEvents(bool wait);
     // Only the core that owns the session keeps queued events on disk (not a decoy or a refused copy).
-    virtual bool KeepsQueuesOnDisk() const { return instance.Get() == this; }
+    virtual bool KeepsQueuesOnDisk() const { return IsInstance(); }
+    // Only that core drives the process-wide duration trackers.
+    bool TracksDurations() const { return KeepsQueuesOnDisk(); }
+    void LoadDurationTrackers();
     void LoadPendingEvents();
     void SavePendingEvents();
     void TakeQueuedEventsFrom(VornCoreBase& other);
@@ -287,8 +302,6 @@ protected:
     void ReportTimePlay(double seconds);
     void ReportSceneActive(const std::string& sceneName);
     engine::Routine DelayedCall(double seconds, std::function<void()> action);
-
-    static inline engine::Handle<VornCoreBase> instance;
 
     std::unique_ptr<ResponseResolver> responseResolver;
     std::string appId;
@@ -312,6 +325,7 @@ protected:
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
     bool loginScheduled_ = false;
+    bool quitDone_ = false;
     SDKVersion sdkVersion;
     AppInfo appInfo;
     std::function<std::string()> GetAdjustIdFunc;
@@ -334,7 +348,7 @@ protected:
     uint64_t keptChanges_ = 0;
 };
 
-class VornCore : public VornCoreBase {
+class VornCore : public VornCoreBase, public engine::SingleInstance<VornCore> {
 public:
     VornCore();
     // The current core; when none exists, a stand-by core ("Vorn Decoy") is made and an error logged.
@@ -358,7 +372,7 @@ private:
     std::shared_ptr<IVornResponseResolver> responseResolverImpl;
     bool isDecoy = false;
     bool activeCore_ = false;
-    static inline engine::Handle<VornCore> coreInstance;
+    using CoreSlot = engine::SingleInstance<VornCore>;
 };
 
 // ---- The main-thread sender ----

@@ -2,6 +2,7 @@
 #include "engine/Files.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornCore.h"
+#include "sdk/VornDuration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,10 +176,21 @@ void VornCoreBase::SendRetryBatch() {
 
 void VornCoreBase::OnPauseChanged(bool paused) {
     try {
+        if (TracksDurations()) {
+            for (VornDuration* tracker : {static_cast<VornDuration*>(&VornLevelDuration::GetInstance()),
+                                          static_cast<VornDuration*>(&VornLevelMiniGameDuration::GetInstance()),
+                                          static_cast<VornDuration*>(&VornTaskQuestDuration::GetInstance()),
+                                          static_cast<VornDuration*>(&VornSessionTime::GetInstance()),
+                                          static_cast<VornDuration*>(&DurationWatcher::GetInstance()),
+                                          static_cast<VornDuration*>(&SingleDurationWatcher::GetInstance()),
+                                          static_cast<VornDuration*>(&VornTotalTimePlay::GetInstance())})
+                tracker->OnPauseChanged(paused);
+        }
         if (IsLoggedIn()) {
             if (paused) VornAnalytics::SessionTimeLog(isNewUser_);
             else OnResume();
-            if (paused && platform::Network::IsReachable()) SendAllEventQueues();
+            // The player's tracking choice holds for the pause drain as for every other send.
+            if (paused && platform::Network::IsReachable() && isAllowTracking_) SendAllEventQueues();
         }
         // A paused app may be ended without another call: what waits is on disk before that.
         if (paused && KeepsQueuesOnDisk()) KeepPendingEvents(true);
@@ -187,12 +199,52 @@ void VornCoreBase::OnPauseChanged(bool paused) {
     }
 }
 
-// Restarting the session timer belongs to the duration trackers.
-void VornCoreBase::OnResume() {}
+void VornCoreBase::OnResume() {
+    if (TracksDurations()) VornSessionTime::Restart();
+}
 
 void VornCoreBase::OnPause() { VornAnalytics::SessionTimeLog(isNewUser_); }
 
-void VornCoreBase::OnQuit() { VornAnalytics::SessionTimeLog(isNewUser_); }
+void VornCoreBase::OnQuit() {
+    if (TracksDurations() && !quitDone_) {
+        quitDone_ = true;
+        for (VornDuration* tracker : {static_cast<VornDuration*>(&VornLevelDuration::GetInstance()),
+                                      static_cast<VornDuration*>(&VornLevelMiniGameDuration::GetInstance()),
+                                      static_cast<VornDuration*>(&VornTaskQuestDuration::GetInstance()),
+                                      static_cast<VornDuration*>(&VornSessionTime::GetInstance()),
+                                      static_cast<VornDuration*>(&DurationWatcher::GetInstance()),
+                                      static_cast<VornDuration*>(&VornTotalTimePlay::GetInstance()),
+                                      static_cast<VornDuration*>(&SingleDurationWatcher::GetInstance())})
+            tracker->OnQuit();
+    }
+    VornAnalytics::SessionTimeLog(isNewUser_, true);
+}
+
+void VornCoreBase::PostBackgroundRequest(RequestInfo request) {
+    auto session = session_;
+    auto shared = std::make_shared<RequestInfo>(std::move(request));
+    executor_->Post([session, shared](bool cancelled) {
+        if (!cancelled) SendRequestAsync(session, *shared, {});
+    });
+}
+
+void VornCoreBase::OnExpectedPause() {
+    VornTotalTimePlay::GetInstance().OnExpectedPause();
+    VornSessionTime::GetInstance().OnExpectedPause();
+}
+
+void VornCoreBase::OnApplicationResume() {
+    VornTotalTimePlay::GetInstance().OnApplicationResume();
+    VornSessionTime::GetInstance().OnApplicationResume();
+}
+
+int VornCoreBase::GetTotalTimePlay() { return VornTotalTimePlay::GetTotalTimePlay(); }
+
+void VornCoreBase::LoadDurationTrackers() {
+    if (!TracksDurations()) return;
+    for (VornDuration* tracker : AllDurationTrackersInLoadOrder()) tracker->OnLoadGame();
+    sessionDurationProvider = [] { return VornSessionTime::GetDuration(); };
+}
 
 // ---- The kept-events file ----
 

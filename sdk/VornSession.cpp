@@ -219,7 +219,8 @@ engine::Routine VornCoreBase::IERetryGetConfig(RequestInfo requestInfo, std::fun
             finished = true;
             if (onSuccess) onSuccess(ConfigResponse{});
         }));
-    co_await engine::Until([&finished] { return finished; });
+    auto answered = [&finished] { return finished; };
+    co_await engine::Until(answered);
 }
 
 // ---- Reports and server time ----

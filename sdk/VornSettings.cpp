@@ -9,7 +9,7 @@
 namespace vorn {
 
 VornSettingsValues VornSettingsValues::FromJson(const std::string& text) {
-    const Json j = Json::parse(text);
+    const Json j = ParseBounded(text);
     VornSettingsValues v;
     engine::json::ReadJsonKeeping(j, v);
     const Json& h = j.at("hosts");

@@ -10,19 +10,9 @@ namespace game {
 bool AppOpen::overload = false;
 bool AppOpen::firstOpenAds = false;
 
-namespace {
-AppOpen* g_instance = nullptr;
-}
+void AppOpen::Awake() { ClaimInstance(); }
 
-AppOpen* AppOpen::Instance() { return g_instance; }
-
-void AppOpen::Awake() {
-    if (!g_instance) g_instance = this;
-}
-
-void AppOpen::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
+void AppOpen::OnDestroy() { ReleaseInstance(); }
 
 void AppOpen::Init() {
     auto* self = Instance();

@@ -1,12 +1,12 @@
 #pragma once
 // The advert that may show when the game first opens, for the player classes that get one.
+#include "engine/SingleInstance.h"
 #include "engine/GameObject.h"
 
 namespace game {
 
-class AppOpen : public engine::Component {
+class AppOpen : public engine::Component, public engine::SingleInstance<AppOpen> {
 public:
-    static AppOpen* Instance();
     static bool overload;      // the first-open advert step is over
     static bool firstOpenAds;  // a first-open advert is on screen
 

@@ -12,6 +12,8 @@ Services& Services::Get() {
 Services::Services() { Reset(); }
 
 void Services::Reset() {
+    notifications_ = std::make_unique<INotifications>();
+    boardHosts_ = std::make_unique<IBoardHosts>();
     dailyTasks_ = std::make_unique<IDailyTasksManager>();
     dailyMissions_ = std::make_unique<IDailyMissionsController>();
     api_ = std::make_unique<IAPIController>();

@@ -27,6 +27,10 @@ struct IDailyTasksManager {
     virtual void CheckDailyTaskTimeOut() {}
     virtual void ResetDailyTask() {}
     virtual void CheckNewDailyUnlock() {}
+    // Whether a current daily order needs the item (its card marks the item on the board).
+    virtual bool IsItemRequired(const std::string& /*itemId*/) { return false; }
+    // Whether the main orders need items of a family.
+    virtual bool IsMainTaskRequiredFamily(int /*itemTypeId*/) { return false; }
     // The daily order record of a saved entry's key, or none.
     virtual std::optional<DailyGameTask> GetDailyGameTaskData(const std::string& /*taskId*/) { return std::nullopt; }
 };
@@ -35,6 +39,7 @@ struct IDailyTasksManager {
 struct IDailyMissionsController {
     virtual ~IDailyMissionsController() = default;
     virtual void ReSetDailyMissions() {}
+    // Adds progress to one daily mission (the board counts taps, merges, time skips, openings).
     virtual void OnAddDailyMissionsDataValue(int /*missionId*/, int /*amount*/) {}
 };
 
@@ -58,8 +63,17 @@ struct ILiveopsController {
     virtual void Init() {}
     virtual bool IsInAchievementEvent() { return false; }
     virtual void OnAddAchievementDataValue(int /*missionId*/, int /*amount*/) {}
-    virtual bool IsInLBEvent() { return false; }
+    // The running collect event's drop chances (percent, 0 without an event) and its item.
+    virtual int CollectSpawnPercent() { return 0; }
+    virtual int CollectMergePercent() { return 0; }
+    virtual std::string CollectItem() { return ""; }
+    // Which weekly events run now (the board shows their first-sight tutorials and tokens; LB is the ranking event).
+    virtual bool IsInCollectEvent() { return false; }
     virtual bool IsInRushEvent() { return false; }
+    // A collect token used on the board adds event points; a ranking token posts its score.
+    virtual void AddCollectPoints(int /*amount*/) {}
+    virtual void PostScore(int /*amount*/) {}
+    virtual bool IsInLBEvent() { return false; }
     virtual bool IsEndRush() { return true; }
 };
 
@@ -67,6 +81,14 @@ struct ILiveopsController {
 struct IAdjustTrackingController {
     virtual ~IAdjustTrackingController() = default;
     virtual void TrackCompleteTUT(const std::string& /*level*/) {}
+    // Level milestones of the level-up.
+    virtual void TrackCompleteLevel(int /*level*/) {}
+    virtual void TrackStartLevel7() {}
+    virtual void TrackStartLevel8() {}
+    virtual void TrackStartLevel9() {}
+    virtual void TrackCompleteLevel11() {}
+    virtual void TrackCompleteLevel15() {}
+    virtual void TrackCompleteLevel18() {}
 };
 
 // The reward and panel host of the open scene.
@@ -98,6 +120,9 @@ struct IBoardScene {
 struct ITopBar {
     virtual ~ITopBar() = default;
     virtual void ActiveUnlimitedEnergyUI(bool /*active*/) {}
+    // A currency earned on the board flies from a world point to its counter ("coin", "gem",
+    // "energy", "unlimited_energy").
+    virtual void SpawnEarnEffect(const std::string& /*kind*/, float /*fromX*/, float /*fromY*/, int /*amount*/) {}
 };
 
 // The shop's panels: the shop itself, energy purchase and cash exchange. Until the shop installs its
@@ -157,7 +182,6 @@ struct IAds {
 struct ILoadSteps {
     virtual ~ILoadSteps() = default;
     virtual void AllowSilentPurchases() {}      // the silent purchase processor may deliver
-    virtual void LoadDecorationData() {}        // furniture states not yet in the record
     virtual void LoadPlayerClassify() {}
     virtual void LoadAdsData() {}
 };
@@ -182,9 +206,31 @@ struct IPlayerClass {
     virtual int GetPlayerClassifyLevel() { return 0; }
 };
 
+// Local notifications the board reschedules.
+struct INotifications {
+    virtual ~INotifications() = default;
+    virtual void RescheduleRecharged() {}   // a generator's charges changed
+    virtual void RescheduleEnergyFull() {}  // on pause, resume and quit of the board
+};
+
+// The scene's tutorials, by their tutorial key, and the order strip of the board.
+struct IBoardHosts {
+    virtual ~IBoardHosts() = default;
+    virtual void ShowTutorial(const std::string& /*key*/) {}
+    virtual void SetUpOrderStrip() {}
+    virtual void ShowBuyEnergy() {}
+    // The shop's item-pack offer after a merge into the item.
+    virtual void SpawnItemPack(const std::string& /*itemId*/) {}
+};
+
 class Services {
 public:
     static Services& Get();
+
+    INotifications& notifications() { return *notifications_; }
+    IBoardHosts& boardHosts() { return *boardHosts_; }
+    void Install(std::unique_ptr<INotifications> s) { Set(notifications_, std::move(s)); }
+    void Install(std::unique_ptr<IBoardHosts> s) { Set(boardHosts_, std::move(s)); }
 
     IDailyTasksManager& dailyTasks() { return *dailyTasks_; }
     IDailyMissionsController& dailyMissions() { return *dailyMissions_; }
@@ -223,6 +269,8 @@ public:
 
 private:
     Services();
+    std::unique_ptr<INotifications> notifications_;
+    std::unique_ptr<IBoardHosts> boardHosts_;
     template <class T>
     static void Set(std::unique_ptr<T>& slot, std::unique_ptr<T> s) {
         slot = s ? std::move(s) : std::make_unique<T>();

@@ -35,13 +35,16 @@ GameRun RunGame(const std::string& tag, const std::string& script, const std::st
 TEST(GameStartTest, TapsToTheBoardAndBackAfterTheTenLoadSteps) {
     const auto r = RunGame("game_start",
                            "wait 6\n"
-                           "expect MainCanvas/PlayButton active\n"
-                           "tap MainCanvas/PlayButton\n"
+                           "expect Tutorial10000000/PlayButton active\n"
+                           "tap Tutorial10000000/PlayButton\n"
                            "wait 3\n"
                            "expect MergeCanvas/HomeButton active\n"
                            "tap MergeCanvas/HomeButton\n"
                            "wait 3\n"
-                           "expect MainCanvas/Title text=The Restaurant\n");
+                           "expect MainCanvas/MainMenuState/Bottom/PlayButton active\n"
+                           "tap MainCanvas/MainMenuState/Bottom/PlayButton\n"
+                           "wait 3\n"
+                           "expect MergeCanvas/HomeButton active\n");
     ASSERT_EQ(r.status, 0) << r.scriptOut << r.log;
     size_t at = 0;
     for (int step = 1; step <= 10; ++step) {
@@ -52,7 +55,7 @@ TEST(GameStartTest, TapsToTheBoardAndBackAfterTheTenLoadSteps) {
     const std::regex completed("OnLoadingCompleted: (\\w+) is showing");
     std::vector<std::string> shown;
     for (std::sregex_iterator it(r.log.begin(), r.log.end(), completed), end; it != end; ++it) shown.push_back((*it)[1]);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Decoration", "Merge", "Decoration"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Decoration", "Merge", "Decoration", "Merge"}));
     EXPECT_TRUE(std::filesystem::exists(r.dir / "data" / SaveFiles::kMainFile));
     std::filesystem::remove_all(r.dir);
 }
@@ -63,7 +66,7 @@ TEST(GameStartTest, TheAnalyticsLogHoldsNoSaveTextAndNoToken) {
     std::filesystem::create_directories(dir / "data");
     const std::string secret = "{\"PlayerName\":\"Ada Secretname\",\"FacebookID\":\"fb-123456789\",\"Level\":";
     std::ofstream(dir / "data" / SaveFiles::kMainFile, std::ios::binary) << SaveFiles::Scramble(secret + std::string(400, '9'));
-    std::ofstream(dir / "script.txt") << "wait 6\nexpect MainCanvas/PlayButton active\n";
+    std::ofstream(dir / "script.txt") << "wait 6\nexpect Tutorial10000000/PlayButton active\n";
     const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --data-dir " +
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() + " > /dev/null 2>&1";
     ASSERT_EQ(apptest::Run(cmd), 0);

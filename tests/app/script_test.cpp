@@ -4,6 +4,9 @@
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Events.h"
+#include "engine/Camera.h"
+#include "engine/Touch.h"
+#include "renovation/RoomWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +127,27 @@ TEST(GameAppScriptTest, PlaysScriptsInProcessWithTheRecordTheGameRegistered) {
     EXPECT_EQ(out.str(), "{\"Gold\":110}\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "s.png"));
     std::filesystem::remove_all(dir);
+}
+
+// The script's pointer reaches the room's fingers as the window's does: a drag moves the camera
+// rig and the wheel zooms.
+TEST_F(ScriptTest, DragAndWheelMoveAndZoomTheRoomCamera) {
+    engine::Touch::Current().Reset();
+    // Only the room: the demo panel would take the pointer as interface.
+    engine_->DestroyImmediate(engine_->activeScene().FindRoot("Demo"));
+    engine::GameObject* world = engine::GameObject::Create("World");
+    game::RoomWorld::Mount(*world);
+    engine::GameObject* rig = world->Find("CameraRig");
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    std::string out;
+    ASSERT_EQ(Play("wait 0.1\ndrag 100,300 100,700\n", out), 0) << out;
+    // The room follows the finger: 400 reference units down move the rig up by that many world
+    // units over 100 reference units each (the camera shows 19.2 units on 1920).
+    EXPECT_NEAR(engine::WorldSpace::Position(*rig).y, 4, 0.05);
+    const float before = camera->orthographicSize;
+    ASSERT_EQ(Play("wheel 100,300 2\nwait 0.1\n", out), 0) << out;
+    EXPECT_LT(camera->orthographicSize, before);
+    EXPECT_NE(Play("wheel 100,300 x\n", out), 0);
+    engine::Touch::Current().Reset();
 }

@@ -90,12 +90,20 @@ TEST_F(DrawTest, HugeAndBrokenGeometryIsClippedNotAllocated) {
     img->gameObject().transform.sizeDelta = {1e6f, 1e6f};
     Draw();
     EXPECT_TRUE(IsRed(100, 100));
+    EXPECT_TRUE(IsRed(0, 0) && IsRed(199, 199)) << "clipped to the screen, so it fills it";
     img->gameObject().transform.localScale = {1e30f, 1e30f, 1};
     img->gameObject().transform.localRotation = 30;
     Draw();  // far outside every pixel range: nothing breaks
     img->gameObject().transform.localScale = {std::nanf(""), 1, 1};
     Draw();
-    SUCCEED();
+    EXPECT_FALSE(IsRed(100, 100)) << "a NaN quad paints nothing";
+    EXPECT_FALSE(IsRed(1, 1));
+    img->gameObject().transform.localScale = {1, 1, 1};  // sane again: drawn as ever
+    img->gameObject().transform.localRotation = 0;
+    img->gameObject().transform.sizeDelta = {100, 100};
+    Draw();
+    EXPECT_TRUE(IsRed(100, 100)) << "the broken frames left nothing behind";
+    EXPECT_FALSE(IsRed(10, 10));
 }
 
 TEST_F(DrawTest, CharacterAlphaHidesSingleLetters) {

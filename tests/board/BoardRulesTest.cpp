@@ -206,6 +206,23 @@ TEST(RechargeTest, AutoDropCharges) {
     EXPECT_DOUBLE_EQ(item.SubTypeDropTimeStamp, 1900);
 }
 
+TEST(RechargeTest, InventoryFreezesClocks) {
+    ItemDataBase g;
+    g.StackRecharge = 600;
+    g.NumberDropPerStack = 4;
+    g.MaxStack = 2;
+    IngameItemData item("G", Point(0, 0));
+    item.DropItemTimeStamp = 1000;  // 500 s of the period passed when it was stored
+    item.InInventoryTimeStamp = 1500;
+    ShiftClocksAfterInventory(item, 1800);  // 300 s stored
+    EXPECT_DOUBLE_EQ(item.DropItemTimeStamp, 1300);
+    EXPECT_DOUBLE_EQ(item.SubTypeDropTimeStamp, 0);  // an unset stamp stays unset
+    SetCurrentItemCandrop(item, g, 1800 + 99);
+    EXPECT_EQ(item.CurrentItemCandrop, 0);  // still 100 s left
+    SetCurrentItemCandrop(item, g, 1800 + 100);
+    EXPECT_EQ(item.CurrentItemCandrop, 4);
+}
+
 TEST(FirstDropsTest, ConsumedFromTheFront) {
     std::vector<InitItemIDs> list{{"1_2", {"2_1_1", "2_1_2"}}, {"4_2", {}}};
     EXPECT_EQ(GetInitItemID(list, "1_2"), "2_1_1");

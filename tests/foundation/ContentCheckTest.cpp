@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 
 namespace game {
@@ -53,6 +56,24 @@ TEST(ContentCheck, OrderNamingAnUnknownItemFailsNamingBothIds) {
     EXPECT_EQ(CountErrors(report, "Error CompleteCondition NULL 0_1_3"), 1);
     EXPECT_EQ(CountErrors(report, "Error Reward NULL 0_1_3"), 1);
     EXPECT_EQ(report.errorCount(), 3) << report.Text();
+}
+
+// A copy of the shipped pack whose levels name one piece twice and reward coins by word.
+TEST(ContentCheck, LevelsNameEachPieceOnceAndRewardItemsOnly) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mg-levels-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(kPack, dir, std::filesystem::copy_options::recursive);
+    auto levels = Json::parse(std::ifstream(dir / "Level_Data"));
+    levels[4]["FunitureID"] = levels[1]["FunitureID"];
+    levels[2]["Rewards"].push_back({{"Key", "Coin"}, {"Value", "50"}});
+    std::ofstream(dir / "Level_Data") << levels.dump();
+    const ValidationReport report = CheckContent(FolderContent(dir.string()));
+    EXPECT_EQ(CountErrors(report, "level 5: furniture " + std::string(levels[1]["FunitureID"]).substr(2, 3) +
+                                      " is already unlocked by level 2"),
+              1)
+        << report.Text();
+    EXPECT_EQ(CountErrors(report, "level 3: reward \"Coin\" must be an item id here"), 1) << report.Text();
+    std::filesystem::remove_all(dir);
 }
 
 // The game's own readers load the shipped pack: the records and lookups the other systems use.

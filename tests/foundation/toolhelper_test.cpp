@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <thread>
 
 using namespace game;
@@ -164,11 +165,22 @@ TEST_F(EngineFixture, HelpersOnObjectsAndLists) {
 
     EXPECT_EQ(ToolHelper::GetIndexOfSmallestNumber({3, 1, 2, 1}), (std::vector<int>{1, 3}));
     EXPECT_THROW(ToolHelper::GetIndexOfSmallestNumber({}), std::invalid_argument);
+    // Every element can be picked, the first and the last included, and nothing else.
     const std::vector<int> list{7, 8, 9};
-    for (int i = 0; i < 20; ++i) EXPECT_NE(std::find(list.begin(), list.end(), ToolHelper::GetRandomInList(list)), list.end());
-    int value = 4;
-    auto cloned = ToolHelper::Clone(&value);
-    EXPECT_EQ(*cloned, 4);
+    std::map<int, int> picks;
+    for (int i = 0; i < 300; ++i) ++picks[ToolHelper::GetRandomInList(list)];
+    EXPECT_EQ(picks.size(), 3u);
+    for (const int v : list) EXPECT_GT(picks[v], 50) << v;
+    EXPECT_EQ(ToolHelper::GetRandomInList(std::vector<int>{5}), 5);
+    EXPECT_THROW(ToolHelper::GetRandomInList(std::vector<int>{}), std::invalid_argument);
+    // A clone is a copy of its own: changing it leaves the source alone.
+    const std::vector<std::string> source{"a", "b"};
+    auto cloned = ToolHelper::Clone(&source);
+    ASSERT_TRUE(cloned);
+    EXPECT_NE(cloned.get(), &source);
+    cloned->push_back("c");
+    (*cloned)[0] = "z";
+    EXPECT_EQ(source, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ToolHelper::Clone<int>(nullptr), nullptr);
 }
 

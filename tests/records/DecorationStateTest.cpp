@@ -23,9 +23,10 @@ TEST(DecorationStateTest, BuiltFromPricesAndSkinRules) {
     s.SetSkin(2);
     EXPECT_EQ(s.skins, (std::vector<int>{0, 0, 1, -1}));
     EXPECT_EQ(s.GetSkin(), 2);
-    s.SetSkin(7);  // beyond the row: nothing is applied, nothing written out of bounds
-    EXPECT_EQ(s.GetSkin(), 0);
-    EXPECT_EQ(ToJsonText(s), R"({"id":112,"skins":[0,0,0,-1]})");
+    EXPECT_FALSE(s.SetSkin(7));  // beyond the row: the state stays as it was
+    EXPECT_FALSE(s.SetSkin(-1));
+    EXPECT_EQ(s.GetSkin(), 2);
+    EXPECT_EQ(ToJsonText(s), R"({"id":112,"skins":[0,0,1,-1]})");
 }
 
 }  // namespace

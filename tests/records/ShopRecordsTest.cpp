@@ -40,8 +40,16 @@ TEST(PlayerClassifyDataTest, OmittedMembersKeepDefaults) {
     EXPECT_EQ(s.adsName, "default");
     EXPECT_EQ(s.adsQuota, 1);
     EXPECT_EQ(s.adsCooldown, 1800);
-    const AdsFullCondition c;
-    EXPECT_EQ(ToJsonText(c), R"({"Task_ID":"0_1_1","ToMapCount":1000,"DoneTaskCount":1000,"DoneLevelCount":1000,"DecorCount":1,"TimeCheck":300})");
+    // A condition row as the shipped text writes it, every member away from its default: each name is read.
+    const std::string row = R"({"Task_ID":"2_3_1","ToMapCount":4,"DoneTaskCount":5,"DoneLevelCount":3,"DecorCount":2,"TimeCheck":240})";
+    const auto c = FromJsonText<AdsFullCondition>(row, "c");
+    EXPECT_EQ(c.Task_ID, "2_3_1");
+    EXPECT_EQ(c.ToMapCount, 4);
+    EXPECT_EQ(c.DoneTaskCount, 5);
+    EXPECT_EQ(c.DoneLevelCount, 3);
+    EXPECT_EQ(c.DecorCount, 2);
+    EXPECT_EQ(c.TimeCheck, 240);
+    EXPECT_EQ(ToJsonText(c), row) << "written back with the same names, in the same order";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.StartHeadless();
-    ASSERT_EQ(Play(app, "wait 6\ntap MainCanvas/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
 
     // The player has finished every order of level 5 on the board.
     auto* dc = game::DataController::Instance();
@@ -55,9 +55,11 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     ASSERT_EQ(Play(app, "tap TopBar/Bar/Level\nwait 1\nexpect LevelPanel/Panel/LevelUp active\n"
                         "expect LevelPanel/Panel/GoLevel inactive\nshot " + shots + "/levelup_panel.png\n"
                         "tap LevelPanel/Panel/LevelUp/LevelUpX2\nwait 4\n"
-                        "expect MainCanvas/Title text=The Restaurant\n"),
+                        "expect MainCanvas/MainMenuState active\n"),
               "");
-    EXPECT_EQ(dc->x2Rewards, 2);
+    // The room took the doubled choice into its level-up, then set the multiplier back.
+    EXPECT_EQ(dc->Level(), 6);
+    EXPECT_EQ(dc->x2Rewards, 1);
     EXPECT_EQ(seen->watched, std::vector<std::string>{"LevelUpx2"});
     game::Services::Get().Reset();
     std::filesystem::remove_all(dir);

@@ -28,7 +28,7 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.StartHeadless();
-    ASSERT_EQ(Play(app, "wait 6\ntap MainCanvas/PlayButton\nwait 3\n"), "");
+    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
     auto* dc = game::DataController::Instance();
     ASSERT_NE(dc, nullptr);
     ASSERT_FALSE(dc->GetGameData().CurrentTasks.empty());

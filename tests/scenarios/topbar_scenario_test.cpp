@@ -77,7 +77,7 @@ TEST(TopBarScenarioTest, CreditedCoinsFlyToTheCounterOnTheRoomAndTheBoard) {
     EXPECT_EQ(Flights(*bar), 0u);
 
     // The board shows its own top bar with the same numbers.
-    ASSERT_EQ(game.Play("tap MainCanvas/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"
+    ASSERT_EQ(game.Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"
                         "expect TopBar/Bar/Coins/GoldText text=" +
                         std::to_string(dc->Gold()) + "\nshot " + game.Shot("topbar_board.png") + "\n"),
               "");

@@ -8,9 +8,12 @@ using nlohmann::json;
 TEST(LocalBackendTest, KeepsItsStateAcrossARestartOnTheSameFile) {
     sdktest::TempDir dir;
     const std::string db = (dir.path() / "backend.sqlite").string();
+    const std::string seed = (dir.path() / "seed.json").string();
+    std::ofstream(seed) << R"({"rankingFinishes": [{"id": "e1", "top": 0}]})";
     std::string token, userId;
     {
-        sdktest::BackendProcess backend(dir.path(), db);
+        sdktest::BackendProcess backend(dir.path(), db, seed);
+        EXPECT_EQ(backend.Get("/api/sdk/ranking/claim/e2?rankingType=1", backend.LoginToken()).body, "0") << "no such event";
         auto login = backend.Post("/api/auth/login", R"({"appId":"a","deviceId":"dev-1","version":"1"})");
         ASSERT_EQ(login.status, 200);
         auto answer = json::parse(login.body);
@@ -27,7 +30,7 @@ TEST(LocalBackendTest, KeepsItsStateAcrossARestartOnTheSameFile) {
         EXPECT_EQ(backend.Get("/api/sdk/ranking/claim/e1?rankingType=1", token).body, "0");
         EXPECT_EQ(backend.Get("/api/nothing/here", token).status, 404);
     }
-    sdktest::BackendProcess again(dir.path(), db);
+    sdktest::BackendProcess again(dir.path(), db, seed);
     EXPECT_EQ(again.Get("/api/time/utctime", token).status, 200) << "the token survived the restart";
     EXPECT_EQ(again.Get("/api/sdk/ranking/claim/e1?rankingType=1", token).body, "0");
     auto login = json::parse(again.Post("/api/auth/login", R"({"appId":"a","deviceId":"dev-1"})").body);

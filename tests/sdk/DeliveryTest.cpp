@@ -104,6 +104,7 @@ TEST_F(DeliveryTest, RefusingBackendGetsAFewDozenRequestsThenEverything) {
     PumpFor(0.2);
     EXPECT_EQ(Stored(), Once(0, 300));
     EXPECT_LE(BatchRequests(), 48u) << whileDown << " requests while refused";
+    std::printf("300 events while refused for 60 s: %zu requests while refused, %zu in all\n", whileDown, BatchRequests());
     EXPECT_FALSE(core_->IsBackingOff());
 }
 
@@ -180,16 +181,22 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
         const size_t before = backend_->Requests("/api/auth/login").size();
         std::thread again([&] { VornCoreBase::SendRequestAsync(core_->Session(), request, {}); });
         again.join();
-        ASSERT_TRUE(PumpUntil([&] { return backend_->Requests("/api/auth/login").size() == before + 1; }));
-        PumpFor(5.0, 0.05);
-        EXPECT_EQ(backend_->Requests("/api/auth/login").size(), before + 1) << "no second try within 10 s";
-        PumpFor(5.5, 0.05);
-        // The retry is sent from a worker: wait for it to reach the backend.
-        EXPECT_TRUE(PumpUntil([&] { return backend_->Requests("/api/auth/login").size() == before + 2; }));
+        auto logins = [&] { return backend_->Requests("/api/auth/login").size(); };
+        // Coarse frames: the log is read at each one.
+        auto pumpUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 400 && !done(); ++i) {
+                engine_->Step(0.1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return done();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return logins() == before + 1; }));
+        const double first = engine_->unscaledTime();
+        ASSERT_TRUE(pumpUntil([&] { return logins() == before + 2; }));
+        EXPECT_GE(engine_->unscaledTime() - first, 9.5) << "a failed try waits 10 s";
         // The next try succeeds and ends the re-login request.
         backend_->Reset();
-        PumpFor(10.5, 0.05);
-        ASSERT_TRUE(PumpUntil([&] { return backend_->Requests("/api/auth/login").size() == before + 3; }));
+        ASSERT_TRUE(pumpUntil([&] { return logins() == before + 3; }));
         PumpFor(0.5);
         EXPECT_FALSE(core_->Session()->shouldRelogin.load());
     }

@@ -144,20 +144,27 @@ TEST_F(QueueTest, BackendDownForAWhileEveryEventArrivesOnce) {
     EXPECT_EQ(seqs, Range(0, 40));
 }
 
-TEST_F(QueueTest, PauseDrainsBothQueuesSendNowFirstEvenWithoutTracking) {
+TEST_F(QueueTest, PauseDrainsBothQueuesSendNowFirstOnlyWithTracking) {
     StartBackend();
     backend_->Control({{"login", {{"allowTracking", false}}}});
     MakeCoreAndLogin();
     for (int i = 0; i < 3; ++i) Log(i);
+    Settle();
+    engine_->SendApplicationPause(true);
+    Settle();
+    EXPECT_EQ(BatchRequests(), 0u) << "tracking not allowed: the pause sends nothing either";
+    engine_->SendApplicationPause(false);
+    backend_->Reset();
+    core_->Init();
+    ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
     for (int i = 10; i < 12; ++i) Log(i, "counter_log");
     Settle();
-    EXPECT_EQ(BatchRequests(), 0u) << "tracking not allowed while the game runs";
+    ASSERT_EQ(BatchRequests(), 2u) << "send-now events go at once";
     engine_->SendApplicationPause(true);
     Settle();
     auto requests = backend_->Requests("/api/analytic/log/eventbatch");
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(nlohmann::json::parse(requests[0]["body"].get<std::string>()).size(), 2u);
-    EXPECT_EQ(nlohmann::json::parse(requests[1]["body"].get<std::string>()).size(), 3u);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(requests[2]["body"].get<std::string>()).size(), 3u);
     EXPECT_EQ(ArrivedSeqs(), (std::vector<int>{10, 11, 0, 1, 2}));
 }
 
@@ -372,6 +379,7 @@ TEST_F(AnalyticsTest, SessionTimeReportNeedsADuration) {
     DomainHelper::SetBaseHosts(HostSet::AllAt(backend_->origin()));
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
+    core_->sessionDurationProvider = [] { return 0; };  // a session of no whole second yet
     VornAnalytics::SessionTimeLog(true);
     PumpFor(0.2);
     EXPECT_FALSE(engine::Settings::Instance().HasKey(VornAnalytics::kFirstSessionKey));

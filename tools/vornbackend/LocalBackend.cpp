@@ -1,5 +1,7 @@
 #include "tools/vornbackend/LocalBackend.h"
 
+#include "engine/Text.h"
+
 #include <httplib.h>
 #include <sqlite3.h>
 
@@ -108,7 +110,13 @@ public:
              "CREATE TABLE IF NOT EXISTS scores(board TEXT, user_id TEXT, score INTEGER, PRIMARY KEY(board, user_id));"
              "CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, kind TEXT, body TEXT);"
              "CREATE TABLE IF NOT EXISTS mail_state(user_id TEXT, mail_id TEXT, state TEXT, PRIMARY KEY(user_id, mail_id, state));"
-             "CREATE TABLE IF NOT EXISTS gift_uses(code TEXT, user_id TEXT, PRIMARY KEY(code, user_id));");
+             "CREATE TABLE IF NOT EXISTS gift_uses(code TEXT, user_id TEXT, PRIMARY KEY(code, user_id));"
+             "CREATE TABLE IF NOT EXISTS ranking_events(id TEXT PRIMARY KEY, ranking_type INTEGER, trigger_point TEXT, position INTEGER, data TEXT);"
+             "CREATE TABLE IF NOT EXISTS finished_events(id TEXT PRIMARY KEY, ranking_type INTEGER, position INTEGER, data TEXT);"
+             "CREATE TABLE IF NOT EXISTS mails(id TEXT PRIMARY KEY, user_id TEXT NOT NULL DEFAULT '', lang TEXT NOT NULL DEFAULT '', title TEXT, type INTEGER, meta_data TEXT, position INTEGER);"
+             "CREATE TABLE IF NOT EXISTS mail_inputs(user_id TEXT, mail_id TEXT, value TEXT, PRIMARY KEY(user_id, mail_id));"
+             "CREATE TABLE IF NOT EXISTS triggers(user_id TEXT, trigger_point TEXT, PRIMARY KEY(user_id, trigger_point));"
+             "CREATE TABLE IF NOT EXISTS gift_codes(code TEXT PRIMARY KEY, gift TEXT, gift_type INTEGER, quota INTEGER, used INTEGER);");
     }
     ~Db() { sqlite3_close(db_); }
 
@@ -149,14 +157,9 @@ private:
 
 std::string RandomHex(size_t bytes) {
     static thread_local std::mt19937_64 gen{std::random_device{}()};
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < bytes; ++i) {
-        const auto b = static_cast<unsigned>(gen() & 0xff);
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
+    std::string raw(bytes, '\0');
+    for (auto& b : raw) b = static_cast<char>(gen() & 0xff);
+    return engine::text::Hex(raw);
 }
 
 Answer Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
@@ -353,6 +356,93 @@ struct LocalBackend::Impl {
         return JsonAnswer(list);
     }
 
+    // ---- The store behind the ranking, board, mail and gift-code routes ----
+    struct BoardRow {
+        std::string userId, name, avatar;
+        int64_t score = 0;
+    };
+
+    static json ParseBody(const std::string& body) {
+        json j = json::parse(body.empty() ? "{}" : body);
+        if (!j.is_object()) throw std::runtime_error("the body must be a JSON object");
+        return j;
+    }
+
+    // The player's name and avatar as their properties say ("" and "0" until set).
+    std::pair<std::string, std::string> Profile(const std::string& userId) {
+        std::pair<std::string, std::string> p{userId, "0"};
+        for (auto& row : db->Query("SELECT name, value FROM properties WHERE user_id=?1 AND name IN ('name','avatar')", {userId})) {
+            const json v = json::parse(row[1]);
+            const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+            (row[0] == "name" ? p.first : p.second) = text;
+        }
+        return p;
+    }
+
+    void PostScore(const std::string& board, const std::string& userId, const std::string& score) {
+        size_t used = 0;
+        long long value = 0;
+        try {
+            value = std::stoll(score, &used);
+        } catch (...) {
+            throw std::runtime_error("score is not a number");
+        }
+        if (used != score.size()) throw std::runtime_error("score is not a number");
+        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)", {board, userId, std::to_string(value)});
+    }
+
+    // Best first; equal scores by user id, so the order is stable.
+    std::vector<BoardRow> BoardRows(const std::string& board) {
+        std::vector<BoardRow> rows;
+        for (auto& row : db->Query("SELECT user_id, score FROM scores WHERE board=?1 ORDER BY score DESC, user_id", {board})) {
+            const auto profile = Profile(row[0]);
+            rows.push_back({row[0], profile.first, profile.second, std::stoll(row[1])});
+        }
+        return rows;
+    }
+
+    static std::string RankingRow(const BoardRow& row, const std::string& self) {
+        return row.userId + "|" + row.name + "|" + row.avatar + "|" + std::to_string(row.score) + (row.userId == self ? "|1" : "");
+    }
+
+    // Seed entries go into the database once; a database kept from an earlier run keeps its state.
+    void LoadSeedIntoStore() {
+        int position = 0;
+        auto addEvents = [&](const json& list, int type, bool finished) {
+            if (list.is_object()) AddSeedEvent(list, type, finished, position++);
+            if (!list.is_array()) return;
+            for (const auto& e : list) AddSeedEvent(e, type, finished, position++);
+        };
+        addEvents(SeedOr("rankingEvents", json::array()), 1, false);
+        addEvents(SeedOr("rankingType2", json::array()), 2, false);
+        addEvents(SeedOr("seasonEvents", json::array()), 3, false);
+        addEvents(SeedOr("rankingFinishes", json::array()), 1, true);
+        addEvents(SeedOr("rankingFinishes2", json::array()), 2, true);
+        const json mails = SeedOr("mails", json::array());
+        for (const auto& m : mails) {
+            if (!m.is_object()) continue;
+            db->Query("INSERT OR IGNORE INTO mails(id, user_id, lang, title, type, meta_data, position) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                      {m.value("id", ""), m.value("userId", ""), m.value("lang", ""), m.value("title", ""),
+                       std::to_string(m.value("type", 1)), m.value("metaData", ""), std::to_string(position++)});
+        }
+        const json codes = SeedOr("giftCodes", json::object());
+        for (auto it = codes.begin(); it != codes.end(); ++it)
+            db->Query("INSERT OR IGNORE INTO gift_codes(code, gift, gift_type, quota, used) VALUES(?1, ?2, ?3, ?4, 0)",
+                      {it.key(), it->value("gift", ""), std::to_string(it->value("giftType", 1)), std::to_string(it->value("quota", -1))});
+    }
+
+    // Running events by ranking type (3: seasonal boards) and finished ones, stored as sent.
+    void AddSeedEvent(const json& e, int type, bool finished, int position) {
+        if (!e.is_object() || !e.contains("id") || !e["id"].is_string()) return;
+        const std::string trigger = e.contains("triggerPoint") && e["triggerPoint"].is_string() ? e["triggerPoint"].get<std::string>() : "";
+        if (finished)
+            db->Query("INSERT OR IGNORE INTO finished_events(id, ranking_type, position, data) VALUES(?1, ?2, ?3, ?4)",
+                      {e["id"].get<std::string>(), std::to_string(type), std::to_string(position), e.dump()});
+        else
+            db->Query("INSERT OR IGNORE INTO ranking_events(id, ranking_type, trigger_point, position, data) VALUES(?1, ?2, ?3, ?4, ?5)",
+                      {e["id"].get<std::string>(), std::to_string(type), trigger, std::to_string(position), e.dump()});
+    }
+
     void InstallRoutes();
 };
 
@@ -470,96 +560,152 @@ void LocalBackend::Impl::InstallRoutes() {
         db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'appInfo', ?2)", {r.userId, r.http.body});
         return Text("");
     });
-    // 9-14. Ranking events.
+    // 9-14. Ranking events, kept in the database (the seed file fills it).
     AddRoute("GET", "/api/sdk/ranking/events", true, [this](Request& r) {
-        if (r.target.query["rankingType"] == "2") {
-            auto one = SeedOr("rankingType2", json());
-            return one.is_null() ? Text("") : Answer{200, one.dump(), "application/json"};
+        const std::string type = r.target.query["rankingType"].empty() ? "1" : r.target.query["rankingType"];
+        if (type == "2") {
+            auto rows = db->Query("SELECT data FROM ranking_events WHERE ranking_type=2 AND trigger_point=?1 ORDER BY position LIMIT 1",
+                                  {r.target.query["triggerPoint"]});
+            return rows.empty() ? Text("") : Answer{200, rows[0][0], "application/json"};
         }
-        return Answer{200, SeedOr("rankingEvents", json::array()).dump(), "application/json"};
+        ojson list = ojson::array();
+        for (auto& row : db->Query("SELECT data FROM ranking_events WHERE ranking_type=?1 ORDER BY position", {type}))
+            list.push_back(ojson::parse(row[0]));
+        return JsonAnswer(list);
     });
-    AddRoute("GET", "/api/sdk/ranking/finishes", true, [this](Request&) {
-        return Answer{200, SeedOr("rankingFinishes", json::array()).dump(), "application/json"};
+    AddRoute("GET", "/api/sdk/ranking/finishes", true, [this](Request& r) {
+        const std::string type = r.target.query["rankingType"].empty() ? "1" : r.target.query["rankingType"];
+        ojson list = ojson::array();
+        for (auto& row : db->Query("SELECT id, data FROM finished_events WHERE ranking_type=?1 ORDER BY position", {type})) {
+            ojson e = ojson::parse(row[1]);
+            // The top players and the caller's rank come from the scores posted for the event.
+            const auto board = BoardRows("ranking:" + row[0]);
+            if (!board.empty()) {
+                ojson rows = ojson::array();
+                for (size_t i = 0; i < board.size(); ++i) {
+                    if (i < 10 || board[i].userId == r.userId) rows.push_back(RankingRow(board[i], r.userId));
+                    if (board[i].userId == r.userId) e["top"] = static_cast<int>(i + 1);
+                }
+                e["topPlayerRawDatas"] = rows;
+            }
+            list.push_back(e);
+        }
+        return JsonAnswer(list);
     });
     AddRoute("POST", "/api/sdk/ranking/leaderboard/*", true, [this](Request& r) {
         const std::string board = "ranking:" + r.target.segments[4];
-        if (!r.target.query["score"].empty())
-            db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
-                      {board, r.userId, r.target.query["score"]});
+        if (!r.target.query["score"].empty()) PostScore(board, r.userId, r.target.query["score"]);
         ojson rows = ojson::array();
-        for (auto& row : db->Query("SELECT user_id, score FROM scores WHERE board=?1 ORDER BY score DESC", {board}))
-            rows.push_back(row[0] + "|" + row[0] + "|0|" + row[1] + (row[0] == r.userId ? "|1" : ""));
+        for (const auto& row : BoardRows(board)) rows.push_back(RankingRow(row, r.userId));
         return JsonAnswer(rows);
     });
     AddRoute("POST", "/api/sdk/ranking/updatescore", true, [this](Request& r) {
-        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
-        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
-                  {"ranking:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL))});
+        const json body = ParseBody(r.http.body);
+        PostScore("ranking:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL)));
         return Text("");
     });
+    // A claim grants once: the first answer is "1", every later one "0".
     AddRoute("GET", "/api/sdk/ranking/claim/*", true, [this](Request& r) {
         const std::string eventId = r.target.segments[4];
         if (!db->Query("SELECT 1 FROM claims WHERE user_id=?1 AND event_id=?2", {r.userId, eventId}).empty()) return Text("0");
+        if (db->Query("SELECT 1 FROM finished_events WHERE id=?1", {eventId}).empty() &&
+            db->Query("SELECT 1 FROM ranking_events WHERE id=?1", {eventId}).empty())
+            return Text("0");
         db->Query("INSERT INTO claims(user_id, event_id) VALUES(?1, ?2)", {r.userId, eventId});
         return Text("1");
     });
     // 15-20. Leaderboards.
-    auto board = [this](const std::string& name) {
+    auto board = [this](const std::function<std::string(Request&)> name) {
         return [this, name](Request& r) {
-            json info = SeedOr("leaderboard", json{{"username", ""}, {"avatar", "0"}, {"score", 0}, {"rank", 0}, {"limit", 100}});
-            json rows = json::array();
-            for (auto& row : db->Query("SELECT user_id, score FROM scores WHERE board=?1 ORDER BY score DESC", {name}))
-                rows.push_back("XX|Nowhere|" + row[0] + "|" + row[0] + "|0|" + row[1] + (row[0] == r.userId ? "|0" : ""));
-            info["leaderboard"] = rows;
-            return Answer{200, info.dump(), "application/json"};
+            const std::string id = name(r);
+            const auto rows = BoardRows(id);
+            ojson info;
+            const auto me = Profile(r.userId);
+            info["username"] = me.first;
+            info["avatar"] = me.second;
+            info["score"] = 0;
+            info["rank"] = 0;
+            info["limit"] = 100;
+            ojson list = ojson::array();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].userId == r.userId) {
+                    info["score"] = rows[i].score;
+                    info["rank"] = static_cast<int>(i + 1);
+                }
+                if (i < 100)
+                    list.push_back("XX|Nowhere|" + rows[i].userId + "|" + rows[i].name + "|" + rows[i].avatar + "|" +
+                                   std::to_string(rows[i].score) + (rows[i].userId == r.userId ? "|0" : ""));
+            }
+            info["leaderboard"] = list;
+            return JsonAnswer(info);
         };
     };
-    AddRoute("GET", "/api/leaderboardseason/events", true,
-             [this](Request&) { return Answer{200, SeedOr("seasonEvents", json::array()).dump(), "application/json"}; });
-    AddRoute("GET", "/api/leaderboardseason/leaderboard", true,
-             [board](Request& r) { return board("season:" + r.target.query["eventId"])(r); });
+    AddRoute("GET", "/api/leaderboardseason/events", true, [this](Request&) {
+        ojson list = ojson::array();
+        for (auto& row : db->Query("SELECT data FROM ranking_events WHERE ranking_type=3 ORDER BY position")) list.push_back(ojson::parse(row[0]));
+        return JsonAnswer(list);
+    });
+    AddRoute("GET", "/api/leaderboardseason/leaderboard", true, board([](Request& r) { return "season:" + r.target.query["eventId"]; }));
     AddRoute("POST", "/api/leaderboardseason/update", true, [this](Request& r) {
-        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
-        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
-                  {"season:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL))});
+        const json body = ParseBody(r.http.body);
+        PostScore("season:" + body.value("eventId", ""), r.userId, std::to_string(body.value("score", 0LL)));
         return Text("1");
     });
-    AddRoute("GET", "/api/leaderboard/global", true, board("global"));
-    AddRoute("GET", "/api/leaderboard/country", true, board("global"));
+    AddRoute("GET", "/api/leaderboard/global", true, board([](Request&) { return std::string("global"); }));
+    AddRoute("GET", "/api/leaderboard/country", true, board([](Request&) { return std::string("global"); }));
     AddRoute("POST", "/api/leaderboard/update", true, [this](Request& r) {
-        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
-        db->Query("INSERT OR REPLACE INTO scores(board, user_id, score) VALUES('global', ?1, ?2)",
-                  {r.userId, std::to_string(body.value("score", 0LL))});
+        const json body = ParseBody(r.http.body);
+        PostScore("global", r.userId, std::to_string(body.value("score", 0LL)));
         return Text("1");
     });
-    // 21-26. Mail.
-    auto mails = [this] { return SeedOr("mails", json::array()); };
-    AddRoute("GET", "/api/mail/count/all", true, [mails](Request&) { return Text(std::to_string(mails().size())); });
-    AddRoute("GET", "/api/mail/mailnumber", true, [mails](Request&) {
+    // 21-26. Mail: mails for everyone ("") or for one user, with each user's read and used marks.
+    auto mailsOf = [this](const std::string& userId, const std::string& lang) {
+        ojson list = ojson::array();
+        for (auto& row : db->Query("SELECT id, title, type, meta_data FROM mails WHERE (user_id='' OR user_id=?1) AND "
+                                   "(lang='' OR lang=?2) ORDER BY position",
+                                   {userId, lang})) {
+            ojson m;
+            m["id"] = row[0];
+            m["title"] = row[1];
+            m["type"] = std::stoi(row[2]);
+            m["read"] = !db->Query("SELECT 1 FROM mail_state WHERE user_id=?1 AND mail_id=?2 AND state='read'", {userId, row[0]}).empty();
+            m["used"] = !db->Query("SELECT 1 FROM mail_state WHERE user_id=?1 AND mail_id=?2 AND state='input'", {userId, row[0]}).empty();
+            m["metaData"] = row[3];
+            list.push_back(m);
+        }
+        return list;
+    };
+    AddRoute("GET", "/api/mail/count/all", true, [mailsOf](Request& r) { return Text(std::to_string(mailsOf(r.userId, "").size())); });
+    AddRoute("GET", "/api/mail/mailnumber", true, [mailsOf](Request& r) {
         ojson n{{"Normal", 0}, {"Reward", 0}, {"OpenLink", 0}, {"Input", 0}, {"Total", 0}};
         static const char* names[] = {"", "Normal", "Reward", "OpenLink", "Input"};
-        for (const auto& m : mails()) {
+        for (const auto& m : mailsOf(r.userId, "")) {
             const int type = m.value("type", 1);
             if (type >= 1 && type <= 4) n[names[type]] = n[names[type]].get<int>() + 1;
             n["Total"] = n["Total"].get<int>() + 1;
         }
         return JsonAnswer(n);
     });
-    AddRoute("GET", "/api/mail/all", true, [mails](Request&) { return Answer{200, mails().dump(), "application/json"}; });
-    auto mailAction = [this, mails](const std::string& state) {
-        return [this, mails, state](Request& r) {
+    AddRoute("GET", "/api/mail/all", true, [mailsOf](Request& r) { return JsonAnswer(mailsOf(r.userId, r.target.query["lang"])); });
+    auto mailAction = [this](const std::string& state) {
+        return [this, state](Request& r) {
             const std::string id = r.target.segments[3];
-            for (const auto& m : mails())
-                if (m.value("id", "") == id) {
-                    db->Query("INSERT OR IGNORE INTO mail_state(user_id, mail_id, state) VALUES(?1, ?2, ?3)", {r.userId, id, state});
-                    return Text("1");
-                }
-            return Text("0");
+            if (db->Query("SELECT 1 FROM mails WHERE id=?1 AND (user_id='' OR user_id=?2)", {id, r.userId}).empty()) return Text("0");
+            if (state == "input") {
+                if (r.target.query["inputValue"].empty()) return Text("0");
+                db->Query("INSERT OR REPLACE INTO mail_inputs(user_id, mail_id, value) VALUES(?1, ?2, ?3)",
+                          {r.userId, id, r.target.query["inputValue"]});
+            }
+            db->Query("INSERT OR IGNORE INTO mail_state(user_id, mail_id, state) VALUES(?1, ?2, ?3)", {r.userId, id, state});
+            return Text("1");
         };
     };
     AddRoute("GET", "/api/mail/read/*", true, mailAction("read"));
     AddRoute("GET", "/api/mail/processInput/*", true, mailAction("input"));
-    AddRoute("GET", "/api/mail/activated/*", true, [](Request&) { return Text("1"); });
+    AddRoute("GET", "/api/mail/activated/*", true, [this](Request& r) {
+        db->Query("INSERT OR IGNORE INTO triggers(user_id, trigger_point) VALUES(?1, ?2)", {r.userId, r.target.segments[3]});
+        return Text("1");
+    });
     // 27-29. User properties.
     AddRoute("POST", "/api/user/set", true, [this](Request& r) {
         json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
@@ -579,23 +725,24 @@ void LocalBackend::Impl::InstallRoutes() {
         return JsonAnswer(a);
     });
     AddRoute("GET", "/api/user/inviteCount", true, [](Request&) { return Text("0"); });
-    // 30. Gift codes: the answer names the code as it arrived, so callers can see what reached us.
+    // 30. Gift codes: a code counts once per player and as often as its quota allows (-1: no quota).
+    // A refusal for an unknown code names the code as it arrived, so callers see what reached us.
     AddRoute("GET", "/api/giftcode/sdk/check/*", true, [this](Request& r) {
         const std::string code = r.target.segments[4];
-        json codes = SeedOr("giftCodes", json::object());
-        ojson result;
-        if (!codes.contains(code)) {
-            result = {{"code", 1}, {"result", {{"gift", ""}, {"giftType", 0}, {"message", "unknown code: " + code}}}};
+        auto refuse = [](const std::string& message) {
+            ojson result = {{"code", 1}, {"result", {{"gift", ""}, {"giftType", 0}}}};
+            if (!message.empty()) result["result"]["message"] = message;
             return JsonAnswer(result);
-        }
-        const json& entry = codes[code];
-        const bool used = !db->Query("SELECT 1 FROM gift_uses WHERE code=?1 AND user_id=?2", {code, r.userId}).empty();
-        if (used) {
-            result = {{"code", 1}, {"result", {{"gift", ""}, {"giftType", 0}, {"message", ""}}}};
-            return JsonAnswer(result);
-        }
+        };
+        auto rows = db->Query("SELECT gift, gift_type, quota, used FROM gift_codes WHERE code=?1", {code});
+        if (rows.empty()) return refuse("unknown code: " + code);
+        if (!db->Query("SELECT 1 FROM gift_uses WHERE code=?1 AND user_id=?2", {code, r.userId}).empty())
+            return refuse("This giftcode was already used");
+        const long long quota = std::stoll(rows[0][2]);
+        if (quota >= 0 && std::stoll(rows[0][3]) >= quota) return refuse("");
         db->Query("INSERT INTO gift_uses(code, user_id) VALUES(?1, ?2)", {code, r.userId});
-        result = {{"code", 0}, {"result", {{"gift", entry.value("gift", "")}, {"giftType", entry.value("giftType", 1)}, {"message", ""}}}};
+        db->Query("UPDATE gift_codes SET used=used+1 WHERE code=?1", {code});
+        ojson result = {{"code", 0}, {"result", {{"gift", rows[0][0]}, {"giftType", std::stoi(rows[0][1])}, {"message", ""}}}};
         return JsonAnswer(result);
     });
     // 31-34. In-house ads.
@@ -633,6 +780,7 @@ LocalBackend::LocalBackend(Options options) : impl_(std::make_unique<Impl>()) {
         impl_->log.open(impl_->options.logFile, std::ios::app);
         if (!impl_->log) throw std::runtime_error("cannot open log file " + impl_->options.logFile);
     }
+    impl_->LoadSeedIntoStore();
     impl_->InstallRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
     impl_->server.Get(".*", handler);

@@ -1,0 +1,135 @@
+// One frame of the merge scene with both boards full: update, layout and the frame's draw list
+// (goal: at most 0.5 ms in Release), and the same frame rasterised headless at 540 x 960.
+#include "app/DemoScreen.h"
+#include "app/OffscreenTarget.h"
+#include "app/SdlRenderer.h"
+#include "app/Subsystems.h"
+#include "board/GamePlayController.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/Templates.h"
+#include "engine/ui/Frame.h"
+#include "foundation/DataController.h"
+#include "foundation/GlobalTimer.h"
+#include "foundation/MessageManager.h"
+#include "foundation/SmartPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+// A record whose two boards hold 63 items each, of every kind the content has.
+void FillBoards(game::DataController& dc, bool generatorAndOneGap = false) {
+    auto& data = dc.GetGameData();
+    const auto& items = *dc.ItemDataBases;
+    for (auto* list : {&data.IIDOnBoard, &data.IIDOnBoard1}) {
+        list->clear();
+        for (int i = 0; i < 63; ++i) {
+            game::IngameItemData r(items[static_cast<size_t>(i * 7 % items.size())].ID, game::Point(i));
+            r.ITEM_STATUS = static_cast<game::ITEM_STATUS>(i % 9 == 4 ? 2 : i % 13 == 5 ? 3 : 0);
+            list->push_back(r);
+        }
+    }
+    if (!generatorAndOneGap) return;
+    // A charged generator in the middle and one empty cell in the far corner.
+    auto& board = data.IIDOnBoard;
+    game::IngameItemData gen("1_2_4", game::Point(4, 3));
+    gen.CurrentItemCandrop = 8;
+    gen.Stack = 1;
+    board[static_cast<size_t>(game::Point(4, 3).ToArrayIndex())] = gen;
+    board.erase(board.begin());  // (0, 0)
+}
+
+struct BoardScene {
+    engine::Engine eng{std::make_unique<engine::FakeClock>()};
+    OffscreenTarget target{540, 960};
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "mg-bench-board";
+
+    explicit BoardScene(bool generatorAndOneGap = false) {
+        engine::SetLogLevel("warn");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Files::SetPersistentDataPath(dir);
+        engine::Settings::Instance().Open(dir);
+        engine::ui::Screen::SetSize(540, 960);
+        engine::SetFontProvider(&target.renderer());
+        engine::Templates::RegisterEngineTypes();
+        InstallSubsystems();
+        RegisterAppComponents();
+        auto* managers = engine::GameObject::Create("Managers");
+        managers->AddComponent<game::MessageManager>();
+        managers->AddComponent<game::GlobalTimer>();
+        auto* dc = managers->AddComponent<game::DataController>();
+        managers->AddComponent<game::SmartPool>();
+        eng.Step(0.016);
+        dc->PrepareGameData();
+        dc->GetItemDataBase("1_1_1");
+        dc->isInitData = true;
+        FillBoards(*dc, generatorAndOneGap);
+        dc->SetEnergy(100);
+        engine::Templates::InstantiateOrThrow("Merge");
+        for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60);
+        engine::ui::DrawUi(target.renderer(), {0, 0, 0, 1});  // textures and glyphs made once
+    }
+    ~BoardScene() {
+        engine::SetFontProvider(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_BoardFrame(benchmark::State& state) {
+    BoardScene scene;
+    auto* board = game::GamePlayController::Instance();
+    state.counters["views"] = board ? static_cast<double>(board->ItemControllers.size()) : 0;
+    for (auto _ : state) {
+        scene.eng.Step(1.0 / 60);
+        engine::ui::UiFrame f;
+        f.Build();
+        benchmark::DoNotOptimize(f.itemCount());
+    }
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardFrameRasterised(benchmark::State& state) {
+    BoardScene scene;
+    for (auto _ : state) {
+        scene.eng.Step(1.0 / 60);
+        engine::ui::DrawUi(scene.target.renderer(), {0.12f, 0.16f, 0.2f, 1});
+    }
+}
+BENCHMARK(BM_BoardFrameRasterised)->Unit(benchmark::kMillisecond);
+
+// One tap of a generator that drops into the only empty cell (model and view), on a nearly full
+// board; each round then takes the drop away again and gives the charge and the energy back.
+void BM_TapToDrop(benchmark::State& state) {
+    BoardScene scene(true);
+    auto* board = game::GamePlayController::Instance();
+    auto* dc = game::DataController::Instance();
+    game::IHolder* middle = board ? board->GetItemHolder(game::Point(4, 3)) : nullptr;
+    game::IItem* gen = middle ? middle->GetIItem() : nullptr;
+    if (!gen) {
+        state.SkipWithError("no generator");
+        return;
+    }
+    gen->OnSelectItem(false);  // selected once; every further tap drops
+    for (auto _ : state) {
+        gen->OnSelectItem(false);
+        state.PauseTiming();
+        if (game::IHolder* cell = board->GetItemHolder(game::Point(0, 0)); cell && !cell->IsEmptyHolder())
+            board->DestroyItem(cell->GetChildIngameItemData()->InstanceID, false);
+        gen->GetIngameItemData()->CurrentItemCandrop = 8;
+        dc->SetEnergy(100);
+        board->countSave = 0;  // every sixth add saves the record; measured on its own by save_load
+        scene.eng.StepFor(0.6, 0.2);  // the drop's fly-in and pop end, as between two taps of a player
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TapToDrop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

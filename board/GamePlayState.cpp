@@ -1,0 +1,231 @@
+#include "board/GamePlayState.h"
+
+#include "board/GamePlayController.h"
+#include "records/ItemId.h"
+#include "engine/Engine.h"
+#include "engine/Settings.h"
+#include "foundation/DataController.h"
+#include "foundation/FirebaseServiceController.h"
+#include "foundation/SceneController.h"
+#include "foundation/services/Services.h"
+
+namespace game {
+
+namespace {
+engine::Handle<GamePlayState>& Slot() {
+    static engine::Handle<GamePlayState> h;
+    return h;
+}
+}  // namespace
+
+GamePlayState* GamePlayState::Instance() { return Slot().Get(); }
+
+void GamePlayState::Awake() {
+    if (!Instance()) Slot() = engine::Handle<GamePlayState>(this);
+    if (engine::GameObject* n = notification.Get()) n->SetActive(false);
+}
+
+void GamePlayState::OnDestroy() {
+    if (Instance() == this) Slot().Reset();
+}
+
+void GamePlayState::OnEnable() {
+    DataController* dc = DataController::Instance();
+    if (dc && dc->Level() == 4 && !dc->IsDoneTutorial("lv4_tomerge")) {
+        Services::Get().api().FunnelLog("lv4_tomerge", 21, "", "", "", "");
+        dc->AddDoneTutorial("lv4_tomerge");
+    }
+    if (engine::ui::Text* label = boardLabel.Get(); label && dc)
+        label->text = dc->CurrentBoard == 1 ? "Board 2" : "Board 1";
+    StartRoutine(EnterLater());
+}
+
+engine::Routine GamePlayState::EnterLater() {
+    co_await engine::WaitRealtime(0.1);
+    if (auto* bus = MessageManager::Instance()) {
+        subs_[0] = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+        subs_[1] = bus->Subscribe(QelMessageType::OnItemSpawned, this);
+        subs_[2] = bus->Subscribe(QelMessageType::OnItemMerged, this);
+        subs_[3] = bus->Subscribe(QelMessageType::OnItemOnBoardChange, this);
+    }
+    if (GamePlayController* board = GamePlayController::Instance()) board->StartRoutine(board->InitGameBoard());
+    CheckShopNotification();
+    CheckTaskNotification();
+    DataController* dc = DataController::Instance();
+    if (dc && dc->IsDoneTask("0_1_1") && dc->Level() <= 3) StartRoutine(HandHintLoop());
+}
+
+void GamePlayState::OnDisable() {
+    for (auto& s : subs_) s.Reset();
+    if (engine::GameObject* hand = handTutorial.Get()) hand->SetActive(false);
+}
+
+void GamePlayState::Update() {
+    if (engine::Time::time() - timeStamp > 15) CheckShopNotification();
+}
+
+void GamePlayState::Handle(const Message& message) {
+    switch (message.type) {
+        case QelMessageType::OnLoadingCompleted: OnLoadingCompleted(); break;
+        case QelMessageType::OnItemMerged: CheckTaskNotification(); break;
+        case QelMessageType::OnItemSpawned: {
+            CheckTaskNotification();
+            DataController* dc = DataController::Instance();
+            const std::string id = message.Is<std::string>(0) ? message.Get<std::string>(0) : std::string();
+            for (const char* key : {"23_6_1", "27_4_1"})
+                if (dc && id == key && !dc->IsDoneTutorial(key)) {
+                    dc->AddDoneTutorial(key);
+                    Services::Get().boardHosts().ShowTutorial(key);
+                }
+            break;
+        }
+        case QelMessageType::OnItemOnBoardChange: BoardSwitchTutorials(false); break;
+        default: break;
+    }
+}
+
+void GamePlayState::OnLoadingCompleted() {
+    DataController* dc = DataController::Instance();
+    if (!dc) return;
+    auto& hosts = Services::Get().boardHosts();
+    GamePlayController* board = GamePlayController::Instance();
+    const int level = dc->Level();
+    auto show = [&](const char* key) {
+        dc->AddDoneTutorial(key);
+        hosts.ShowTutorial(key);
+    };
+    if (!dc->IsDoneTutorial("3_1_3")) {
+        show("3_1_3");
+        Services::Get().api().FunnelLog("lv1_tomerge", 3, "", "", "", "");
+    } else if (!dc->IsDoneTutorial("11100000") && board && board->goInQueue) {
+        show("11100000");
+    } else if (!dc->IsDoneTutorial("GetItemFromInventoryTutorial") && level == 3) {
+        show("GetItemFromInventoryTutorial");
+    } else if (!dc->IsDoneTutorial("ShopTutorial") && level == 5 &&
+               engine::Settings::Instance().GetInt("Ad_EnergyChest", -1) != GamePlayController::DayOfYearToday()) {
+        show("ShopTutorial");
+    }
+    if (!dc->IsDoneTutorial("DailyTutorial") && level >= 7) {
+        show("DailyTutorial");
+        dc->SaveData(false);
+    }
+    BoardSwitchTutorials(true);
+    Services::Get().dailyMissions().ReSetDailyMissions();
+}
+
+void GamePlayState::BoardSwitchTutorials(bool withEvents) {
+    DataController* dc = DataController::Instance();
+    GamePlayController* board = GamePlayController::Instance();
+    if (!dc || !board) return;
+    auto& hosts = Services::Get().boardHosts();
+    const int level = dc->Level();
+    if (!dc->IsDoneTutorial("901_10_1_2") && level == 92 && board->HasEmptyCell()) {
+        dc->AddDoneTutorial("901_10_1_2");
+        hosts.ShowTutorial("901_10_1");
+    }
+    if (!dc->IsDoneTutorial("901_10_1_3") && level == 92 && dc->CurrentBoard == 1) {
+        dc->AddDoneTutorial("901_10_1_3");
+        hosts.ShowTutorial("board2");
+        return;
+    }
+    if (!withEvents) return;
+    auto& live = Services::Get().liveops();
+    auto& liveData = dc->LiveopsData();
+    const bool roomForToken = board->ItemControllers.size() <= 62;
+    if (live.IsInCollectEvent() && !liveData.IsShowCollectTut && roomForToken && !live.CollectItem().empty()) {
+        dc->AddItemInQueue(IngameItemData(live.CollectItem(), Point::Inventory()), true);
+        liveData.IsShowCollectTut = true;
+        hosts.ShowTutorial("EventCollect");
+    } else if (live.IsInLBEvent() && !liveData.IsShowLBTut && roomForToken) {
+        dc->AddItemInQueue(IngameItemData("5001_4_1", Point::Inventory()), true);
+        liveData.IsShowLBTut = true;
+        hosts.ShowTutorial("EventLeaderboard");
+    } else if (live.IsInRushEvent() && !liveData.IsShowRushTut) {
+        liveData.IsShowRushTut = true;
+        hosts.ShowTutorial("EventRush");
+    }
+}
+
+void GamePlayState::CheckTaskNotification() {
+    DataController* dc = DataController::Instance();
+    if (!dc) return;
+    int count = 0;
+    auto& settings = engine::Settings::Instance();
+    const auto tasks = dc->ListGameCurrentTasks;
+    for (const auto& task : tasks) {
+        if (!task || !dc->IsCompleteTask(task->TaskID)) continue;
+        ++count;
+        const std::string key = task->TaskID + "CheckTask";
+        if (settings.HasKey(key)) continue;
+        settings.SetString(key, "");
+        Services::Get().api().TrackTask("ta" + task->TaskID, TaskQuestStatus::CanBeDone);
+    }
+    if (engine::GameObject* badge = taskNotification.Get()) badge->SetActive(count != 0);
+    if (engine::ui::Text* label = totalTask.Get()) label->text = std::to_string(count);
+}
+
+void GamePlayState::CheckShopNotification() {
+    timeStamp = engine::Time::time();
+    if (engine::GameObject* badge = dailyOfferNotification.Get()) badge->SetActive(false);
+}
+
+void GamePlayState::IgnoreLoopTutorial(bool ignore) {
+    ignoreLoopTutorial = ignore;
+    if (ignore)
+        if (engine::GameObject* hand = handTutorial.Get()) hand->SetActive(false);
+}
+
+void GamePlayState::OnClickTaskBtn() { Services::Get().boardHosts().ShowTutorial("TaskPanel"); }
+
+void GamePlayState::OnClickMenuBtn() {
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnBackToMergeScene));
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Decoration", true, true);
+}
+
+void GamePlayState::MoveToBoard(int boardIndex) {
+    DataController* dc = DataController::Instance();
+    if (!dc) return;
+    dc->CurrentBoard = boardIndex == 1 ? 1 : 0;
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Merge", true, true);
+}
+
+void GamePlayState::ShowNotification(const std::string& text) {
+    engine::GameObject* strip = notification.Get();
+    if (!strip || noticeShown_) return;
+    noticeShown_ = true;
+    if (engine::ui::Text* t = notificationText.Get()) t->text = text;
+    strip->SetActive(true);
+    StartRoutine(HideNotificationLater());
+}
+
+engine::Routine GamePlayState::HideNotificationLater() {
+    co_await engine::WaitRealtime(1.333);
+    if (engine::GameObject* strip = notification.Get()) strip->SetActive(false);
+    noticeShown_ = false;
+}
+
+engine::Routine GamePlayState::HandHintLoop() {
+    co_await engine::WaitSeconds(7);
+    for (;;) {
+        DataController* dc = DataController::Instance();
+        if (!dc || dc->Level() > 3) break;
+        co_await engine::WaitSeconds(1.7);
+        GamePlayController* board = GamePlayController::Instance();
+        engine::GameObject* hand = handTutorial.Get();
+        if (ignoreLoopTutorial || !board || !hand) continue;
+        for (IHolder* cell : board->GetItemHoldersContainItem("1_2_4")) {
+            const IngameItemData* r = cell->GetChildIngameItemData();
+            if (r && r->CurrentItemCandrop > 0) {
+                engine::ui::SetWorldPosition(*hand, cell->GetPosition());
+                hand->SetActive(true);
+                co_await engine::WaitSeconds(1.7);
+                if ((hand = handTutorial.Get())) hand->SetActive(false);
+                break;
+            }
+            hand->SetActive(false);
+        }
+    }
+    if (engine::GameObject* hand = handTutorial.Get()) hand->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#include "renovation/FurnitureCatalog.h"
+
+#include "engine/Animator.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Sprites.h"
+#include "engine/Templates.h"
+#include "renovation/DecorationDataController.h"
+
+#include <filesystem>
+
+namespace game {
+
+namespace {
+constexpr const char* kObjectPrefix = "Assets/Prefabs/ResDeco/";
+constexpr const char* kObjectSuffix = ".prefab";
+
+std::optional<FurnitureAddress> ParseTriple(const std::string& text) {
+    const auto parts = DecorationDataController::SplitFurnitureId(text);
+    if (parts.size() != 3 || !parts[0] || !parts[1] || !parts[2] || *parts[2] < 0 || *parts[1] / 100 != *parts[0])
+        return std::nullopt;
+    return FurnitureAddress{*parts[0], *parts[1], *parts[2]};
+}
+
+std::string TemplateName(const FurnitureAddress& a) {
+    return "ResDeco_" + std::to_string(a.restaurant) + "_" + std::to_string(a.id) + "_" + std::to_string(a.skin);
+}
+
+bool HasTemplate(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(engine::Files::DataPath() / "templates" / (name + ".json"), ec);
+}
+
+engine::AnimClip Clip(const std::string& name, float length, bool loop, std::vector<engine::AnimKey> keys,
+                      const std::string& next = "") {
+    engine::AnimClip c;
+    c.name = name;
+    c.length = length;
+    c.loop = loop;
+    c.keys = std::move(keys);
+    c.next = next;
+    return c;
+}
+
+engine::AnimKey Key(float t, float scale, float alpha, engine::Ease ease = engine::Ease::Linear) {
+    engine::AnimKey k;
+    k.time = t;
+    k.ease = ease;
+    k.scale = engine::Vec2{scale, scale};
+    k.alpha = alpha;
+    return k;
+}
+}  // namespace
+
+std::string FurnitureCatalog::SkinObjectAddress(int id, int skin) {
+    return kObjectPrefix + std::to_string(id / 100) + "_" + std::to_string(id) + "_" + std::to_string(skin) + kObjectSuffix;
+}
+
+std::string FurnitureCatalog::SkinAtlasAddress(int restaurant) { return "SkinsAvatar" + std::to_string(restaurant) + ".spriteatlas"; }
+
+std::string FurnitureCatalog::SkinIconName(int id, int skin) {
+    return std::to_string(id / 100) + "_" + std::to_string(id) + "_" + std::to_string(skin);
+}
+
+std::optional<FurnitureAddress> FurnitureCatalog::Parse(const std::string& address) {
+    const std::string prefix = kObjectPrefix, suffix = kObjectSuffix;
+    if (address.size() <= prefix.size() + suffix.size() || address.compare(0, prefix.size(), prefix) != 0 ||
+        address.compare(address.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    return ParseTriple(address.substr(prefix.size(), address.size() - prefix.size() - suffix.size()));
+}
+
+bool FurnitureCatalog::Configured(int id, int skin) {
+    auto* decorations = DecorationDataController::Instance();
+    if (!decorations) return false;
+    for (const auto& d : decorations->dataDecorationCollection.decorationsCollection)
+        if (d.id == id) return skin >= 0 && static_cast<size_t>(skin) < d.skinPrices.size();
+    return false;
+}
+
+bool FurnitureCatalog::Exists(const std::string& address) {
+    const auto a = Parse(address);
+    return a && (HasTemplate(TemplateName(*a)) || Configured(a->id, a->skin));
+}
+
+std::string FurnitureCatalog::ShapeSprite(int id) {
+    static const int kShapes[] = {1, 0, 4, 6, 2, 7, 3, 5};
+    return "shape_" + std::to_string(kShapes[static_cast<size_t>(id) % 8]);
+}
+
+engine::Color FurnitureCatalog::SkinColor(int id, int skin) {
+    if (skin <= 0) return {0.78f, 0.74f, 0.70f, 0.55f};  // the bare spot: a faint outline of the piece
+    static const uint32_t kPalette[] = {0xC0392B, 0x2E86C1, 0x27AE60, 0x8E44AD, 0xF39C12, 0x16A085, 0xD35400, 0x7F8C8D};
+    const uint32_t rgb = kPalette[static_cast<size_t>(skin - 1 + id) % 8];
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
+}
+
+engine::Vec2 FurnitureCatalog::PieceSize(int id) {
+    const float w = 150.0f + static_cast<float>((id * 37) % 4) * 25.0f;
+    const float h = 130.0f + static_cast<float>((id * 53) % 3) * 25.0f;
+    return {w, h};
+}
+
+engine::GameObject* FurnitureCatalog::Instantiate(const std::string& address, engine::GameObject* parent) {
+    const auto a = Parse(address);
+    if (!a) {
+        engine::Log().error("no furniture at \"{}\"", address);
+        return nullptr;
+    }
+    if (HasTemplate(TemplateName(*a))) return engine::Templates::Instantiate(TemplateName(*a), parent);
+    if (!Configured(a->id, a->skin)) {
+        engine::Log().error("no furniture at \"{}\"", address);
+        return nullptr;
+    }
+    using engine::Ease;
+    auto* go = engine::GameObject::Create(SkinIconName(a->id, a->skin), parent);
+    go->SetActive(false);  // set up before anything wakes
+    go->transform.sizeDelta = PieceSize(a->id);
+    auto* image = go->AddComponent<engine::ui::Image>();
+    image->sprite = ShapeSprite(a->id);
+    image->color = SkinColor(a->id, a->skin);
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->clips = {
+        Clip("Appear", 0.5f, false, {Key(0, 0.2f, 0), Key(0.5f, 1, 1, Ease::OutBack)}, "Idle"),
+        Clip("Idle", 1.0f, true, {Key(0, 1, 1), Key(0.5f, 1.03f, 1, Ease::InOutSine), Key(1, 1, 1, Ease::InOutSine)}),
+        Clip("Disappear", 0.4f, false, {Key(0, 1, 1), Key(0.4f, 0.2f, 0, Ease::InBack)}),
+    };
+    animator->defaultClip = "Idle";
+    go->AddComponent<FurnitureSelectable>();
+    go->SetActive(true);
+    return go;
+}
+
+void FurnitureCatalog::RegisterPictures() {
+    engine::Sprites::SetDrawer("shape_", [](const std::string& rest) -> std::optional<engine::Picture> {
+        if (rest.size() != 1 || rest[0] < '0' || rest[0] > '8') return std::nullopt;
+        return engine::Sprites::ShapeIcon(0xFFFFFF, rest[0] - '0', "");
+    });
+}
+
+bool FurnitureCatalog::ShowIcon(const std::string& atlas, const std::string& sprite, engine::ui::Image& image) {
+    const auto a = ParseTriple(sprite);
+    if (!a || atlas != SkinAtlasAddress(a->restaurant) || !Configured(a->id, a->skin)) return false;
+    image.sprite = ShapeSprite(a->id);
+    image.color = SkinColor(a->id, a->skin);
+    image.preserveAspect = true;
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,507 @@
+#include "renovation/MainMenuState.h"
+
+#include "records/IngameItemData.h"
+#include "records/ItemId.h"
+#include "records/ItemAmountTables.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/StateMachine.h"
+#include "engine/Templates.h"
+#include "engine/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/AudioController.h"
+#include "foundation/DataController.h"
+#include "foundation/FirebaseServiceController.h"
+#include "foundation/GlobalTimer.h"
+#include "foundation/MainThreadQueue.h"
+#include "foundation/SceneController.h"
+#include "foundation/ToolHelper.h"
+#include "foundation/services/RoomServices.h"
+#include "foundation/services/Services.h"
+#include "platform/DeviceInfo.h"
+#include "renovation/DecorationDataController.h"
+#include "renovation/DecorationSkinPanel.h"
+#include "renovation/RoomLinks.h"
+
+#include <fmt/format.h>
+
+namespace game {
+
+namespace {
+IRoomPanels& Panels() { return RoomServices::Get().panels(); }
+
+void Send(QelMessageType type) {
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(type));
+}
+
+double Now() {
+    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow(false);
+    return ToolHelper::ConvertToUnixTimeNow();
+}
+
+int TodayOfYear() {
+    const auto today = ToolHelper::ConvertFromUnixTime(ToolHelper::ConvertToUnixTimeNow());
+    return DayOfYear(today.year, today.month, today.day);
+}
+
+void Instantiate(const std::string& name, engine::GameObject* parent = nullptr) {
+    if (name.empty()) return;
+    engine::Templates::Instantiate(name, parent);
+}
+
+void SetActive(const engine::Handle<engine::GameObject>& go, bool active) {
+    if (go) go.Get()->SetActive(active);
+}
+
+void LayOutRegions(const std::vector<engine::Handle<engine::GameObject>>& regions, float y, bool keepX) {
+    for (const auto& r : regions)
+        if (r) {
+            auto& t = r.Get()->transform;
+            t.anchoredPosition = {keepX ? t.anchoredPosition.x : 0.0f, y};
+        }
+}
+
+// Where the level's rewards fly from: the walking character, else the middle of the screen.
+engine::Vec2 RewardStart() {
+    if (auto* character = RoomLinks::character()) return character->WorldPosition();
+    return {engine::ui::Screen::width() / 2.0f, engine::ui::Screen::height() / 2.0f};
+}
+}  // namespace
+
+int DayOfYear(int year, int month, int day) {
+    return static_cast<int>(engine::DaysFromCivil(year, month, day) - engine::DaysFromCivil(year, 1, 1)) + 1;
+}
+
+engine::Component& MainMenuState::Runner() {
+    // The state is switched off while the skin chooser is open, which would stop its routines; the
+    // machine on the canvas lives as long as the scene.
+    if (auto* machine = engine::StateObjects::Of(gameObject())) return *machine;
+    return *this;
+}
+
+void MainMenuState::Start() {
+    SetActive(goVornAdsIcon, platform::Network::IsReachable() && DataController::Instance() &&
+                                 DataController::Instance()->Level() > 6);
+    CheckFreeGift();
+    if (auto* bus = MessageManager::Instance())
+        for (auto type : {QelMessageType::OnLoadingCompleted, QelMessageType::OnChangeFurnitureSkin,
+                          QelMessageType::OnBannerStateChange, QelMessageType::OnFreeGiftClaim})
+            subscriptions_.push_back(bus->Subscribe(type, this));
+}
+
+void MainMenuState::OnDestroy() {
+    subscriptions_.clear();
+    Panels().HideBannerAds();
+}
+
+void MainMenuState::OnEnable() {
+    auto* dc = DataController::Instance();
+    SetActive(decorationBtn, dc && dc->IsDoneTask("0_2_1"));
+    // A player who left the first-run tutorial before the first order still needs the way to the board.
+    SetActive(PlayBtn, dc && (dc->IsDoneTask("0_1_1") || dc->IsDoneTutorial("10000000")));
+    LayOutBottom(Panels().IsBannerShowed());
+    Send(QelMessageType::ShowTaskPopUp);
+    // The live-event buttons' countdown belongs to the event buttons of the main screen.
+}
+
+void MainMenuState::OnDisable() {
+    adPoll_ = 0;  // routines of a disabled component stop; the poll with them
+    Send(QelMessageType::HideTaskPopUp);
+}
+
+void MainMenuState::LayOutBottom(bool banner) { LayOutRegions(bottomRegions, banner ? 200.0f : 50.0f, false); }
+
+void MainMenuState::Handle(const Message& message) {
+    switch (message.type) {
+        case QelMessageType::OnLoadingCompleted: Runner().StartRoutine(OnLoadingCompletedRoutine()); break;
+        case QelMessageType::OnBannerStateChange:
+            if (message.Is<bool>(0)) LayOutBottom(message.Get<bool>(0));
+            break;
+        case QelMessageType::OnFreeGiftClaim: CheckFreeGift(); break;
+        default: break;  // furniture skin changes are the furniture's business
+    }
+}
+
+engine::Routine MainMenuState::OnLoadingCompletedRoutine() {
+    Panels().SetActiveBanner(true);
+    Panels().ShowBannerAds();
+    auto* dc = DataController::Instance();
+    if (dc && !dc->IsDoneTutorial("10000000")) {
+        FirebaseServiceController::LogEvent("tutorial_begin");
+        Instantiate(tutorial10000000Template);
+        dc->AddDoneTutorial("10000000");
+        Services::Get().api().FunnelLog("lv1_opengame", 1, "", "", "", "");
+        FirebaseServiceController::LogUserGuideByStep("1_game_start");
+    }
+    bool levelled = false;
+    co_await CheckFinishAllTask(&levelled);
+    // The chain runs at the next frame on the main thread.
+    engine::Handle<MainMenuState> self(this);
+    MainThreadQueue::Post([self, levelled] {
+        if (auto* s = self.Get()) s->RunPopupChain(levelled);
+    });
+}
+
+engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
+    *result = false;
+    auto* dc = DataController::Instance();
+    if (!dc) co_return;
+    const PlayerLevelData* record = dc->GetPlayerLevelData(dc->Level());
+    bool allDone = record != nullptr;
+    if (record && record->TaskRequire)
+        for (const auto& id : *record->TaskRequire)
+            if (!dc->IsDoneTask(id)) {
+                allDone = false;
+                break;
+            }
+    *result = allDone;
+    if (allDone) {
+        const PlayerLevelData done = *record;  // the table may be re-read while we wait
+        dc->SetLevel(dc->Level() + 1);
+        const int level = dc->Level();
+        if (level == 2) FirebaseServiceController::LogJoinRes(1);
+        if (level == 22) FirebaseServiceController::LogCompleteRes(1), FirebaseServiceController::LogJoinRes(2);
+        if (level == 90) FirebaseServiceController::LogCompleteRes(2), FirebaseServiceController::LogJoinRes(3);
+        if (level == 168) FirebaseServiceController::LogCompleteRes(3);
+        auto& adjust = Services::Get().adjust();
+        adjust.TrackCompleteLevel(level - 1);
+        switch (level) {
+            case 7: adjust.TrackStartLevel7(); break;
+            case 8: adjust.TrackStartLevel8(); break;
+            case 9: adjust.TrackStartLevel9(); break;
+            case 12: adjust.TrackCompleteLevel11(); break;
+            case 16: adjust.TrackCompleteLevel15(); break;
+            case 19: adjust.TrackCompleteLevel18(); break;
+            default: break;
+        }
+        if (level == 4) engine::Settings::Instance().SetInt("should_open_starter", 1);
+        dc->ReCheckGameTask();
+        const std::vector<KeyValue> rewards = done.Rewards.value_or(std::vector<KeyValue>{});
+        for (int i = 0; i < dc->x2Rewards; ++i) ClaimReward(rewards);
+        dc->x2Rewards = 1;
+        co_await engine::WaitRealtime(0.01);
+        dc = DataController::Instance();
+        if (!dc) co_return;
+        auto& decorations = DecorationDataController::Ensure();
+        const auto parts = DecorationDataController::SplitFurnitureId(done.FunitureID);
+        if (parts.size() >= 2 && parts[1]) {
+            const int id = *parts[1];
+            decorations.UnlockDecoration(id);
+            if (parts.size() >= 3 && parts[2]) {
+                decorations.SetDecorationSkin(id, *parts[2], false);
+                const DecorationState* state = decorations.GetDecorationState(id);
+                if (state && state->skins.size() >= 3) {
+                    if (auto* bus = MessageManager::Instance())
+                        bus->SendMessage(Message(QelMessageType::ActiveSelectSkin, {id}));
+                    co_await engine::WaitRealtime(0.01);
+                    if (auto* machine = engine::StateObjects::Of(gameObject());
+                        machine && machine->IsCurrent("DecorationSkinState"))
+                        if (auto* state = machine->gameObject().Find("DecorationSkinState"))
+                            if (auto* chooser = state->GetComponent<DecorationSkinPanel>()) chooser->callBackWhenClose = true;
+                }
+            }
+        } else {
+            engine::Log().error("level {} names no furniture: \"{}\"", level - 1, done.FunitureID);
+        }
+        dc = DataController::Instance();
+        if (!dc) co_return;
+        if (done.FunitureID == "1_112_1" && !dc->IsDoneTutorial("Story_2")) {
+            Instantiate(story2Template);
+            dc->AddDoneTutorial("Story_2");
+        }
+        dc->SaveData(false);
+        Send(QelMessageType::OnDataChange);
+        if (done.FunitureID == "3_343_1") Panels().OpenLevelPanel();
+    }
+    co_await engine::WaitRealtime(0.01);
+    dc = DataController::Instance();
+    if (!dc) co_return;
+    if (!dc->IsDoneTutorial(kGiftItem) && dc->Level() == kGiftItemLevel) {
+        IngameItemData gift;
+        gift.ID = kGiftItem;
+        gift.ITEM_STATUS = ITEM_STATUS::NONE;
+        auto& queue = dc->GetGameData().ListItemInQueue;
+        queue.insert(queue.begin(), gift);
+        dc->AddDoneTutorial(kGiftItem);
+        Panels().SpawnRewardPanel({{kGiftItem, "1"}});
+        *result = true;
+    }
+}
+
+void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    static const ItemAmountTables tables;
+    const engine::Vec2 from = RewardStart();
+    for (const auto& entry : rewards) {
+        const auto parts = itemid::Parse(entry.Key);
+        const int count = DataController::SafeInt(entry.Value, entry.Key);
+        if (!parts) {
+            engine::Log().error("level reward \"{}\" is not an item id: skipped", entry.Key);
+            continue;
+        }
+        const int type = parts->ItemTypeID, level = parts->ItemLevel;
+        const bool currency = type == 202 || type == 204 || type == 206;
+        int amount = 0;
+        if (currency) {
+            const auto table = tables.Amount(type, level);
+            if (!table) {
+                engine::Log().error("level reward \"{}\" has no amount for its level: skipped", entry.Key);
+                continue;
+            }
+            amount = *table;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (type == 206) {
+                dc->SetGem(dc->Gem() + amount);
+                Panels().SpawnEarnRubyEffect(from, amount);
+                FirebaseServiceController::LogEarn("gem", amount, "gem_earn_Task");
+            } else if (type == 204) {
+                dc->SetGold(dc->Gold() + amount);
+                Panels().SpawnEarnGoldEffect(from, amount);
+                FirebaseServiceController::LogEarn("coin", amount, "coin_earn_Task");
+            } else if (type == 202) {
+                dc->AddEnergy(amount, false);
+                Panels().SpawnEarnEnergyEffect(from, amount);
+            } else {
+                IngameItemData item;
+                item.ID = entry.Key;
+                item.ITEM_STATUS = ITEM_STATUS::NONE;
+                dc->AddItemInQueue(item, false);
+                // The item's picture flies to the queue button and shrinks on the way.
+                auto* canvas = engine::StateObjects::Of(gameObject());
+                auto* prop = engine::GameObject::Create("ItemProp", canvas ? &canvas->gameObject() : nullptr);
+                prop->transform.sizeDelta = {160, 160};
+                auto* image = prop->AddComponent<engine::ui::Image>();
+                image->sprite = "icon_" + entry.Key;
+                image->raycastTarget = false;
+                engine::ui::SetWorldPosition(*prop, from);
+                if (itemInQueuePosition)
+                    engine::Tweens::Move(prop, engine::ui::WorldPosition(*itemInQueuePosition.Get()), 1.0)
+                        ->SetEase(engine::Ease::InOutQuint);
+                engine::Tweens::Scale(prop, 0.5f, 1.0)->SetEase(engine::Ease::OutQuint);
+                engine::Engine::Get().Destroy(prop, 1.0);
+            }
+        }
+    }
+}
+
+void MainMenuState::RunPopupChain(bool levelled) {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    auto& panels = Panels();
+    panels.DailyMissionsCheckNotification();
+    const int level = dc->Level();
+    if (levelled) {
+        if (level == 6 || level == 7 || level == 11) {
+            panels.LiveopsCheckEvent();
+            panels.ShowEventPopups(0);
+            // The event buttons refresh themselves from the live-event state.
+        }
+        if (level == 6) CheckFreeGift();
+        return;
+    }
+    if (panels.CanShowEndLeaderboard() || level < 6) return;
+    auto& settings = engine::Settings::Instance();
+    if (dc->FirstCheckOpen) {
+        dc->FirstCheckOpen = false;
+        const double last = DataController::SafeDouble(settings.GetString(kFirstCheckOpenShop, "0"), kFirstCheckOpenShop);
+        if (settings.GetInt(kDailyEnergyChest, -1) != TodayOfYear() && Now() - last >= kShopReopenSeconds) {
+            settings.SetString(kFirstCheckOpenShop, fmt::format("{}", Now()));
+            panels.OpenShop("ItemsShop");
+            settings.Save();
+            return;
+        }
+    }
+    if (panels.ShowStarter()) {
+        const double last = DataController::SafeDouble(settings.GetString(kStarterPackAfterBFM, "0"), kStarterPackAfterBFM);
+        if (Now() - last >= kStarterGapSeconds) {
+            settings.SetString(kStarterPackAfterBFM, fmt::format("{}", Now()));
+            settings.Save();
+            engine::Handle<MainMenuState> self(this);
+            ShowStarterPackAfterInterAds([self] {
+                if (auto* s = self.Get()) s->CallBackShowRelax();
+            });
+        } else {
+            panels.ShowEventEndPopups();
+        }
+        return;
+    }
+    if (panels.HasStarterPackHub() && panels.IsPackActive())
+        panels.CheckOpenPanelStater();
+    else
+        panels.ShowEventPopups(0);
+}
+
+void MainMenuState::CheckFreeGift() {
+    if (adPoll_) StopRoutine(adPoll_);
+    adPoll_ = 0;
+    auto* dc = DataController::Instance();
+    if (!dc || dc->Level() < 6) {
+        SetActive(goBtnFreeGift, false);
+        return;
+    }
+    auto& data = dc->GetGameData();
+    if (data.FreeType < 0) {
+        data.FreeType = dc->GetFreeGiftType();
+        data.ListFreeGift.clear();
+    }
+    const FreeGifts* gifts = nullptr;
+    for (const auto& g : dc->FreeGiftConfig.FreeGifts)
+        if (g.Type == data.FreeType) {
+            gifts = &g;
+            break;
+        }
+    if (gifts)
+        for (size_t i = 0; i < gifts->Items.size(); ++i) {
+            const FreeGift& config = gifts->Items[i];
+            const FreeGiftData& state = dc->GetFreeGiftData(static_cast<int>(i));
+            const bool open = state.Quota < config.Quota || (state.Quota == config.Quota && state.Progress == config.Progress);
+            if (open) {
+                SetActive(goBtnFreeGift, true);
+                if (IsActiveAndEnabled()) adPoll_ = StartRoutine(AdPoll());
+                return;
+            }
+        }
+    SetActive(goBtnFreeGift, false);
+}
+
+engine::Routine MainMenuState::AdPoll() {
+    while (true) {
+        const bool ready = Panels().IsRewardVideoAdsReady();
+        SetActive(goNotifFreeGift, ready);
+        if (ready) co_return;
+        co_await engine::WaitSeconds(2.0);
+    }
+}
+
+void MainMenuState::CheckShowStory_OpenRes2() {
+    auto* dc = DataController::Instance();
+    if (!dc || dc->IsDoneTutorial("Story_OpenRes2")) return;
+    Instantiate(storyOpenRes2Template);
+    dc->AddDoneTutorial("Story_OpenRes2");
+}
+
+void MainMenuState::ShowRateUsPanel() {
+    // Under the state's grandparent, forced: the rating panel itself skips the "rating" gate.
+    engine::GameObject* parent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
+    Instantiate(rateUsTemplate, parent);
+}
+
+void MainMenuState::ShowLoginPanel() {
+    if (!Panels().IsLoggedIn()) Instantiate(loginPanelTemplate);
+}
+
+void MainMenuState::CheckTaskNotification() {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    int count = 0;
+    auto& settings = engine::Settings::Instance();
+    for (const auto& task : dc->ListGameCurrentTasks) {
+        if (!task || !dc->IsCompleteTask(task->TaskID)) continue;
+        ++count;
+        const std::string key = task->TaskID + "CheckTask";
+        if (!settings.HasKey(key)) {
+            settings.SetString(key, "");
+            Services::Get().api().TrackTask("ta_" + task->TaskID, TaskQuestStatus::CanBeDone);
+        }
+    }
+    SetActive(taskNotification, count > 0);
+    if (totalTask) totalTask.Get()->text = std::to_string(count);
+}
+
+void MainMenuState::LoadMergeScene() { Runner().StartRoutine(LoadMergeLater()); }
+
+engine::Routine MainMenuState::LoadMergeLater() {
+    co_await engine::WaitRealtime(0.1);
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Merge", true, true);
+}
+
+bool MainMenuState::ShowStarterPackAfterInterAds(const std::function<void()>&) { return false; }
+
+void MainMenuState::CallBackShowRelax() {
+    auto& panels = Panels();
+    if (panels.HasStarterPackHub() && panels.IsPackActive()) panels.OpenStarterPack();
+}
+
+void MainMenuState::OnClickStartBtn() {
+    Panels().LiveopsCheckEvent();
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    if (auto milestone = dc->GetCurrentMilestonesData(); milestone && milestone->CanClaim(dc->Level())) {
+        Panels().OpenLevelPanel();
+        return;
+    }
+    if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Merge", true, true);
+}
+
+void MainMenuState::OnClickTaskBtn() { Instantiate(taskPanelTemplate); }
+void MainMenuState::OnClickSettingBtn() { Instantiate(settingPanelTemplate); }
+void MainMenuState::OnClickFreeGift() { Instantiate(freGiftpanel); }
+
+void MainMenuState::OnClickDecorationBtn() {
+    auto& panels = Panels();
+    panels.AddDecorCount();
+    engine::Handle<engine::StateObjects> machine(engine::StateObjects::Of(gameObject()));
+    auto enter = [machine] {
+        if (auto* m = machine.Get()) m->ChangeState("MenuDecorationState");
+    };
+    if (panels.IsInterstitialReady()) {
+        panels.ShowInterstitialLeadIn([enter] {
+            enter();
+            RoomServices::Get().panels().CountDownAfterAdsFull();
+        });
+        return;
+    }
+    enter();
+}
+
+// ---- Decoration mode ----
+
+void MenuDecorationState::LayOut(bool banner) { LayOutRegions(bottomRegions, banner ? 265.0f : 165.0f, true); }
+
+void MenuDecorationState::OnEnable() {
+    LayOut(Panels().IsBannerShowed());
+    if (auto* bus = MessageManager::Instance()) subscription_ = bus->Subscribe(QelMessageType::OnBannerStateChange, this);
+    Send(QelMessageType::OnDecorationStateEnable);
+}
+
+void MenuDecorationState::OnDisable() {
+    subscription_.Reset();
+    Send(QelMessageType::OnDecorationStateDisable);
+}
+
+void MenuDecorationState::Handle(const Message& message) {
+    if (message.type == QelMessageType::OnBannerStateChange && message.Is<bool>(0)) LayOut(message.Get<bool>(0));
+}
+
+void MenuDecorationState::OnClickMenuBtn() {
+    if (auto* machine = engine::StateObjects::Of(gameObject())) machine->ChangeState("MainMenuState");
+    Panels().DailyMissionsCheckNotification();
+}
+
+// ---- The task count label ----
+
+void DecorationBtn::OnEnable() {
+    auto* dc = DataController::Instance();
+    if (!dc || !label) return;
+    const PlayerLevelData* level = dc->GetPlayerLevelData(dc->Level());
+    if (!level) return;
+    int done = 0, total = 0;
+    if (level->TaskRequire)
+        for (const auto& id : *level->TaskRequire) {
+            ++total;
+            if (dc->IsDoneTask(id)) ++done;
+        }
+    label.Get()->text = std::to_string(done) + "/" + std::to_string(total);
+}
+
+void DecorationBtn::OnClick() {
+    if (clickSound.empty()) return;
+    if (auto* audio = AudioController::Instance()) audio->PlaySfx(engine::AudioClip::FromData(clickSound));
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+// The room, headless: a player whose level's orders are all done arrives, the level rises once, its
+// rewards are credited once, the record is saved with the furniture's new state; then the skin
+// chooser that the level-up opened buys and applies a skin.
+#include "app_test_util.h"
+
+#include "foundation/SaveFiles.h"
+#include "records/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace game;
+
+namespace {
+
+GameData Finished(int level, const std::vector<std::string>& done) {
+    GameData r;
+    r.Level = level;
+    r.DoneTasks = done;
+    r.Tutorials = {"10000000"};
+    r.IIDOnBoard.emplace_back("1_1_1", Point(1, 1));
+    return r;
+}
+
+std::string RunScript(const std::filesystem::path& dir, const std::string& script) {
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --data-dir " +
+                            (dir / "data").string() + " --script " + (dir / "script.txt").string() + " > " +
+                            (dir / "out.txt").string() + " 2> " + (dir / "log.txt").string();
+    EXPECT_EQ(apptest::Run(cmd), 0) << apptest::ReadFile(dir / "out.txt") << apptest::ReadFile(dir / "log.txt");
+    return apptest::ReadFile(dir / "out.txt");
+}
+
+GameData Saved(const std::filesystem::path& dir) {
+    return GameData::FromJsonText(*SaveFiles::Read(dir / "data" / SaveFiles::kMainFile));
+}
+
+int Amount(const GameData& r, int id) {
+    for (const auto& c : r.collectibles)
+        if (c.id == id) return c.amount;
+    return 0;
+}
+
+void SetAmount(GameData& r, int id, int amount) {
+    for (auto& c : r.collectibles)
+        if (c.id == id) {
+            c.amount = amount;
+            return;
+        }
+    r.collectibles.emplace_back(id, amount);
+}
+
+const DecorationState* Piece(const GameData& r, int id) {
+    for (const auto& s : r.decorationStates)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
+    const auto dir = apptest::TempDir("room_levelup");
+    std::filesystem::create_directories(dir / "data");
+    std::vector<std::string> done;
+    for (int i = 1; i <= 13; ++i) done.push_back("0_1_" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) done.push_back("0_2_" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i) done.push_back("0_3_" + std::to_string(i));
+    GameData start = Finished(3, done);
+    ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
+
+    // Level 3 ends with furniture "1_112_1": a chooser of four skins opens on it.
+    RunScript(dir, "wait 7\n"
+             "expect MainCanvas/DecorationSkinState active\n"
+             "shot " + (dir / "levelup.png").string() + "\n");
+    GameData after = Saved(dir);
+    EXPECT_EQ(after.Level, 4);
+    ASSERT_NE(Piece(after, 112), nullptr);
+    EXPECT_EQ(Piece(after, 112)->skins, (std::vector<int>{0, 1, -1, -1}));
+    const int gems = Amount(after, Collectible::kGem);  // the level's gem reward went in
+
+    // A second arrival raises nothing and credits nothing. A long press on the level's piece (103)
+    // opens its chooser, which buys skin 2 and applies it; then decoration mode's bubble opens 112's.
+    SetAmount(after, Collectible::kGold, 5000);
+    ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, after.ToJsonText()));
+    RunScript(dir, "wait 7\n"
+                   "expect MainCanvas/MainMenuState active\n"
+                   "hold Room/World/Restaurant1/1_103/1_103_0 0.8\n"
+                   "expect MainCanvas/MainMenuState active\n"
+                   "wait 1\n"
+                   "hold Room/World/Restaurant1/1_103/1_103_0 2\n"
+                   "wait 1\n"
+                   "expect MainCanvas/DecorationSkinState active\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/Content/Skin2/BuyButton\n"
+                   "wait 2\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/ApplyButton\n"
+                   "wait 3\n"
+                   "expect MainCanvas/MainMenuState active\n"
+                   "expect Room/World/Restaurant1/1_103/1_103_2 active\n"
+                   "tap MainCanvas/MainMenuState/Bottom/DecorationButton\n"
+                   "wait 1\n"
+                   "tap Room/World/Restaurant1/1_112/DecorationBubble\n"
+                   "wait 2\n"
+                   "expect MainCanvas/DecorationSkinState active\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/Content/Skin2/BuyButton\n"
+                   "wait 2\n"
+                   "tap MainCanvas/DecorationSkinState/Bottom/ApplyButton\n"
+                   "wait 3\n"
+                   "expect MainCanvas/MenuDecorationState active\n"
+                   "shot " + (dir / "applied.png").string() + "\n");
+    const GameData last = Saved(dir);
+    EXPECT_EQ(last.Level, 4);
+    EXPECT_EQ(Amount(last, Collectible::kGem), gems);
+    EXPECT_EQ(Piece(last, 103)->skins, (std::vector<int>{0, 0, 1, -1}));
+    EXPECT_EQ(Piece(last, 112)->skins, (std::vector<int>{0, 0, 1, -1}));
+    EXPECT_EQ(Amount(last, Collectible::kGold), 5000 - 440 - 620);  // skin 2 of 103, then of 112
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the room, data/templates/Room.json, from the furniture of data/config/decoration_data.
+
+Each restaurant is a floor of 1080 x 1920 reference units stacked upwards (restaurant r is centred
+at y = (r - 1) * 1920 under "World"); its pieces stand on a grid, one "FurnitureSpot" per piece,
+named "{r}_{id}". Run it after changing the furniture:
+
+    python3 tools/content/make_room.py [decoration_data Room.json [--bare]]
+
+--bare leaves out the living room (camera, character, clouds), for tests of the furniture alone.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FLOORS = {1: "#E8D5B5", 2: "#CFE3D4", 3: "#D9D2EC"}
+COLUMNS = [-330, 0, 330]
+TOP, STEP = 700, 260
+
+
+def node(name, pos=None, size=None, components=None, children=None, **extra):
+    n = {"name": name}
+    rect = {}
+    if pos is not None:
+        rect["pos"] = pos
+    if size is not None:
+        rect["size"] = size
+    if rect:
+        n["rect"] = rect
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    n.update(extra)
+    return n
+
+
+def main():
+    source = sys.argv[1] if len(sys.argv) > 2 else os.path.join(ROOT, "data", "config", "decoration_data")
+    path = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data", "templates", "Room.json")
+    with open(source, encoding="utf-8") as f:
+        furniture = json.load(f)["decorationsCollection"]
+    by_restaurant = {}
+    for d in furniture:
+        by_restaurant.setdefault(d["id"] // 100, []).append(d["id"])
+    restaurants = []
+    floors = []
+    for r in sorted(by_restaurant):
+        cy = (r - 1) * 1920
+        floors.append(node(f"Floor{r}", [0, cy], [1040, 1880],
+                           [{"type": "Image", "sprite": "panel", "imageType": "Sliced",
+                             "color": FLOORS.get(r, "#DDDDDD"), "raycastTarget": False}]))
+        spots = []
+        for n, fid in enumerate(sorted(by_restaurant[r])):
+            x = COLUMNS[n % len(COLUMNS)]
+            y = TOP - (n // len(COLUMNS)) * STEP
+            spot = {"template": "FurnitureSpot", "name": f"{r}_{fid}", "rect": {"pos": [x, y]},
+                    "components": [{"type": "DecorationItem", "id": fid}]}
+            spots.append(spot)
+        restaurants.append(node(f"Restaurant{r}", [0, cy], [1080, 1920], children=spots))
+    bare = "--bare" in sys.argv
+    world = node("World", [0, 0], [0, 0], None if bare else [{"type": "RoomWorld"}], children=floors + restaurants + [
+        node("Characters", [0, 0], [0, 0]),
+        node("Clouds", [0, 0], [0, 0]),
+        node("CameraBounds", [0, 0], [0, 0]),
+        node("WalkGrid", [0, 0], [0, 0]),
+    ])
+    room = {
+        "name": "Room",
+        "components": [
+            {"type": "Canvas", "sortingOrder": -10},
+            {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+            {"type": "GraphicRaycaster"},
+        ],
+        "children": [
+            node("Backdrop", components=[{"type": "Image", "color": "#3B2F2A", "raycastTarget": False}],
+                 rect_stretch=True),
+            world,
+        ],
+    }
+    # "rect": {"stretch": true} for the backdrop.
+    room["children"][0].pop("rect_stretch")
+    room["children"][0]["rect"] = {"stretch": True}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(room, f, indent=1)
+        f.write("\n")
+    print(f"wrote {sum(len(v) for v in by_restaurant.values())} pieces in {len(by_restaurant)} restaurants into {path}")
+
+
+if __name__ == "__main__":
+    main()
