@@ -1,5 +1,7 @@
 #include "board/GamePlayController.h"
 
+#include "engine/ui/Canvas.h"
+
 #include "board/BaseItemController.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardPools.h"
@@ -45,6 +47,33 @@ struct BoardScene final : IBoardScene {
     }
     void CheckItemOnBoardTask() override {
         if (auto* g = GamePlayController::Instance()) g->CheckItemOnBoardTask();
+    }
+    // An order card's claim.
+    void SetBusy(bool busy) override {
+        if (auto* g = GamePlayController::Instance()) g->isBusy = busy;
+    }
+    bool IsBusy() override {
+        auto* g = GamePlayController::Instance();
+        return g && g->isBusy;
+    }
+    static engine::Component* View(const std::string& instanceId) {
+        auto* g = GamePlayController::Instance();
+        return g ? dynamic_cast<engine::Component*>(g->GetItemController(instanceId)) : nullptr;
+    }
+    bool ItemViewPosition(const std::string& instanceId, engine::Vec2& world) override {
+        engine::Component* view = View(instanceId);
+        if (!view) return false;
+        world = engine::ui::WorldPosition(view->gameObject());
+        return true;
+    }
+    void HideItemView(const std::string& instanceId) override {
+        if (engine::Component* view = View(instanceId)) view->gameObject().SetActive(false);
+    }
+    bool DestroyItem(const std::string& instanceId) override {
+        auto* g = GamePlayController::Instance();
+        if (!g || !g->GetItemController(instanceId)) return false;
+        g->DestroyItem(instanceId, false);
+        return true;
     }
 };
 }  // namespace

@@ -1,4 +1,5 @@
 #include "renovation/Renovation.h"
+#include "foundation/services/Services.h"
 
 #include "engine/Engine.h"
 #include "engine/Templates.h"
@@ -151,8 +152,20 @@ void RegisterSkinChooser() {
         .Method("OnBtnBuySkinClick", &SkinElement::OnBtnBuySkinClick);
 }
 
+namespace {
+// What the top bar and the level panel ask of the room's main screen.
+struct RoomScreen final : IRoomScreen {
+    bool IsDecorationSkinPanelOpen() override { return engine::FindObjectOfType<DecorationSkinPanel>() != nullptr; }
+    bool IsMainScreenOpen() override { return engine::FindObjectOfType<MainMenuState>() != nullptr; }
+    void OnClickStartBtn() override {
+        if (auto* menu = engine::FindObjectOfType<MainMenuState>()) menu->OnClickStartBtn();
+    }
+};
+}  // namespace
+
 void RegisterRenovation() {
     static std::once_flag once;
+    Services::Get().Install(std::make_unique<RoomScreen>());
     RegisterDecorationData();
     RoomServices::Get().Install(std::make_unique<RoomPanels>());
     FurnitureCatalog::RegisterPictures();
