@@ -10,6 +10,7 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/TopBarController.h"
 #include "foundation/services/Services.h"
 
 #include <functional>
@@ -206,7 +207,8 @@ void InfoDetailController::OnBtnSellClick() {
     SceneBoardEdit edit(*board, engine::ui::WorldPosition(gameObject()), false);
     const auto sale = SellItem(*dc, edit, id);
     if (!sale) return;
-    if (sale->coins > 0) Services::Get().topBar().SpawnEarnEffect("coin", from.x, from.y, sale->coins);
+    if (sale->coins > 0)
+        if (auto* bar = TopBarController::Find()) bar->SpawnEarnGoldEffect(from, sale->coins);
     board->CurrentSelectedItem = nullptr;
     AfterBoardChange();
     instance_.clear();
