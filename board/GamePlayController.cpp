@@ -143,6 +143,9 @@ engine::Routine GamePlayController::InitGameBoard() {
     DataController* dc = DataController::Instance();
     if (!dc) co_return;
     InitInGameData(dc->CurrentBoard);
+    // The build can come before this component's Start (a slow scene load in real time): the cells
+    // are in the scene already, so take them now rather than sending every record to the queue.
+    if (ItemHolders.empty()) CollectHolders();
     if (engine::GameObject* inv = BtnInventory.Get()) inv->SetActive(true);
     struct Aside {
         size_t index;
