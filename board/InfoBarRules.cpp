@@ -145,7 +145,9 @@ void BuildNone(InfoBarContents& bar, const InfoBarInput& in, std::string& d) {
     bar.sellState = SellState(idb, in.highestLevel, in.levelThreshold);
     if (bar.sellState == 0 && idb.ItemType != 10) {
         b.sell = true;
-        bar.sellPrice = "+" + std::to_string(idb.SellPrice);
+        // Built in two steps: g++ 12 warns falsely (-Wrestrict) on a literal plus a string here.
+        bar.sellPrice = std::to_string(idb.SellPrice);
+        bar.sellPrice.insert(0, 1, '+');
     }
     const bool charged = r.CurrentItemCandrop > 0;
     const int t = idb.ItemType;
