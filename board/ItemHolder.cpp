@@ -54,33 +54,31 @@ bool ItemHolder::PairMayMerge(IItem* dragged) const {
            d->ITEM_STATUS != ITEM_STATUS::SEAL_TO_NONE;
 }
 
-void ItemHolder::OnPointerEnter(engine::ui::PointerEventData&) {
+// The item being dragged over this cell takes it as its place; returns it when it lies over another
+// item it may merge with.
+IItem* ItemHolder::PlaceDraggedItem() {
     BoardController* board = BoardController::Current();
     IItem* dragged = board ? board->CurrentMoveItem : nullptr;
-    if (!dragged) return;
+    if (!dragged) return nullptr;
     if (IsEmptyHolder()) {
         dragged->SetPlaceHolderParent(this);
-        return;
+        return nullptr;
     }
-    if (ItemController == dragged) return;
+    if (ItemController == dragged) return nullptr;
     if (ItemController->CanSwap()) dragged->SetPlaceHolderParent(this);
-    if (PairMayMerge(dragged)) {
+    return PairMayMerge(dragged) ? dragged : nullptr;
+}
+
+void ItemHolder::OnPointerEnter(engine::ui::PointerEventData&) {
+    if (IItem* dragged = PlaceDraggedItem()) {
         ItemController->DOCanMergeAnimation({0, 0, 0});
         dragged->SetActiveItemEff(ITEM_EFFECT::effCanMerge, true);
     }
 }
 
 void ItemHolder::OnPointerExit(engine::ui::PointerEventData&) {
-    BoardController* board = BoardController::Current();
-    IItem* dragged = board ? board->CurrentMoveItem : nullptr;
-    if (!dragged) return;
-    if (IsEmptyHolder()) {
-        dragged->SetPlaceHolderParent(this);
-        return;
-    }
-    if (ItemController == dragged) return;
-    if (ItemController->CanSwap()) dragged->SetPlaceHolderParent(this);
-    if (PairMayMerge(dragged)) {
+    if (IItem* dragged = PlaceDraggedItem()) {
+        BoardController* board = BoardController::Current();
         ItemController->KillCanMergeAnimation();
         dragged->SetActiveItemEff(ITEM_EFFECT::effCanMerge, false);
         const bool hinted = ItemController == board->icCanMerge1 || ItemController == board->icCanMerge2 ||

@@ -34,6 +34,7 @@ public:
 
 private:
     bool PairMayMerge(IItem* dragged) const;
+    IItem* PlaceDraggedItem();
 };
 
 }  // namespace game

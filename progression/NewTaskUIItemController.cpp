@@ -368,18 +368,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
         }
     }
     dc->OnFinishTask(gameTask);
-    if (ui) {
-        ui->SpawnTaskReward(gameTask, &gameObject());
-        ui->SpawnRewardExp(&gameObject(), true);
-    } else {
-        RewardGranter(*dc).CreditTaskRewards(gameTask);
-    }
-    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
-    if (auto* strip = Strip()) {
-        strip->Remove(this);
-        strip->CheckFinishAllTask();
-    }
-    dc->SaveData(false);
+    BookRewards(*dc, ui);
     float finishLength = 0;
     if (auto* a = TaskBgAnimator.Get()) {
         a->SetEnabled(true);
@@ -398,6 +387,23 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
     // The finish animation's own end removes the card; without that event the card goes here.
     co_await engine::WaitSeconds(std::max(0.0f, finishLength - 0.7f));
     OnDestroyThis();
+}
+
+// The rewards of a finished order (flying to their counters when the reward host is there), then the
+// card leaves the strip and the record is saved.
+void NewTaskUIItemController::BookRewards(DataController& dc, UIController* ui) {
+    if (ui) {
+        ui->SpawnTaskReward(gameTask, &gameObject());
+        ui->SpawnRewardExp(&gameObject(), true);
+    } else {
+        RewardGranter(dc).CreditTaskRewards(gameTask);
+    }
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
+    if (auto* strip = Strip()) {
+        strip->Remove(this);
+        strip->CheckFinishAllTask();
+    }
+    dc.SaveData(false);
 }
 
 void NewTaskUIItemController::OnDestroyThis() {
@@ -421,20 +427,9 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     Services::Get().dailyMissions().OnAddDailyMissionsDataValue(5, 1);
     dc->OnFinishTask(gameTask);
     auto* ui = UIController::Instance();
-    if (ui) {
-        if (TokenAmount > 0 && tokenID == "5001_4_1")
-            for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
-        ui->SpawnTaskReward(gameTask, &gameObject());
-        ui->SpawnRewardExp(&gameObject(), true);
-    } else {
-        RewardGranter(*dc).CreditTaskRewards(gameTask);
-    }
-    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
-    if (auto* strip = Strip()) {
-        strip->Remove(this);
-        strip->CheckFinishAllTask();
-    }
-    dc->SaveData(false);
+    if (ui && TokenAmount > 0 && tokenID == "5001_4_1")
+        for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
+    BookRewards(*dc, ui);
     destroyed_ = true;
     engine::Engine::Get().Destroy(&gameObject());
     Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);

@@ -14,7 +14,9 @@
 
 namespace game {
 
+class DataController;
 class NewTaskUIController;
+class UIController;
 
 class NewTaskUIItemController : public engine::Component, public IMessageHandle {
 public:
@@ -82,6 +84,7 @@ protected:
     engine::Routine ClaimRoutine();
     void AbandonClaim();
     NewTaskUIController* Strip() const;
+    void BookRewards(DataController& dc, UIController* ui);
     bool destroyed_ = false;
     MessageSubscription shopChange_;
     int clipListener_ = 0;
