@@ -161,21 +161,7 @@ bool TextReader::Text(std::string_view& out) {
                     if (!Unicode(low) || low < 0xDC00 || low > 0xDFFF) return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                if (cp < 0x80) {
-                    scratch_.push_back(static_cast<char>(cp));
-                } else if (cp < 0x800) {
-                    scratch_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-                    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                } else if (cp < 0x10000) {
-                    scratch_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-                    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                } else {
-                    scratch_.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-                    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-                    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                }
+                engine::AppendUtf8(scratch_, cp);
                 break;
             }
             default: return false;

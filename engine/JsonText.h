@@ -36,6 +36,8 @@ std::string ValidUtf8(std::string_view text);
 // Length of the UTF-8 sequence at s[i] when it is a valid one (no surrogates, no overlong forms,
 // nothing above U+10FFFF); 0 otherwise.
 size_t Utf8SequenceLength(std::string_view s, size_t i);
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
 // True when `text` is UTF-8 with no surrogate code points and no overlong forms.
 bool IsValidUtf8(std::string_view text);
 
