@@ -238,8 +238,11 @@ TEST_F(WidgetTest, TheFigureRecordsItsAnimationsAndResumesAtNormalSpeed) {
 TEST_F(WidgetTest, TheSnappingListGlidesToItsEntryAndKeepsItForAnUnknownName) {
     auto* panel = GameObject::Create("Panel");
     auto* content = GameObject::Create("Content", panel);
-    for (int i = 0; i < 4; ++i) GameObject::Create("E" + std::to_string(i), content)->transform.anchoredPosition = {
-        static_cast<float>(i * 500), 0};
+    for (int i = 0; i < 4; ++i) {
+        std::string name = "E";  // appended, not "E" + ...: g++ 12 warns falsely on that form in Release
+        name += std::to_string(i);
+        GameObject::Create(name, content)->transform.anchoredPosition = {static_cast<float>(i * 500), 0};
+    }
     auto* snap = panel->AddComponent<ScrollSnapController>();
     snap->panel = panel;
     snap->content = content;
