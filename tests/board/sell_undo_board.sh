@@ -45,8 +45,8 @@ wait 3
 tap {x},{y}
 wait 1
 dump record
-expect MergeCanvas/InfoBar/Sell2 active
-tap MergeCanvas/InfoBar/Sell2
+expect MergeCanvas/InfoBar/Buttons/Sell2 active
+tap MergeCanvas/InfoBar/Buttons/Sell2
 # (a plain item, no source, is sold from the second sell button)
 wait 1
 expect MergeCanvas/InfoBar/Sold/Undo active
