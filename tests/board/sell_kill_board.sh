@@ -45,6 +45,7 @@ wait 3
 tap {x},{y}
 wait 1
 dump record
+wait 0.5
 tap MergeCanvas/InfoBar/Buttons/Sell2
 wait 1
 dump record
@@ -88,8 +89,9 @@ wait_dump() {
 kept=0
 sold=0
 fail=0
-# Seconds after the dump just before the tap; "after" waits for the dump that follows the sale.
-for delay in 0 0.001 0.002 0.004 0.006 0.01 0.015 0.02 0.03 0.05 0.08 0.12 0.2 0.4 after; do
+# Seconds after the dump that comes half a second of game time before the tap (a few hundredths
+# of a second of real time in a headless run); "after" waits for the dump that follows the sale.
+for delay in 0 0.004 0.008 0.011 0.014 0.016 0.018 0.02 0.022 0.025 0.03 0.04 0.06 0.1 after; do
     rm -rf "$dir/data"
     cp -r "$dir/pristine" "$dir/data"
     "$game" --headless --data-dir "$dir/data" --script "$dir/sell.txt" --seed 22 > "$dir/run.out" 2>/dev/null &
