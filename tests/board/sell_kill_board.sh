@@ -10,39 +10,13 @@ savetool="$2"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 
-cat > "$dir/first.txt" <<'S'
-wait 12
-tap Tutorial10000000/PlayButton
-wait 6
-dump record
-S
-"$game" --headless --data-dir "$dir/data" --script "$dir/first.txt" --seed 21 > "$dir/first.out" 2>/dev/null || { echo "the first run failed"; exit 1; }
-"$savetool" unscramble "$dir/data/data.dat" > "$dir/saved.json" || { echo "no readable save"; exit 1; }
-
-# Level 5 and day 3 (as for the sale and its undo), and the pick: a plain item with a price below
-# its family's highest level. The scripts tap it and sell it; the second one then waits to be killed.
-python3 - "$dir" "$(dirname "$0")/../../data/config/Item_Data" <<'P' || exit 1
-import json, sys
-d, items = sys.argv[1], {i["ID"]: i for i in json.load(open(sys.argv[2]))}
-rec = json.load(open(f"{d}/saved.json"))
-rec["Level"] = 5
-rec["Day"] = 3
-json.dump(rec, open(f"{d}/edited.json", "w"))
-top = {}
-for i in rec["IIDOnBoard"]:
-    if i["ID"] in items:
-        f = items[i["ID"]]["ItemTypeID"]
-        top[f] = max(top.get(f, 0), items[i["ID"]]["ItemLevel"])
-pick = next((i for i in rec["IIDOnBoard"] if i["ITEM_STATUS"] == 0 and items.get(i["ID"], {}).get("SellPrice", 0) > 0
-             and items[i["ID"]]["ItemType"] == 1 and items[i["ID"]]["ItemLevel"] < top[items[i["ID"]]["ItemTypeID"]]), None)
-if not pick:
-    print("no plain item with a price on the first board"); sys.exit(1)
-x, y = 76 + 116 * pick["Point"]["X"], 442 + 116 * pick["Point"]["Y"]
-open(f"{d}/pick.txt", "w").write(f'{pick["InstanceID"]} {items[pick["ID"]]["SellPrice"]}')
-open(f"{d}/sell.txt", "w").write(f"""wait 12
-tap MainCanvas/MainMenuState/Bottom/PlayButton
-wait 3
-tap {x},{y}
+. "$(dirname "$0")/board_runs.sh"
+new_player_on_board 21 || exit 1
+# The second run taps the item and sells it, then waits to be killed; the third only looks.
+at="$(pick_sellable_item)" || exit 1
+cat > "$dir/sell.txt" <<S
+$enter_board
+tap $at
 wait 1
 dump record
 wait 0.5
@@ -50,13 +24,8 @@ tap MergeCanvas/InfoBar/Buttons/Sell2
 wait 1
 dump record
 wait 3600
-""")
-open(f"{d}/look.txt", "w").write("""wait 12
-tap MainCanvas/MainMenuState/Bottom/PlayButton
-wait 3
-dump record
-""")
-P
+S
+printf '%s\ndump record\n' "$enter_board" > "$dir/look.txt"
 "$savetool" scramble "$dir/edited.json" > "$dir/data/data.dat"
 cp -r "$dir/data" "$dir/pristine"
 
