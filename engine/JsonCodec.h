@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <bitset>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -267,11 +269,213 @@ void ReadJsonKeeping(const AnyJson& j, T& out) {
     }
 }
 
+
+namespace detail {
+
+// Reads a text straight into a record, with no tree in between, for texts the tree reader takes
+// as they stand. At anything else (a text that is not JSON, a member of the wrong kind, a
+// duplicate member, a lenient conversion, a limit reached) it gives up with false, and the caller
+// reads the text again through the tree, which decides and reports exactly as before. So a text
+// read here gives the same record the tree would have given.
+class TextReader {
+public:
+    TextReader(std::string_view text, int maxDepth);
+
+    // The start (an optional byte-order mark) and the end (only white space left).
+    bool Begin();
+    bool AtEnd();
+
+    // Consumes `c` (after white space) when it comes next.
+    bool Take(char c);
+    // Consumes "null" when it comes next.
+    bool TakeNull();
+    bool Bool(bool& out);
+    // A text token: `out` views the text itself, or the reader's scratch when it had escapes;
+    // valid until the next call.
+    bool Text(std::string_view& out);
+    // A member name and its colon.
+    bool Key(std::string_view& out);
+
+    struct Number {
+        enum Kind { Unsigned, Signed, Float } kind = Unsigned;
+        std::uint64_t u = 0;
+        std::int64_t i = 0;
+        double d = 0;
+    };
+    bool ReadNumber(Number& out);
+    // Any value, checked and dropped.
+    bool Skip();
+
+    // One more level of nesting, within the limit.
+    bool Enter() { return ++depth_ <= maxDepth_; }
+    void Leave() { --depth_; }
+
+private:
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool Literal(std::string_view word);
+    bool Unicode(unsigned& out);
+
+    const char* p_;
+    const char* end_;
+    int depth_ = 0;
+    int maxDepth_;
+    std::string scratch_;
+};
+
+template <class T>
+bool ReadText(TextReader& r, T& out);
+
+template <class T, size_t... I>
+bool ReadMemberText(TextReader& r, T& out, size_t index, std::index_sequence<I...>) {
+    const auto& list = JsonFieldList(static_cast<const T*>(nullptr));
+    bool ok = false;
+    (void)((index == I ? (ok = ReadText(r, out.*(std::get<I>(list).member)), true) : false) || ...);
+    return ok;
+}
+
+template <class Int>
+bool IntegerOfNumber(const TextReader::Number& n, Int& out) {
+    switch (n.kind) {
+        case TextReader::Number::Unsigned:
+            if (!std::in_range<Int>(n.u)) return false;
+            out = static_cast<Int>(n.u);
+            return true;
+        case TextReader::Number::Signed:
+            if (!std::in_range<Int>(n.i)) return false;
+            out = static_cast<Int>(n.i);
+            return true;
+        case TextReader::Number::Float: {
+            // As the tree reader: the whole part of a fraction, within the integer's range.
+            constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+            constexpr double above = std::is_signed_v<Int> ? -lowest : 2.0 * static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1);
+            if (!(n.d > lowest - 1.0 && n.d < above)) return false;
+            out = static_cast<Int>(n.d);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+bool ReadText(TextReader& r, T& out) {
+    if constexpr (JsonRecord<T>) {
+        if (r.TakeNull()) return true;
+        if (!r.Take('{') || !r.Enter()) return false;
+        using List = std::remove_cvref_t<decltype(JsonFieldList(static_cast<const T*>(nullptr)))>;
+        constexpr size_t N = std::tuple_size_v<List>;
+        static const std::array<std::string_view, N> names = std::apply(
+            [](const auto&... f) { return std::array<std::string_view, N>{f.name...}; }, JsonFieldList(static_cast<const T*>(nullptr)));
+        std::bitset<N> seen;
+        size_t next = 0;  // members usually come in declaration order: try the one after the last first
+        if (!r.Take('}')) {
+            for (;;) {
+                std::string_view key;
+                if (!r.Key(key)) return false;
+                size_t index = N;
+                if (next < N && names[next] == key) {
+                    index = next;
+                } else {
+                    for (size_t k = 0; k < N; ++k)
+                        if (names[k] == key) {
+                            index = k;
+                            break;
+                        }
+                }
+                if (index == N) {
+                    if (!r.Skip()) return false;
+                } else {
+                    if (seen[index]) return false;  // the tree keeps the last of duplicates: let it decide
+                    seen[index] = true;
+                    if (!ReadMemberText(r, out, index, std::make_index_sequence<N>{})) return false;
+                    next = index + 1;
+                }
+                if (r.Take(',')) continue;
+                if (r.Take('}')) break;
+                return false;
+            }
+        }
+        r.Leave();
+        return true;
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (r.TakeNull()) {
+            out.reset();
+            return true;
+        }
+        typename T::value_type inner{};
+        if (!ReadText(r, inner)) return false;
+        out = std::move(inner);
+        return true;
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.clear();
+        if (r.TakeNull()) return true;
+        if (!r.Take('[') || !r.Enter()) return false;
+        if (!r.Take(']')) {
+            for (;;) {
+                typename T::value_type e{};
+                if (!ReadText(r, e)) return false;
+                out.push_back(std::move(e));
+                if (r.Take(',')) continue;
+                if (r.Take(']')) break;
+                return false;
+            }
+        }
+        r.Leave();
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return r.Bool(out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        TextReader::Number n;
+        if (!r.ReadNumber(n)) return false;
+        const double d = n.kind == TextReader::Number::Float ? n.d
+                         : n.kind == TextReader::Number::Unsigned ? static_cast<double>(n.u)
+                                                                  : static_cast<double>(n.i);
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            return false;
+        out = static_cast<T>(d);
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        TextReader::Number n;
+        std::underlying_type_t<T> v{};
+        if (!r.ReadNumber(n) || !IntegerOfNumber(n, v)) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        TextReader::Number n;
+        return r.ReadNumber(n) && IntegerOfNumber(n, out);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (r.TakeNull()) {
+            out.clear();
+            return true;
+        }
+        std::string_view text;
+        if (!r.Text(text)) return false;  // a number here is a lenient case: the tree reads it
+        out.assign(text);
+        return true;
+    }
+}
+
+// Reads `text` into `out` (which holds its defaults) without a tree; false when the tree must.
+template <class T>
+bool ReadJsonTextDirect(std::string_view text, T& out, const engine::JsonLimits& limits = {}) {
+    if (text.size() > limits.maxBytes) return false;
+    TextReader r(text, limits.maxDepth);
+    return r.Begin() && ReadText(r, out) && r.AtEnd();
+}
+
+}  // namespace detail
+
 // Parses `text` and reads it into a new T (its defaults first). Throws JsonFormatError.
 Json ParseJsonText(const std::string& text, const std::string& what);
 
 template <class T>
 T FromJsonText(const std::string& text, const std::string& what) {
+    {
+        T out{};
+        if (detail::ReadJsonTextDirect(text, out)) return out;
+    }
     T out{};
     ReadJson(ParseJsonText(text, what), out, what);
     return out;

@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-// Length of the UTF-8 sequence at s[i] when it is a valid one (no surrogates, no overlong forms,
-// nothing above U+10FFFF); 0 otherwise.
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = at(i);
@@ -35,6 +31,8 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     }
     return 0;
 }
+
+namespace {
 
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 

@@ -33,6 +33,9 @@ public:
 std::string Excerpt(std::string_view text, size_t maxChars = 100);
 // `text` with every byte sequence that is not UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+// Length of the UTF-8 sequence at s[i] when it is a valid one (no surrogates, no overlong forms,
+// nothing above U+10FFFF); 0 otherwise.
+size_t Utf8SequenceLength(std::string_view s, size_t i);
 // True when `text` is UTF-8 with no surrogate code points and no overlong forms.
 bool IsValidUtf8(std::string_view text);
 

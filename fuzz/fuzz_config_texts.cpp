@@ -1,6 +1,7 @@
 // Configuration texts as the remote service may hand them out: the first byte picks the key, the
 // rest is its text. A remote text that does not parse falls back to the built-in one; one that
-// parses writes itself back exactly as the JSON tree would and reads back to the same text.
+// parses writes itself back exactly as the JSON tree would and reads back to the same text; and the
+// direct reader agrees with the tree on every text.
 #include "FuzzSupport.h"
 
 #include "foundation/ConfigLoader.h"
@@ -23,6 +24,7 @@ namespace {
 
 template <class T>
 void Check(const std::string& key, const std::string& builtIn, const std::string& text) {
+    fuzzing::CheckDirectReader<T>(key, text);
     T value;
     try {
         value = game::ParseConfig<T>(game::ConfigText{key, text, true, builtIn});

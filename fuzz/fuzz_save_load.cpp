@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game::SaveFiles::Write(dir / game::SaveFiles::kBackupFile, backup.ToJsonText());
     }
 
+    if (!(mode & 1)) fuzzing::CheckDirectReader<game::GameData>("GameData", rest);
     try {
         dc->LoadLocalData();
     } catch (...) {

@@ -41,6 +41,18 @@ TEST(SaveText, WrittenStraightFromTheRecordAsTheTreeWouldBe) {
     EXPECT_EQ(fresh.ToJsonText(), ToJson(fresh).dump());
 }
 
+// A save as the game writes it is read straight into the record, with no tree, and reads back to
+// the same text the tree would give.
+TEST(SaveText, ASavedTextIsReadWithoutATreeToTheSameRecord) {
+    const std::string text = LateGame().ToJsonText();
+    GameData direct;
+    ASSERT_TRUE(engine::json::detail::ReadJsonTextDirect(text, direct));
+    EXPECT_EQ(direct.ToJsonText(), text);
+    GameData tree;
+    ReadJson(ParseJsonText(text, "GameData"), tree, "GameData");
+    EXPECT_EQ(tree.ToJsonText(), text);
+}
+
 TEST(SaveText, ATextThatIsNotUtf8CannotBeWritten) {
     GameData g;
     g.PlayerName = "\xC3";
