@@ -8,7 +8,8 @@ set -u
 game="$1"
 savetool="$2"
 dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 
 . "$(dirname "$0")/board_runs.sh"
 new_player_on_board 21 || exit 1
@@ -76,6 +77,7 @@ for delay in 0 0.004 0.008 0.011 0.014 0.016 0.018 0.02 0.022 0.025 0.03 0.04 0.
     fi
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    pid=""
     if ! "$savetool" unscramble "$dir/data/data.dat" > "$dir/killed.json" 2>/dev/null; then
         echo "delay $delay: the save left by the kill does not load"; fail=1; continue
     fi
