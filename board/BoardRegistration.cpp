@@ -84,7 +84,9 @@ void RegisterBoard() {
         .Method("OnBtnUnlockBubbleAdsClick", &InfoDetailController::OnBtnUnlockBubbleAdsClick)
         .Method("OnClickUnlockLuckyGift", &InfoDetailController::OnClickUnlockLuckyGift)
         .Method("OnBtnUseType4Click", &InfoDetailController::OnBtnUseType4Click)
-        .Method("OnBtnInfoClick", &InfoDetailController::OnBtnInfoClick);
+        .Field("sizeControl", &InfoDetailController::sizeControl)
+        .Method("OnBtnInfoClick", &InfoDetailController::OnBtnInfoClick)
+        .Method("DoEffectBtnRecharge", &InfoDetailController::DoEffectBtnRecharge);
     Templates::Register<InventoryHolder>("InventoryHolder")
         .Field("ipc", &InventoryHolder::ipc)
         .Field("effect", &InventoryHolder::effect)

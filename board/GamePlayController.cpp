@@ -287,6 +287,10 @@ void GamePlayController::OnClearInfo() {
     if (auto* bar = InfoDetailController::Instance()) bar->Clear();
 }
 
+void GamePlayController::PulseRechargeButton() {
+    if (auto* bar = InfoDetailController::Instance()) bar->DoEffectBtnRecharge();
+}
+
 void GamePlayController::MoveToBoard(int board) {
     if (auto* state = GamePlayState::Instance()) state->MoveToBoard(board);
 }

@@ -41,6 +41,7 @@ public:
     void OnShowInfo(const IngameItemData& record) override;
     void OnReShowInfo(const IngameItemData& record) override;
     void OnClearInfo() override;
+    void PulseRechargeButton() override;
     // The board of a queued record: its database BoardConfig, or -1 when the id is unknown.
     static int BoardOfQueued(const IngameItemData& item);
     // The queue's head for the current board, or null (every queued item belongs to the other board).

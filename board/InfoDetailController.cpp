@@ -6,11 +6,13 @@
 #include "board/SceneBoardEdit.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TopBarController.h"
+#include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
 
 #include <functional>
@@ -25,11 +27,6 @@ namespace {
 engine::Handle<InfoDetailController>& Slot() {
     static engine::Handle<InfoDetailController> h;
     return h;
-}
-
-double Now() {
-    auto* clock = GlobalTimer::Instance();
-    return clock ? clock->GetUnixTimeStampNow(false) : LocalTimeStampNow();
 }
 
 void Show(const engine::Handle<engine::GameObject>& h, bool on) {
@@ -86,7 +83,7 @@ InfoBarInput InfoDetailController::Input(const IngameItemData* record, const Ite
     InfoBarInput in;
     in.record = record;
     in.idb = idb;
-    in.now = Now();
+    in.now = BaseItemController::Now();
     DataController* dc = DataController::Instance();
     if (!dc) return in;
     in.playerLevel = dc->Level();
@@ -132,9 +129,16 @@ void InfoDetailController::ResetData() {
     DataController* dc = DataController::Instance();
     const IngameItemData* r = Shown();
     const ItemDataBase* idb = r && dc ? dc->GetItemDataBase(r->ID) : nullptr;
+    const InfoBarButtons before = bar_.buttons;
     bar_ = ComputeInfoBar(Input(r, idb));
-    if (bar_.markRechargeTutorialDone && dc) dc->AddDoneTutorial(kTutorialRecharge);
+    if (bar_.markRechargeTutorialDone && dc) {
+        dc->AddDoneTutorial(kTutorialRecharge);
+        Services::Get().boardHosts().ShowTutorial(kTutorialRecharge);
+    }
     for (const auto& placement : bar_.adsShown) FirebaseServiceController::LogAdsShow(placement);
+    // A speed-up or recharge video button shown again while it was up already pulses.
+    if (bar_.buttons.speedUp && before.speedUp) Pulse(btnRechargeOrSpeedUp, &InfoDetailController::isDoRechargeOrSpeedUpEffect);
+    if (bar_.buttons.rechargeAds && before.rechargeAds) Pulse(btnRechargeAds, &InfoDetailController::isDoRechargeAds);
     Apply();
 }
 
@@ -171,6 +175,44 @@ void InfoDetailController::Apply() {
     Label(bubbleAdsCountDownText, bar_.bubbleAdsCountdown);
     Label(txtAdsUnlockLuckyGiftCountDown, bar_.luckyCountdown);
     Label(txtUnlockLuckyGiftCost, bar_.luckyCost);
+    if (!b.speedUp) StopPulse(btnRechargeOrSpeedUp, &InfoDetailController::isDoRechargeOrSpeedUpEffect);
+    if (!b.rechargeAds) StopPulse(btnRechargeAds, &InfoDetailController::isDoRechargeAds);
+    ReLayout();
+}
+
+void InfoDetailController::ReLayout() {
+    if (auto* sizer = sizeControl.Get()) sizer->ReSize();
+}
+
+void InfoDetailController::Pulse(const engine::Handle<engine::GameObject>& button,
+                                 bool InfoDetailController::*running) {
+    engine::GameObject* go = button.Get();
+    if (!go || this->*running) return;
+    this->*running = true;
+    auto seq = engine::Tweens::NewSequence();
+    seq->Append(engine::Tweens::Scale(go, kPulseScale, kPulseHalf));
+    seq->Append(engine::Tweens::Scale(go, 1.0f, kPulseHalf));
+    seq->SetTarget(go);
+    const engine::Handle<InfoDetailController> self(this);
+    seq->OnComplete([self, running] {
+        if (InfoDetailController* bar = self.Get()) bar->*running = false;
+    });
+}
+
+void InfoDetailController::StopPulse(const engine::Handle<engine::GameObject>& button,
+                                     bool InfoDetailController::*running) {
+    if (!(this->*running)) return;
+    this->*running = false;
+    if (engine::GameObject* go = button.Get()) {
+        engine::Tweens::Kill(go);
+        go->transform.localScale = {1, 1, 1};
+    }
+}
+
+void InfoDetailController::DoEffectBtnRecharge() {
+    if (bar_.buttons.rechargeAds) Pulse(btnRechargeAds, &InfoDetailController::isDoRechargeAds);
+    else if (bar_.buttons.speedUp) Pulse(btnRechargeOrSpeedUp, &InfoDetailController::isDoRechargeOrSpeedUpEffect);
+    ReLayout();
 }
 
 void InfoDetailController::OnTick() {
@@ -187,7 +229,15 @@ void InfoDetailController::OnTick() {
     Apply();
 }
 
-void InfoDetailController::NotEnoughGem() { Services::Get().shopPanels().OpenShop("GemsShop"); }
+void InfoDetailController::NotEnoughGem() {
+    IRoomPanels& offers = RoomServices::Get().panels();
+    if (offers.HasStarterPackHub() && offers.IsPackActive()) {
+        offers.OpenStarterPack();
+        return;
+    }
+    if (auto* top = TopBarController::Find()) top->OnClickOpenShop("GemsShop");
+    else Services::Get().shopPanels().OpenShop("GemsShop");
+}
 
 void InfoDetailController::AfterBoardChange() {
     if (BoardController* board = BoardController::Current()) board->CheckSubTypeDrop();
@@ -237,7 +287,7 @@ void InfoDetailController::OnBtnUndoSellClick() {
 
 void InfoDetailController::OnBtnBtnOpenChestClick() {
     auto [board, dc, r, idb] = Target();
-    if (!board || !r || !idb || !OpenChest(*dc, *r, *idb, Now())) return;
+    if (!board || !r || !idb || !OpenChest(*dc, *r, *idb, BaseItemController::Now())) return;
     if (IItem* view = board->GetItemController(instance_)) {
         view->ReSetUpData();
         if (auto* item = dynamic_cast<BaseItemController*>(view)) item->SubscribeClock();  // the opening countdown
@@ -251,9 +301,10 @@ void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
     bar_.isDoingTut = false;
     if (!board || !r || !idb) return;
     const SpeedUpKind kind = SpeedUpKindOf(*r, *idb);
-    const PayResult paid = SpeedUpWithGems(*dc, *r, *idb, bar_.Cost, Now());
+    const PayResult paid = SpeedUpWithGems(*dc, *r, *idb, bar_.Cost, BaseItemController::Now());
     if (paid == PayResult::NotEnoughGems) {
         NotEnoughGem();
+        ReLayout();
         return;
     }
     if (paid != PayResult::Done) return;
@@ -279,7 +330,7 @@ void InfoDetailController::OnBtnSpeedAdsClick() {
             IngameItemData* r = board ? board->FindRecord(id) : nullptr;
             const ItemDataBase* idb = r && dc ? dc->GetItemDataBase(r->ID) : nullptr;
             if (!r || !idb) return;
-            const auto fraction = RechargeByVideo(*dc, *r, *idb, Now());
+            const auto fraction = RechargeByVideo(*dc, *r, *idb, BaseItemController::Now());
             if (!fraction) return;
             if (IItem* view = board->GetItemController(id)) view->DoAddTimeAnimation(static_cast<float>(*fraction));
             if (bar && bar->instance_ == id) bar->ResetData();
@@ -382,8 +433,8 @@ engine::Routine InfoDetailController::LuckyRewardNextFrame(bool byVideo) {
     DataController* dc = DataController::Instance();
     if (!dc) co_return;
     const LuckyReward reward = GrantLuckyGift(*dc, byVideo);
-    engine::Log().info("lucky bubble: {} x{}", reward.key, reward.amount);
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
+    Services::Get().ui().ShowRewardPopup({KeyValue(reward.key, std::to_string(reward.amount))});
 }
 
 // ---- Use and the chain ----

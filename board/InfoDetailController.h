@@ -8,6 +8,7 @@
 #include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/GlobalTimer.h"
+#include "foundation/ui/CommonComponents.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +30,10 @@ public:
         txtBtnSpeedUpTitle, txtRechargeTime, txtUnlockCost, txtbtnUnlockCooldown, txtOpenTime, bubbleAdsCountDownText,
         txtAdsUnlockLuckyGiftCountDown, txtUnlockLuckyGiftCost;
 
+    engine::Handle<SizeControl> sizeControl;  // re-lays the bar's text beside its buttons
+
     bool isAdsUnlockLuckyGift = false;
+    bool isDoRechargeOrSpeedUpEffect = false, isDoRechargeAds = false;  // a button pulse runs
     int CoinSell = 0;  // coins of the last sale, 0 when none
 
     // The board shows a record on selection (none clears the bar).
@@ -55,6 +59,11 @@ public:
     void OnClickUnlockLuckyGift();
     void OnBtnUseType4Click();
     void OnBtnInfoClick();
+    // A tap on a source without charges: the recharge video button pulses, else the speed-up button.
+    void DoEffectBtnRecharge();
+
+    static constexpr float kPulseScale = 1.2f;
+    static constexpr double kPulseHalf = 0.1;  // seconds up, and as many back
 
     // ITimer
     void OnTick() override;
@@ -77,6 +86,9 @@ private:
     IngameItemData* Shown();
     InfoBarInput Input(const IngameItemData* record, const ItemDataBase* idb);
     void Apply();
+    void ReLayout();
+    void Pulse(const engine::Handle<engine::GameObject>& button, bool InfoDetailController::*running);
+    void StopPulse(const engine::Handle<engine::GameObject>& button, bool InfoDetailController::*running);
     void NotEnoughGem();
     void AfterBoardChange();
     engine::Routine LuckyRewardNextFrame(bool byVideo);

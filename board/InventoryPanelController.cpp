@@ -24,11 +24,6 @@ engine::Handle<InventoryPanelController>& Slot() {
     return h;
 }
 
-double Now() {
-    auto* clock = GlobalTimer::Instance();
-    return clock ? clock->GetUnixTimeStampNow(false) : LocalTimeStampNow();
-}
-
 void Sound(const char* name) {
     if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(name);
 }
@@ -181,7 +176,7 @@ bool InventoryPanelController::OnItemClick(const IngameItemData& record) {
     if (!board || !dc) return false;
     const engine::Vec2 from = BtnInventory.Get() ? engine::ui::WorldPosition(*BtnInventory.Get()) : engine::Vec2{};
     SceneBoardEdit edit(*board, from, false);
-    const auto out = TakeOut(*dc, edit, record.InstanceID, Now());
+    const auto out = TakeOut(*dc, edit, record.InstanceID, BaseItemController::Now());
     if (!out) return false;
     // An empty cell takes its place, in front of the buy cell.
     engine::GameObject* empty = MakeCell(itemInventoryEmptyTemplate);

@@ -1,9 +1,28 @@
 #include "progression/ProgressionServices.h"
 
+#include "foundation/services/Services.h"
 #include "progression/ProgressionScreens.h"
+#include "progression/RewardPanelController.h"
+#include "records/Pack.h"
+
+#include <memory>
 
 namespace game {
 
-void RegisterProgressionServices() { RegisterProgressionScreens(); }
+namespace {
+// The reward popup for the code below this folder (the board's lucky bubble).
+struct RewardHost final : IUIController {
+    void ShowRewardPopup(const std::vector<KeyValue>& items) override {
+        Pack pack;
+        pack.Items = items;
+        RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
+    }
+};
+}  // namespace
+
+void RegisterProgressionServices() {
+    RegisterProgressionScreens();
+    Services::Get().Install(std::make_unique<RewardHost>());
+}
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Component;
@@ -95,6 +96,9 @@ struct IAdjustTrackingController {
 struct IUIController {
     virtual ~IUIController() = default;
     virtual void ShowDiscoveryReward(const std::string& /*itemId*/, int /*level*/) {}
+    // The reward popup over rewards the caller has already credited: "Coin", "Gem", "Energy" with an
+    // amount, or an item id with a number of units.
+    virtual void ShowRewardPopup(const std::vector<KeyValue>& /*items*/) {}
 };
 
 // The merge scene, when it is loaded.

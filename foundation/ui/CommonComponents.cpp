@@ -250,6 +250,26 @@ void MeshVisibleHandle::LateUpdate() {
     if (now != visible_) Apply(now);
 }
 
+// ---- Info-bar text width ----
+
+void SizeControl::ReSize() {
+    auto* row = horizontalLayoutGroup.Get();
+    if (row) row->SetEnabled(false);
+    sizeChildNormal = sizeChildWait = 0;
+    const auto active = [this](size_t i) {
+        const GameObject* go = i < ChildList.size() ? ChildList[i].Get() : nullptr;
+        return go && go->activeInHierarchy();
+    };
+    int n = 0;
+    for (size_t i = 0; i < ChildList.size(); ++i)
+        if (active(i) && std::find(std::begin(kWaitEntries), std::end(kWaitEntries), i) == std::end(kWaitEntries)) ++n;
+    sizeChildNormal = kChildWidth * static_cast<float>(n);
+    for (size_t i : kWaitEntries)  // the later entry wins when both show
+        if (active(i)) sizeChildWait = ChildList[i].Get()->transform.sizeDelta.x + 5;
+    if (GameObject* text = textRect.Get()) text->transform.sizeDelta.x = kTextWidth - sizeChildNormal - sizeChildWait + 10;
+    if (row) row->SetEnabled(true);
+}
+
 // ---- Registration ----
 
 void RegisterCommonComponents() {
@@ -279,6 +299,11 @@ void RegisterCommonComponents() {
         .Field("gameObject", &CreateObject::gameObjectTemplate)
         .Method("OnCreateClick", &CreateObject::OnCreateClick);
     Templates::Register<CallbackWhenClose>("CallbackWhenClose");
+    Templates::Register<SizeControl>("SizeControl")
+        .Field("horizontalLayoutGroup", &SizeControl::horizontalLayoutGroup)
+        .Field("textRect", &SizeControl::textRect)
+        .Field("ChildList", &SizeControl::ChildList)
+        .Method("ReSize", &SizeControl::ReSize);
     Templates::Register<SkeletalGraphicAnimationController>("SkeletalGraphicAnimationController")
         .Field("originTimeScale", &SkeletalGraphicAnimationController::originTimeScale)
         .Method("Pause", &SkeletalGraphicAnimationController::Pause)

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/SkeletalFigure.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
 #include <functional>
@@ -175,6 +176,23 @@ public:
 private:
     void Apply(bool visible);
     bool visible_ = true;
+};
+
+// Fits the info bar's text to the buttons beside it: each ordinary button of the row takes 115
+// units from the text, a waiting button (entries 5 and 8) its own width and 5.
+class SizeControl : public engine::Component {
+public:
+    engine::Handle<engine::ui::HorizontalLayoutGroup> horizontalLayoutGroup;
+    engine::Handle<engine::GameObject> textRect;
+    std::vector<engine::Handle<engine::GameObject>> ChildList;
+    float sizeChildNormal = 0;
+    float sizeChildWait = 0;
+
+    static constexpr float kChildWidth = 115;
+    static constexpr float kTextWidth = 640;
+    static constexpr size_t kWaitEntries[] = {5, 8};
+
+    void ReSize();
 };
 
 void RegisterCommonComponents();

@@ -4,13 +4,18 @@
 #include "board/InfoBarActions.h"
 #include "board/InfoBarRules.h"
 #include "board/BoardController.h"
+#include "board/BoardRandom.h"
 #include "board/InfoDetailController.h"
 #include "engine/Delayed.h"
+#include "engine/Settings.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
+#include "foundation/services/RoomServices.h"
 #include "platform/AdMediation.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 using namespace game;
 
@@ -566,4 +571,164 @@ TEST_F(InfoActions, BubbleVideosEarnedClosedOrNoneReady) {
     EXPECT_GE(view.setUps, 1);
     EXPECT_EQ(mission7, 1);
     ads.Reset();
+}
+
+namespace {
+
+struct PopupLog : IUIController {
+    std::vector<std::vector<KeyValue>>* shown;
+    explicit PopupLog(std::vector<std::vector<KeyValue>>* s) : shown(s) {}
+    void ShowRewardPopup(const std::vector<KeyValue>& items) override { shown->push_back(items); }
+};
+struct OfferLog : IRoomPanels {
+    bool hub, active;
+    std::vector<std::string>* calls;
+    OfferLog(bool h, bool a, std::vector<std::string>* c) : hub(h), active(a), calls(c) {}
+    bool HasStarterPackHub() override { return hub; }
+    bool IsPackActive() override { return active; }
+    void OpenStarterPack() override { calls->push_back("starter pack"); }
+};
+struct ShopLog : IShopPanels {
+    std::vector<std::string>* calls;
+    explicit ShopLog(std::vector<std::string>* c) : calls(c) {}
+    void OpenShop(const std::string& region) override { calls->push_back("shop " + region); }
+};
+struct TutorialLog : IBoardHosts {
+    std::vector<std::string>* keys;
+    explicit TutorialLog(std::vector<std::string>* k) : keys(k) {}
+    void ShowTutorial(const std::string& key) override { keys->push_back(key); }
+};
+
+// The scene's bar over a board whose views are fakes.
+struct BarScene : InfoActions {
+    BoardController* board = nullptr;
+    InfoDetailController* bar = nullptr;
+    std::deque<FakeView> views;
+    void SetUp() override {
+        InfoActions::SetUp();
+        board = engine::GameObject::Create("Board")->AddComponent<BoardController>();
+        board->InitInGameData(0);
+        bar = engine::GameObject::Create("InfoBar")->AddComponent<InfoDetailController>();
+        eng->Step(0.016);
+        data().Level = 10;
+        data().Tutorials = {"tutorialDoubBubble", "tutorialRecharge"};
+    }
+    void TearDown() override {
+        RoomServices::Get().Reset();
+        platform::AdMediation::Instance().Reset();
+        InfoActions::TearDown();
+    }
+    IngameItemData& Put(IngameItemData item) {
+        data().IIDOnBoard.push_back(std::move(item));
+        board->ItemControllers.push_back(&views.emplace_back(&data().IIDOnBoard.back()));
+        return data().IIDOnBoard.back();
+    }
+    void Run(int frames = 40) {
+        for (int i = 0; i < frames; ++i) eng->Step(0.016);
+    }
+};
+
+}  // namespace
+
+TEST_F(BarScene, TheLuckyBubbleShowsWhatItGaveInTheRewardPopup) {
+    std::vector<std::vector<KeyValue>> shown;
+    Services::Get().Install(std::make_unique<PopupLog>(&shown));
+    Services::Get().Install(std::unique_ptr<IAds>());  // the mediation stand-in's videos
+    auto& ads = platform::AdMediation::Instance();
+    ads.Reset();
+    ads.settings().rewardedSeconds = 0.05;
+    ads.settings().rewarded = platform::AdMediation::RewardedOutcome::Earned;
+    engine::Settings::Instance().SetInt(infobar::kFirstLuckyKey, 0);
+    data().IIDOnBoard.reserve(4);  // the fake views point into the list
+    dc->SetGem(25);
+
+    // With gems, the device's first lucky bubble: the time skip, shown one frame after the tap.
+    IngameItemData lucky(itemid::kLuckyBubble, Point(2, 2));
+    lucky.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    lucky.BubbleTimeStamp = Now();
+    bar->SetUpData(Put(lucky));
+    ASSERT_TRUE(bar->contents().buttons.luckyGem);
+    bar->OnBtnUnlockClick();
+    EXPECT_TRUE(shown.empty());
+    Run(2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<KeyValue>{{itemid::kTimeSkip, "1"}}));
+    EXPECT_EQ(dc->Gem(), 15);
+
+    // By video, a draw of 5 gives gems (4 of them): the popup shows what was credited.
+    lucky.InstanceID = "second-lucky";
+    bar->SetUpData(Put(lucky));
+    ASSERT_TRUE(bar->contents().buttons.luckyAds);
+    BoardRandom::Script({5, 4});
+    bar->OnClickUnlockLuckyGift();
+    Run();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (std::vector<KeyValue>{{"Gem", "4"}}));
+    EXPECT_EQ(dc->Gem(), 19);
+}
+
+TEST_F(BarScene, TooFewGemsOpenTheActiveStarterPackElseTheGemShop) {
+    struct Row { bool hub, active; const char* opened; };
+    const Row rows[] = {
+        {true, true, "starter pack"},
+        {true, false, "shop GemsShop"},
+        {false, true, "shop GemsShop"},  // no starter-pack icon in this scene
+    };
+    data().IIDOnBoard.reserve(4);
+    IngameItemData bubble("2_1_2", Point(1, 1));
+    bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    bubble.BubbleTimeStamp = Now();
+    bar->SetUpData(Put(bubble));
+    dc->SetGem(0);
+    for (const Row& r : rows) {
+        std::vector<std::string> calls;
+        RoomServices::Get().Install(std::make_unique<OfferLog>(r.hub, r.active, &calls));
+        Services::Get().Install(std::make_unique<ShopLog>(&calls));
+        bar->OnBtnUnlockClick();
+        EXPECT_EQ(calls, std::vector<std::string>{r.opened}) << r.hub << r.active;
+        EXPECT_EQ(data().IIDOnBoard.back().ITEM_STATUS, ITEM_STATUS::DOUBLE_BUBBLE);
+        EXPECT_EQ(dc->Gem(), 0);
+    }
+}
+
+TEST_F(BarScene, TheFreeRechargeOpensItsTutorialOnceAndTheButtonPulses) {
+    std::vector<std::string> tutorials;
+    Services::Get().Install(std::make_unique<TutorialLog>(&tutorials));
+    data().Tutorials = {"tutorialDoubBubble"};
+    data().IIDOnBoard.reserve(4);
+    auto* speedUp = engine::GameObject::Create("SpeedUp", &bar->gameObject());
+    bar->btnRechargeOrSpeedUp = engine::Handle<engine::GameObject>(speedUp);
+    IngameItemData generator(infobar::kFreeRechargeItem, Point(3, 3));
+    generator.CurrentItemCandrop = 0;
+    generator.DropItemTimeStamp = Now();
+    IngameItemData& g = Put(generator);
+    dc->SetGem(100);  // enough for the price that follows the free one: the gem button stays
+
+    bar->SetUpData(g);
+    EXPECT_TRUE(bar->contents().buttons.speedUp);
+    EXPECT_EQ(bar->contents().speedUpCost, "Free");
+    EXPECT_EQ(tutorials, std::vector<std::string>{infobar::kTutorialRecharge});
+    EXPECT_TRUE(dc->IsDoneTutorial(infobar::kTutorialRecharge));
+    EXPECT_FALSE(bar->isDoRechargeOrSpeedUpEffect);  // it was not up before
+
+    // The same item shown again: no second tutorial, and the button that was up pulses to 1.2 and back.
+    bar->ReSetUpData(g);
+    EXPECT_EQ(tutorials.size(), 1u);
+    EXPECT_TRUE(bar->isDoRechargeOrSpeedUpEffect);
+    eng->Step(0.1);
+    EXPECT_NEAR(speedUp->transform.localScale.x, 1.2f, 0.01f);
+    eng->Step(0.1);
+    eng->Step(0.016);
+    EXPECT_NEAR(speedUp->transform.localScale.x, 1.0f, 0.01f);
+    EXPECT_FALSE(bar->isDoRechargeOrSpeedUpEffect);
+
+    // A tap on the empty source pulses it; the button hidden mid-pulse stops it at its own size.
+    bar->DoEffectBtnRecharge();
+    eng->Step(0.05);
+    EXPECT_GT(speedUp->transform.localScale.x, 1.0f);
+    bar->Clear();
+    EXPECT_FALSE(bar->isDoRechargeOrSpeedUpEffect);
+    EXPECT_FLOAT_EQ(speedUp->transform.localScale.x, 1.0f);
+    eng->Step(0.2);
+    EXPECT_FLOAT_EQ(speedUp->transform.localScale.x, 1.0f);
 }

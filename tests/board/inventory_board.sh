@@ -10,14 +10,8 @@ trap 'rm -rf "$dir"' EXIT
 items="$(dirname "$0")/../../data/config/Item_Data"
 prices="$(dirname "$0")/../../data/config/Buy_Slot"
 
-cat > "$dir/first.txt" <<'S'
-wait 12
-tap Tutorial10000000/PlayButton
-wait 6
-dump record
-S
-"$game" --headless --data-dir "$dir/data" --script "$dir/first.txt" --seed 21 > "$dir/first.out" 2>/dev/null || { echo "the first run failed"; exit 1; }
-"$savetool" unscramble "$dir/data/data.dat" > "$dir/saved.json" || { echo "no readable save"; exit 1; }
+. "$(dirname "$0")/board_runs.sh"
+new_player_on_board 21 || exit 1
 
 # Run 2: drag a plain item onto the button, reopen the panel, take it out; buy a slot with 0 gems.
 # Run 3: the same save with enough gems buys the slot.

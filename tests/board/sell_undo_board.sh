@@ -8,54 +8,25 @@ game="$1"
 savetool="$2"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-record_of() { grep '^{' "$1" | tail -n 1; }
 
-cat > "$dir/first.txt" <<'S'
-wait 12
-tap Tutorial10000000/PlayButton
-wait 6
-dump record
-S
-"$game" --headless --data-dir "$dir/data" --script "$dir/first.txt" --seed 11 > "$dir/first.out" 2>/dev/null || { echo "the first run failed"; exit 1; }
-"$savetool" unscramble "$dir/data/data.dat" > "$dir/saved.json" || { echo "no readable save"; exit 1; }
-
-# Level 5, and the script for the second run: select a plain item with a price, sell, undo.
-python3 - "$dir" "$(dirname "$0")/../../data/config/Item_Data" <<'P' || exit 1
-import json, sys
-d, items = sys.argv[1], {i["ID"]: i for i in json.load(open(sys.argv[2]))}
-rec = json.load(open(f"{d}/saved.json"))
-rec["Level"] = 5
-rec["Day"] = 3  # the milestone of days 1 and 2 is behind it; none waits to be claimed
-json.dump(rec, open(f"{d}/edited.json", "w"))
-# A plain item with a price below its family's highest level (the highest one is never for sale).
-top = {}
-for i in rec["IIDOnBoard"]:
-    if i["ID"] in items:
-        f = items[i["ID"]]["ItemTypeID"]
-        top[f] = max(top.get(f, 0), items[i["ID"]]["ItemLevel"])
-pick = next((i for i in rec["IIDOnBoard"] if i["ITEM_STATUS"] == 0 and items.get(i["ID"], {}).get("SellPrice", 0) > 0
-             and items[i["ID"]]["ItemType"] == 1 and items[i["ID"]]["ItemLevel"] < top[items[i["ID"]]["ItemTypeID"]]), None)
-if not pick:
-    print("no plain item with a price on the first board"); sys.exit(1)
-x, y = 76 + 116 * pick["Point"]["X"], 442 + 116 * pick["Point"]["Y"]
-open(f"{d}/pick.txt", "w").write(pick["InstanceID"])
-open(f"{d}/second.txt", "w").write(f"""wait 12
-tap MainCanvas/MainMenuState/Bottom/PlayButton
-wait 3
-tap {x},{y}
+. "$(dirname "$0")/board_runs.sh"
+new_player_on_board 11 || exit 1
+# Select the item, sell it (a plain item, no source, is sold from the second sell button), undo.
+at="$(pick_sellable_item)" || exit 1
+cat > "$dir/second.txt" <<S
+$enter_board
+tap $at
 wait 1
 dump record
-expect MergeCanvas/InfoBar/Sell2 active
-tap MergeCanvas/InfoBar/Sell2
-# (a plain item, no source, is sold from the second sell button)
+expect MergeCanvas/InfoBar/Buttons/Sell2 active
+tap MergeCanvas/InfoBar/Buttons/Sell2
 wait 1
 expect MergeCanvas/InfoBar/Sold/Undo active
 dump record
 tap MergeCanvas/InfoBar/Sold/Undo
 wait 1
 dump record
-""")
-P
+S
 "$savetool" scramble "$dir/edited.json" > "$dir/data/data.dat"
 "$game" --headless --data-dir "$dir/data" --script "$dir/second.txt" --seed 12 > "$dir/second.out" 2>&1 || { echo "the second run failed:"; grep '^line' "$dir/second.out"; exit 1; }
 "$savetool" unscramble "$dir/data/data.dat" > "$dir/final.json"
@@ -63,7 +34,7 @@ P
 python3 - "$dir" <<'P'
 import json, sys
 d = sys.argv[1]
-pick = open(f"{d}/pick.txt").read()
+pick = open(f"{d}/pick.txt").read().split()[0]
 recs = [json.loads(l) for l in open(f"{d}/second.out") if l.startswith("{")]
 if len(recs) != 3:
     print("expected three record dumps, got", len(recs)); sys.exit(1)

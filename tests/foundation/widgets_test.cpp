@@ -267,3 +267,41 @@ TEST_F(WidgetTest, TheCloseCallbackRunsWhenThePanelIsSwitchedOff) {
     go->SetActive(false);
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(WidgetTest, TheInfoBarTextGivesWayToTheButtonsBesideIt) {
+    auto* bar = GameObject::Create("Bar");
+    auto* row = GameObject::Create("Row", bar);
+    auto* text = GameObject::Create("Text", bar);
+    auto* sizer = bar->AddComponent<SizeControl>();
+    sizer->horizontalLayoutGroup = engine::Handle<engine::ui::HorizontalLayoutGroup>(
+        row->AddComponent<engine::ui::HorizontalLayoutGroup>());
+    sizer->textRect = engine::Handle<GameObject>(text);
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 10; ++i) {
+        kids.push_back(GameObject::Create("B" + std::to_string(i), row));
+        kids.back()->transform.sizeDelta = {110, 90};
+        sizer->ChildList.emplace_back(kids.back());
+    }
+    kids[5]->transform.sizeDelta.x = 150;
+    kids[8]->transform.sizeDelta.x = 120;
+    struct Row { std::vector<int> on; float width, normal, wait; };
+    const std::vector<Row> rows = {
+        {{}, 650, 0, 0},
+        {{0, 2, 9, 8}, 180, 345, 125},      // three ordinary buttons and the waiting one at 8
+        {{1, 5}, 380, 115, 155},            // the waiting entry 5 does not count as ordinary
+        {{5, 8}, 525, 0, 125},              // entry 8 wins over entry 5
+    };
+    for (const auto& r : rows) {
+        for (auto* k : kids) k->SetActive(false);
+        for (int i : r.on) kids[static_cast<size_t>(i)]->SetActive(true);
+        sizer->ReSize();
+        EXPECT_FLOAT_EQ(text->transform.sizeDelta.x, r.width) << r.on.size();
+        EXPECT_FLOAT_EQ(sizer->sizeChildNormal, r.normal);
+        EXPECT_FLOAT_EQ(sizer->sizeChildWait, r.wait);
+        EXPECT_TRUE(sizer->horizontalLayoutGroup.Get()->enabled());
+    }
+    // A row switched off as a whole counts none of its buttons.
+    row->SetActive(false);
+    sizer->ReSize();
+    EXPECT_FLOAT_EQ(text->transform.sizeDelta.x, 650);
+}
