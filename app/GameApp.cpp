@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -47,6 +48,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     engine::SetLogLevel(options_.logLevel);
     if (!options_.dataDir.empty()) engine::Files::SetPersistentDataPath(options_.dataDir);
     if (!options_.assetsDir.empty()) engine::Files::SetDataPath(options_.assetsDir);
+    engine::Localization::LoadLanguage(engine::Localization::CurrentLanguage());
     engine::Settings::Instance().Open(engine::Files::PersistentDataPath());
     engine::Random::Instance().Seed(options_.seedGiven
                                         ? options_.seed

@@ -58,7 +58,7 @@ tap Tutorial10000000/PlayButton
 wait 6
 drag 424,790 656,790
 wait 1
-expect MergeCanvas/InfoBar/Info/Name text=1_1_2 (Level: 2)
+expect MergeCanvas/InfoBar/Info/Name text=Coffee Grinder (Level: 2)
 dump record
 S
 "$game" --headless --data-dir "$dir/merge" --script "$dir/merge.txt" --seed 12 > "$dir/merge.out" 2>/dev/null ||

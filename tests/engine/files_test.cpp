@@ -2,10 +2,15 @@
 
 #include "engine/Assets.h"
 #include "engine/DateTime.h"
+#include "engine/Files.h"
+#include "engine/Localization.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
+namespace fs = std::filesystem;
 using enginetest::EngineFixture;
 
 TEST_F(EngineFixture, SettingsKeepTypesAndFullPrecision) {
@@ -64,4 +69,27 @@ TEST(DateTimeCivil, RoundTripsAndRange) {
     EXPECT_FALSE(DateTime::FromEpochSeconds(std::nan("")));
     EXPECT_EQ(DateTime::Parse("2026-12-28T23:59:50"), d);
     EXPECT_FALSE(DateTime::Parse("2026-13-01T00:00:00"));
+}
+
+// The texts of a language come from data/lang/<language>.json; whatever is wrong with that file,
+// the keys still show their fallbacks and the game goes on.
+TEST_F(EngineFixture, LanguageTextsLoadAndABadFileLeavesTheFallbacks) {
+    const fs::path before = Files::DataPath();
+    fs::create_directories(dir / "lang");
+    std::ofstream(dir / "lang" / "English.json") << R"({"name_2_1_1":"Coffee Bean","odd":5,"des_x":"\u00e9"})";
+    std::ofstream(dir / "lang" / "Broken.json") << R"({"name_2_1_1":)";
+    std::ofstream(dir / "lang" / "List.json") << R"(["name_2_1_1"])";
+    Files::SetDataPath(dir);
+
+    EXPECT_TRUE(Localization::LoadLanguage("English"));
+    EXPECT_EQ(Localization::CurrentLanguage(), "English");
+    EXPECT_EQ(Localization::GetText("name_2_1_1", "?"), "Coffee Bean");
+    EXPECT_EQ(Localization::GetText("des_x", "?"), "\xC3\xA9");
+    EXPECT_EQ(Localization::GetText("odd", "fallback"), "fallback");  // not a text: skipped
+    for (const char* language : {"Broken", "List", "Missing", "../English"}) {
+        EXPECT_FALSE(Localization::LoadLanguage(language)) << language;
+        EXPECT_EQ(Localization::GetText("name_2_1_1", "fallback"), "fallback") << language;
+    }
+    Files::SetDataPath(before);
+    Localization::SetLanguage("English", {});
 }

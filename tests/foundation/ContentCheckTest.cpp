@@ -98,6 +98,17 @@ TEST(ContentCheck, LevelsNameEachPieceOnceAndRewardItemsOnly) {
 }
 
 // The game's own readers load the shipped pack: the records and lookups the other systems use.
+// Every item the pack holds has its English name, so no player ever sees an item's id.
+TEST(ContentCheck, EveryItemHasAnEnglishName) {
+    std::ifstream file(std::string(MERGE_SOURCE_DIR) + "/data/lang/English.json");
+    const nlohmann::json texts = nlohmann::json::parse(file);
+    std::ifstream items(kPack + "/Item_Data");
+    for (const auto& item : nlohmann::json::parse(items)) {
+        const std::string key = "name_" + item.at("ID").get<std::string>();
+        EXPECT_TRUE(texts.contains(key) && texts[key].is_string() && !texts[key].get<std::string>().empty()) << key;
+    }
+}
+
 TEST(ContentCheck, GameLoadsTheShippedPack) {
     platform::RemoteConfig::Instance().Reset();
     DataController data;
