@@ -79,6 +79,13 @@ std::optional<engine::Picture> ItemIcons::Draw(const std::string& id) {
     return engine::Sprites::ShapeIcon(ChainColor(chain), ChainShape(chain), std::to_string(std::min(level, 999)));
 }
 
-void ItemIcons::Register() { engine::Sprites::SetDrawer(kPrefix, Draw); }
+void ItemIcons::Register() {
+    engine::Sprites::SetDrawer(kPrefix, Draw);
+    // The chain panel's levels not reached yet.
+    engine::Sprites::SetDrawer(kUnknown, [](const std::string& rest) -> std::optional<engine::Picture> {
+        if (!rest.empty()) return std::nullopt;
+        return engine::Sprites::ShapeIcon(0xB5AA9C, 1, "?");
+    });
+}
 
 }  // namespace game

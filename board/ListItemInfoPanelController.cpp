@@ -18,7 +18,7 @@ void ListItemInfoItemController::SetUpData(const ChainCell& cell) {
     if (auto* t = label.Get()) t->text = cell.label;
     if (auto* d = item.Get()) {
         if (cell.highlight) d->SetUpData(cell.icon, cell.label, true, true, true);
-        else d->SetUpData(cell.icon, cell.label, true);
+        else d->SetUpData(cell.icon, cell.label, false);  // drawn icons are larger than the cell: keep its size
     }
     if (auto* g = goNext.Get()) g->SetActive(cell.arrow);
     if (auto* h = highlight.Get()) h->SetActive(cell.highlight);

@@ -107,14 +107,22 @@ Rgba FromHex(uint32_t rgb, float scale = 1.0f) {
             std::min(1.0f, (rgb & 0xFF) / 255.0f * scale), 1};
 }
 
-// A 5x7 bitmap of each digit, rows top to bottom, bit 4 = leftmost column.
-constexpr std::array<std::array<uint8_t, 7>, 10> kDigits = {{
+// A 5x7 bitmap of each digit and of "?", rows top to bottom, bit 4 = leftmost column.
+constexpr std::array<std::array<uint8_t, 7>, 11> kGlyphs = {{
     {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
     {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
     {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
     {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
     {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04},
 }};
+
+// The bitmap of a character, or null for one without a glyph (left blank).
+const std::array<uint8_t, 7>* GlyphOf(char ch) {
+    if (ch >= '0' && ch <= '9') return &kGlyphs[static_cast<size_t>(ch - '0')];
+    if (ch == '?') return &kGlyphs[10];
+    return nullptr;
+}
 
 // Coverage of the digits of `text` drawn with square cells of `cell` pixels, centred at (cx, cy),
 // grown by `grow` pixels (for an outline).
@@ -123,9 +131,10 @@ float DigitsCover(const std::string& text, float cx, float cy, float cell, float
     const float left = cx - totalW / 2, top = cy - 3.5f * cell;
     float best = 1e9f;
     for (size_t i = 0; i < text.size(); ++i) {
-        const auto& rows = kDigits[static_cast<size_t>(text[i] - '0')];
+        const auto* glyph = GlyphOf(text[i]);
         const float dx0 = left + i * (digitW + gap);
-        if (x < dx0 - grow - 1 || x > dx0 + digitW + grow + 1) continue;
+        if (!glyph || x < dx0 - grow - 1 || x > dx0 + digitW + grow + 1) continue;
+        const auto& rows = *glyph;
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c) {
                 if (!(rows[r] & (0x10 >> c))) continue;

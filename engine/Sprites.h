@@ -39,7 +39,8 @@ public:
     // The drawing alone (no file lookup, no cache).
     static std::optional<Picture> Draw(const std::string& name);
     // A 128-pixel icon: shape 0..8 (circle, square, diamond, triangle, hexagon, star, pentagon, capsule,
-    // lightning bolt) in a colour 0xRRGGBB with a dark rim and a highlight, and `digits` on it.
+    // lightning bolt) in a colour 0xRRGGBB with a dark rim and a highlight, and `digits` on it (digits and
+    // "?"; any other character is left blank).
     static Picture ShapeIcon(uint32_t color, int shape, const std::string& digits);
 };
 

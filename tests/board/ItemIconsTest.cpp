@@ -10,7 +10,10 @@ using game::ItemIcons;
 namespace {
 struct ItemIconsTest : ::testing::Test {
     void SetUp() override { ItemIcons::Register(); }
-    void TearDown() override { Sprites::SetDrawer(ItemIcons::kPrefix, nullptr); }
+    void TearDown() override {
+        Sprites::SetDrawer(ItemIcons::kPrefix, nullptr);
+        Sprites::SetDrawer(ItemIcons::kUnknown, nullptr);
+    }
 };
 }  // namespace
 
@@ -58,4 +61,15 @@ TEST_F(ItemIconsTest, IconsTellChainsApartAndLevelsChangeThePicture) {
 
 TEST_F(ItemIconsTest, CurrenciesHaveTheirOwnPictures) {
     for (const char* currency : {"icon_gold", "icon_Gem", "icon_Energy", "icon_Exp"}) EXPECT_TRUE(Sprites::Get(currency)) << currency;
+}
+
+// A level not reached yet shows a question mark, not a blank; the mark is drawn, unlike a character
+// without a glyph, which is left blank.
+TEST_F(ItemIconsTest, LevelsNotReachedShowAQuestionMark) {
+    const auto mark = Sprites::Draw(ItemIcons::kUnknown);
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(Sprites::Draw(std::string(ItemIcons::kUnknown) + "2"));
+    const engine::Picture plain = Sprites::ShapeIcon(0xB5AA9C, 1, "");
+    EXPECT_NE(mark->rgba, plain.rgba);
+    EXPECT_EQ(Sprites::ShapeIcon(0xB5AA9C, 1, "x#").rgba, plain.rgba);
 }
