@@ -77,12 +77,15 @@ void VornInitialization::GetVornConfig() {
 }
 
 void VornInitialization::AfterFirstScene() {
+    // The info setters run before the start: a configuration answer and a login that come back at
+    // once can send the version report before this function returns, and it must already hold them.
+    if (_initialized) {  // the info setters need the core; without one they would make a decoy
+        VornAdmobInfo::SetAdmobInfo();
+        VornMaxInfo::SetMaxInfo();
+        VornFacebookInfo::SetFacebookInfo();
+        AdmobInitialization::InitAdmobSDKVersion();
+    }
     OnRuntimeInitialized();
-    if (!_initialized) return;  // the info setters need the core; without one they would make a decoy
-    VornAdmobInfo::SetAdmobInfo();
-    VornMaxInfo::SetMaxInfo();
-    VornFacebookInfo::SetFacebookInfo();
-    AdmobInitialization::InitAdmobSDKVersion();
 }
 
 void VornAdmobInfo::SetAdmobInfo() {
