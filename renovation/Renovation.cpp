@@ -154,9 +154,17 @@ void RegisterSkinChooser() {
 
 namespace {
 // What the top bar and the level panel ask of the room's main screen.
+// The screen's states are children of one object, all built with it and switched on one at a
+// time: a state is open when it is showing, not merely when it exists.
+template <class State>
+bool IsShowing() {
+    const State* state = engine::FindObjectOfType<State>();
+    return state && state->IsActiveAndEnabled();
+}
+
 struct RoomScreen final : IRoomScreen {
-    bool IsDecorationSkinPanelOpen() override { return engine::FindObjectOfType<DecorationSkinPanel>() != nullptr; }
-    bool IsMainScreenOpen() override { return engine::FindObjectOfType<MainMenuState>() != nullptr; }
+    bool IsDecorationSkinPanelOpen() override { return IsShowing<DecorationSkinPanel>(); }
+    bool IsMainScreenOpen() override { return IsShowing<MainMenuState>(); }
     void OnClickStartBtn() override {
         if (auto* menu = engine::FindObjectOfType<MainMenuState>()) menu->OnClickStartBtn();
     }

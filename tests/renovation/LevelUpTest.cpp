@@ -208,6 +208,18 @@ TEST_F(LevelUp, BottomRowsFollowTheBanner) {
     EXPECT_EQ(canvas->Find("MenuDecorationState/Bottom")->transform.anchoredPosition.y, 265);
 }
 
+// The skin chooser and the main screen are states of one screen, built together: each counts as
+// open only while it shows (the top bar's level button works on the main screen).
+TEST_F(LevelUp, OnlyTheShowingStateOfTheRoomCountsAsOpen) {
+    Room();
+    auto& room = Services::Get().room();
+    EXPECT_TRUE(room.IsMainScreenOpen());
+    EXPECT_FALSE(room.IsDecorationSkinPanelOpen());
+    machine->ChangeState("DecorationSkinState");
+    EXPECT_FALSE(room.IsMainScreenOpen());
+    EXPECT_TRUE(room.IsDecorationSkinPanelOpen());
+}
+
 TEST_F(LevelUp, DecorationButtonCountsTheLevelsDoneTasks) {
     data().Level = 5;
     DoneTasks({"0_5_1", "0_2_1"});
