@@ -125,11 +125,16 @@ void PanelLevelController::SetUp() {
     Show(GOLevelUpNoAds, false);
     Show(GoMoreLevels, false);
     GameObject* titleParent = txtMilestoneTitle ? txtMilestoneTitle->gameObject().parent() : nullptr;
+    // The day's title and the level's title share one place: only one of them shows.
+    const auto showLevelTitle = [this](bool on) {
+        if (auto* t = txtLevelTitle.Get()) t->gameObject().SetActive(on);
+    };
 
     if (milestone && milestoneClaimable) {
         Show(GoMileStone, true);
         AddRewards(milestone->Rewards);
         if (titleParent) titleParent->SetActive(true);
+        showLevelTitle(false);
         SetText(txtMilestoneTitle, Format(engine::Localization::GetText("txt_milestone_title", "Day {0}"), std::to_string(day)));
         SetText(txtLevelName, engine::Localization::GetText("name_day_" + std::to_string(day), "name_day_" + std::to_string(day)));
         engine::Log().info("md.IconID {}", milestone->IconID);
@@ -139,6 +144,7 @@ void PanelLevelController::SetUp() {
 
     SetText(txtLevelTitle, Format(engine::Localization::GetText("txt_player_level", "Level {0}"), std::to_string(level)));
     if (titleParent) titleParent->SetActive(false);
+    showLevelTitle(true);
     Show(GoMileStone, false);
     SetText(txtLevel, std::to_string(level));
     if (!record) {

@@ -92,6 +92,8 @@ TEST_F(LevelPanelTest, AMilestoneNotYetReachedShowsItsDotsAboveTheLevelView) {
     EXPECT_TRUE(On(panel->GoLevel));
     EXPECT_FALSE(On(panel->GoMileStone));
     EXPECT_EQ(panel->txtDay->text, "2");
+    EXPECT_TRUE(panel->txtLevelTitle->gameObject().activeInHierarchy());
+    EXPECT_FALSE(panel->txtMilestoneTitle->gameObject().activeInHierarchy());
 
     Milestone(2, {5});
     data().Level = 5;
@@ -110,6 +112,9 @@ TEST_F(LevelPanelTest, AClaimableMilestoneShowsTheMilestoneView) {
     EXPECT_FALSE(On(panel->GoLevel));
     EXPECT_EQ(panel->txtMilestoneTitle->text, "Day 1");
     EXPECT_EQ(panel->Contain->children().size(), 1u);
+    // The day's title takes the level title's place: the two never show over each other.
+    EXPECT_TRUE(panel->txtMilestoneTitle->gameObject().activeInHierarchy());
+    EXPECT_FALSE(panel->txtLevelTitle->gameObject().activeInHierarchy());
 }
 
 TEST_F(LevelPanelTest, WithoutAMilestoneTheRowHides) {
