@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace game {
 namespace {
 
@@ -42,6 +45,35 @@ TEST_F(BoardSceneTest, StartBoardShowsTheOverlaysEachStatusAsks) {
     auto* autoDropper = ViewAt(Point(0, 3));
     ASSERT_TRUE(autoDropper);
     EXPECT_TRUE(autoDropper->HasSubTypeController());
+}
+
+// The word and mark badges on the board (TAP, OPEN, MAX, the order tick...) never cover each other,
+// on one item or across neighbouring cells: a generator at the end of its chain shows TAP and MAX at
+// once on the start board, and an item asked for by an order carries the tick beside its neighbour's MAX.
+TEST_F(BoardSceneTest, BadgesOnTheBoardDoNotOverlap) {
+    const E badges[] = {E::goTapMe, E::goOpenMe, E::goMax, E::goTask, E::goDailyTask};
+    struct Shown { E effect; int x, y; engine::ui::Rect rect; };
+    std::vector<Shown> shown;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 7; ++y)
+            if (auto* v = ViewAt(Point(x, y))) {
+                EffectItemController* fx = v->Effects();
+                if (x % 2 == 0 && v->itemDataBase->ItemType == 1) fx->SetActiveTaskComplete(true);  // orders ask for plain items
+                for (E e : badges)
+                    if (fx->IsShown(e))
+                        shown.push_back({e, x, y, engine::ui::WorldRect(*fx->ItemsEffect[static_cast<size_t>(e)])});
+            }
+    int pairs = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i], &b = shown[j];
+            if (std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1) continue;
+            ++pairs;
+            EXPECT_TRUE(a.rect.Intersect(b.rect).Empty()) << ItemEffectName(a.effect) << " at " << a.x << "," << a.y
+                                                          << " covers " << ItemEffectName(b.effect) << " at " << b.x << ","
+                                                          << b.y;
+        }
+    EXPECT_GE(pairs, 20);
 }
 
 TEST_F(BoardSceneTest, BubbleBurstsAtFiftyNineSeconds) {
