@@ -175,7 +175,10 @@ void GamePlayState::IgnoreLoopTutorial(bool ignore) {
         if (engine::GameObject* hand = handTutorial.Get()) hand->SetActive(false);
 }
 
-void GamePlayState::OnClickTaskBtn() { Services::Get().boardHosts().ShowTutorial("TaskPanel"); }
+void GamePlayState::OnClickTaskBtn() {
+    Services::Get().boardHosts().ShowTutorial("TaskPanel");
+    PanelNotAvailable("the order list panel");
+}
 
 void GamePlayState::OnClickMenuBtn() {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnBackToMergeScene));

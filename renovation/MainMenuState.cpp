@@ -438,9 +438,15 @@ void MainMenuState::OnClickStartBtn() {
     if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Merge", true, true);
 }
 
-void MainMenuState::OnClickTaskBtn() { Instantiate(taskPanelTemplate); }
-void MainMenuState::OnClickSettingBtn() { Instantiate(settingPanelTemplate); }
-void MainMenuState::OnClickFreeGift() { Instantiate(freGiftpanel); }
+// A button's panel, or one log line while that panel is not built.
+static void OpenPanel(const std::string& name, const std::string& what) {
+    if (name.empty() || !engine::Templates::Exists(name)) PanelNotAvailable(what);
+    else engine::Templates::Instantiate(name);
+}
+
+void MainMenuState::OnClickTaskBtn() { OpenPanel(taskPanelTemplate, "the order list panel"); }
+void MainMenuState::OnClickSettingBtn() { OpenPanel(settingPanelTemplate, "the settings panel"); }
+void MainMenuState::OnClickFreeGift() { OpenPanel(freGiftpanel, "the free gift panel"); }
 
 void MainMenuState::OnClickDecorationBtn() {
     auto& panels = Panels();

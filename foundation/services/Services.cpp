@@ -33,8 +33,10 @@ void Services::Reset() {
     startup_ = std::make_unique<IStartupSteps>();
 }
 
+void PanelNotAvailable(const std::string& panel) { engine::Log().info("{} is not available yet", panel); }
+
 namespace {
-void NotYet(const char* panel) { engine::Log().info("{} is not available yet", panel); }
+void NotYet(const char* panel) { PanelNotAvailable(panel); }
 }  // namespace
 
 void IShopPanels::OpenShop(const std::string& focusRegion) {

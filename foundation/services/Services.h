@@ -156,6 +156,9 @@ struct IRoomScreen {
 };
 
 // The level panel (opened by the top bar's level button and the board's strip).
+// One log line for a button whose panel is not built yet; the button then does nothing.
+void PanelNotAvailable(const std::string& panel);
+
 struct ILevelPanel {
     virtual ~ILevelPanel() = default;
     virtual void Open();
