@@ -91,11 +91,12 @@ void NewTaskUIItemController::Start() {
             });
         }
 #endif
-    // The end of the finish animation removes the card; the claim does so itself when no event comes.
+    // The end of the finish animation removes the card once the claim has ended (a shorter animation
+    // must not cut the claim short); the claim removes it itself when no event comes.
     if (auto* a = TaskBgAnimator.Get()) {
         engine::Handle<NewTaskUIItemController> self(this);
         clipListener_ = a->onClipEnd.AddListener([self](const std::string& clip) {
-            if (auto* card = self.Get(); card && card->finished && clip.rfind("Finish", 0) == 0) card->OnDestroyThis();
+            if (auto* card = self.Get(); card && card->claimEnded_ && clip.rfind("Finish", 0) == 0) card->OnDestroyThis();
         });
     }
 }
@@ -384,6 +385,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
     if ((level == 10 || level == 6) && dc->CanPreLoadRanking()) Services::Get().api().GetListEventRanking(true);
     Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
     if (auto* u = UIController::Instance()) u->animating = false;
+    claimEnded_ = true;
     // The finish animation's own end removes the card; without that event the card goes here.
     co_await engine::WaitSeconds(std::max(0.0f, finishLength - 0.7f));
     OnDestroyThis();

@@ -85,6 +85,7 @@ protected:
     void AbandonClaim();
     NewTaskUIController* Strip() const;
     void BookRewards(DataController& dc, UIController* ui);
+    bool claimEnded_ = false;  // the claim's last steps ran: the finish animation may now remove the card
     bool destroyed_ = false;
     MessageSubscription shopChange_;
     int clipListener_ = 0;

@@ -1,7 +1,8 @@
 // The main road on the board: the first order ticks on the strip, its claim books it once, credits
-// its rewards once and takes its items off the board.
+// its rewards once, takes its items off the board and leaves the strip ready for the next claim.
 #include "app/GameApp.h"
 #include "foundation/DataController.h"
+#include "progression/UIController.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
         if (reward.Key == "204_4_1") expected += game::DataController::SafeInt(reward.Value, "reward");
         else if (reward.Key == "Coin") expected += game::DataController::SafeInt(reward.Value, "reward");
     EXPECT_EQ(dc->Gold(), expected);
+    // The card's own finish animation ends before the claim does; the claim still ends, so the next
+    // card can be claimed in the same visit.
+    auto* ui = game::UIController::Instance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(ui->animating);
     ASSERT_EQ(Play(app, "shot " + shots + "/strip_after_claim.png\n"), "");
     std::filesystem::remove_all(dir);
 }
