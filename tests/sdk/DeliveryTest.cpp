@@ -40,7 +40,9 @@ protected:
         for (int i = from; i < to; ++i) m[i] = 1;
         return m;
     }
-    bool DeliverAll(size_t expected, double realSeconds = 20) {
+    // The budget only guards against a hang: with its retry back-off the slowest case here takes
+    // about 15 s under ThreadSanitizer, so a tighter one failed on a busy machine.
+    bool DeliverAll(size_t expected, double realSeconds = 60) {
         return PumpUntil(
             [&] {
                 core_->WaitForBackgroundSends();
