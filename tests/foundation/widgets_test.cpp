@@ -19,6 +19,14 @@ using engine::GameObject;
 
 namespace {
 
+// "E0", "E1", ...: appended rather than "E" + std::to_string(i), on which g++ 12 gives a false
+// -Wrestrict warning in Release builds.
+std::string Numbered(const char* prefix, int i) {
+    std::string name = prefix;
+    name += std::to_string(i);
+    return name;
+}
+
 void Shelf(int slot, const std::string& item, int left) {
     auto& s = engine::Settings::Instance();
     s.SetString("active_freebies_" + std::to_string(slot), item);
@@ -238,11 +246,8 @@ TEST_F(WidgetTest, TheFigureRecordsItsAnimationsAndResumesAtNormalSpeed) {
 TEST_F(WidgetTest, TheSnappingListGlidesToItsEntryAndKeepsItForAnUnknownName) {
     auto* panel = GameObject::Create("Panel");
     auto* content = GameObject::Create("Content", panel);
-    for (int i = 0; i < 4; ++i) {
-        std::string name = "E";  // appended, not "E" + ...: g++ 12 warns falsely on that form in Release
-        name += std::to_string(i);
-        GameObject::Create(name, content)->transform.anchoredPosition = {static_cast<float>(i * 500), 0};
-    }
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create(Numbered("E", i), content)->transform.anchoredPosition = {static_cast<float>(i * 500), 0};
     auto* snap = panel->AddComponent<ScrollSnapController>();
     snap->panel = panel;
     snap->content = content;
@@ -278,7 +283,7 @@ TEST_F(WidgetTest, TheInfoBarTextGivesWayToTheButtonsBesideIt) {
     sizer->textRect = engine::Handle<GameObject>(text);
     std::vector<GameObject*> kids;
     for (int i = 0; i < 10; ++i) {
-        kids.push_back(GameObject::Create("B" + std::to_string(i), row));
+        kids.push_back(GameObject::Create(Numbered("B", i), row));
         kids.back()->transform.sizeDelta = {110, 90};
         sizer->ChildList.emplace_back(kids.back());
     }
