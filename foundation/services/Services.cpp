@@ -35,16 +35,12 @@ void Services::Reset() {
 
 void PanelNotAvailable(const std::string& panel) { engine::Log().info("{} is not available yet", panel); }
 
-namespace {
-void NotYet(const char* panel) { PanelNotAvailable(panel); }
-}  // namespace
-
 void IShopPanels::OpenShop(const std::string& focusRegion) {
     engine::Log().info("the shop ({}) is not available yet", focusRegion.empty() ? "default" : focusRegion);
 }
-void IShopPanels::OpenEnergyPanel() { NotYet("the energy purchase panel"); }
-void IShopPanels::OpenCashExchange() { NotYet("the cash exchange panel"); }
-void ILevelPanel::Open() { NotYet("the level panel"); }
+void IShopPanels::OpenEnergyPanel() { PanelNotAvailable("the energy purchase panel"); }
+void IShopPanels::OpenCashExchange() { PanelNotAvailable("the cash exchange panel"); }
+void ILevelPanel::Open() { PanelNotAvailable("the level panel"); }
 void IItemChainPanel::Open(const std::string& itemId) {
     engine::Log().info("the item-chain panel ({}) is not available yet", itemId);
 }

@@ -155,10 +155,10 @@ struct IRoomScreen {
     virtual void OnClickStartBtn() {}
 };
 
-// The level panel (opened by the top bar's level button and the board's strip).
 // One log line for a button whose panel is not built yet; the button then does nothing.
 void PanelNotAvailable(const std::string& panel);
 
+// The level panel (opened by the top bar's level button and the board's strip).
 struct ILevelPanel {
     virtual ~ILevelPanel() = default;
     virtual void Open();
