@@ -10,7 +10,7 @@
 #include "engine/Templates.h"
 #include "foundation/SceneController.h"
 #include "foundation/Startup.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/Seam.h"
 #include "platform/RemoteConfig.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ void BM_StartUpToTheRoom(benchmark::State& state) {
         engine::Files::SetPersistentDataPath(dir);
         engine::Settings::Instance().Open(dir);
         platform::RemoteConfig::Instance().Reset();
-        game::Services::Get().Reset();
+        game::ResetServices();
         InstallSubsystems();
         engine::Templates::ClearCache();
         state.ResumeTiming();

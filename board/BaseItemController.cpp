@@ -14,7 +14,7 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 
 #include <algorithm>
 
@@ -392,7 +392,7 @@ void BaseItemController::CheckTaskComplete() {
     const DataController* dc = DataController::Instance();
     const bool main = dc && dc->TaskConditionContainItem(r->ID);
     fx->SetActiveTaskComplete(main);
-    fx->SetActiveDailyTaskComplete(!main && Services::Get().dailyTasks().IsItemRequired(r->ID));
+    fx->SetActiveDailyTaskComplete(!main && Service<IDailyTasksManager>::Get().IsItemRequired(r->ID));
 }
 
 bool BaseItemController::IsMaxLevel() const { return !itemDataBase || itemDataBase->IsChainEnd(); }

@@ -18,7 +18,10 @@
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
 
 #include <algorithm>
@@ -36,46 +39,6 @@ int DayOfYear() {
     return static_cast<int>(engine::DaysFromCivil(d.year, d.month, d.day) - engine::DaysFromCivil(d.year, 1, 1)) + 1;
 }
 
-// The merge scene's answers to the foundation while it is loaded.
-struct BoardScene final : IBoardScene {
-    bool IsLoaded() override { return GamePlayController::Instance() != nullptr; }
-    void InitInQueueItem() override {
-        if (auto* g = GamePlayController::Instance()) g->InitInQueueItem();
-    }
-    void EnableAllChestCanOpen(bool canOpen) override {
-        if (auto* g = GamePlayController::Instance()) g->EnableAllChestCanOpen(canOpen);
-    }
-    void CheckItemOnBoardTask() override {
-        if (auto* g = GamePlayController::Instance()) g->CheckItemOnBoardTask();
-    }
-    // An order card's claim.
-    void SetBusy(bool busy) override {
-        if (auto* g = GamePlayController::Instance()) g->isBusy = busy;
-    }
-    bool IsBusy() override {
-        auto* g = GamePlayController::Instance();
-        return g && g->isBusy;
-    }
-    static engine::Component* View(const std::string& instanceId) {
-        auto* g = GamePlayController::Instance();
-        return g ? dynamic_cast<engine::Component*>(g->GetItemController(instanceId)) : nullptr;
-    }
-    bool ItemViewPosition(const std::string& instanceId, engine::Vec2& world) override {
-        engine::Component* view = View(instanceId);
-        if (!view) return false;
-        world = engine::ui::WorldPosition(view->gameObject());
-        return true;
-    }
-    void HideItemView(const std::string& instanceId) override {
-        if (engine::Component* view = View(instanceId)) view->gameObject().SetActive(false);
-    }
-    bool DestroyItem(const std::string& instanceId) override {
-        auto* g = GamePlayController::Instance();
-        if (!g || !g->GetItemController(instanceId)) return false;
-        g->DestroyItem(instanceId, false);
-        return true;
-    }
-};
 }  // namespace
 
 int GamePlayController::DayOfYearToday() { return DayOfYear(); }
@@ -85,7 +48,6 @@ GamePlayController* GamePlayController::Instance() { return dynamic_cast<GamePla
 void GamePlayController::Awake() {
     BoardController::Awake();
     if (auto* res = ResourceHelper::Instance()) res->BoardControllerRef = engine::Handle<engine::Component>(this);
-    Services::Get().Install(std::make_unique<BoardScene>());
     EnsureSmartPool();
 }
 
@@ -127,7 +89,7 @@ void GamePlayController::ReportUserProperties() {
         settings.SetInt("days_playedcount", count);
         settings.SetInt("days_playedstamp", today);
     }
-    const int playerType = Services::Get().playerClass().GetPlayerClassifyLevel();
+    const int playerType = Service<IPlayerClass>::Get().GetPlayerClassifyLevel();
     if (!settings.HasKey(PAYING_TYPE)) {
         settings.SetInt(PAYING_TYPE, 0);
         analytics.SetUserProperty(PAYING_TYPE, "0");
@@ -207,7 +169,7 @@ engine::Routine GamePlayController::InitGameBoard() {
         RerangeIHChildIndex();
         OnClearInfo();
     }
-    Services::Get().boardHosts().SetUpOrderStrip();
+    Service<IBoardHosts>::Get().SetUpOrderStrip();
 }
 
 std::string GamePlayController::GetInitItemIDFor(const std::string& root) { return game::GetInitItemID(ListInitItemIDs(), root); }
@@ -223,7 +185,7 @@ IItem* GamePlayController::SpawnItemController(const IngameItemData& record, IHo
     IItem* view = BoardController::SpawnItemController(record, cell, worldFrom);
     DataController* dc = DataController::Instance();
     if (!dc) return view;
-    auto& hosts = Services::Get().boardHosts();
+    auto& hosts = Service<IBoardHosts>::Get();
     if (!dc->IsDoneTutorial("20000000") && dc->IsDoneTutorial("11100000")) CheckPassiveInventoryTutorial();
     for (const char* key : {"204_4_3", "107_6_1", "209_4_5"})
         if (record.ID == key && !dc->IsDoneTutorial(key)) {
@@ -248,12 +210,12 @@ void GamePlayController::CheckPassiveInventoryTutorial() {
     if (icCanMerge1) return;
     if (!GetAnItemCanDropIntoInventory()) return;
     dc->AddDoneTutorial("20000000");
-    Services::Get().boardHosts().ShowTutorial("20000000");
+    Service<IBoardHosts>::Get().ShowTutorial("20000000");
 }
 
 void GamePlayController::Spawn202_4_5() {
     if (auto* dc = DataController::Instance()) dc->AddDoneTutorial("202_4_5");
-    Services::Get().boardHosts().ShowTutorial("202_4_5");
+    Service<IBoardHosts>::Get().ShowTutorial("202_4_5");
 }
 
 IItem* GamePlayController::GetAnItemCanDropIntoInventory() {
@@ -326,7 +288,7 @@ void GamePlayController::InitInQueueItem() {
     engine::GameObject* area = anchor->parent() ? anchor->parent() : anchor;
     area->SetActive(!queue.empty());
     const int level = dc->Level();
-    const std::string collect = Services::Get().liveops().CollectItem();
+    const std::string collect = Service<ILiveopsController>::Get().CollectItem();
     if (ItemInQueueController* button = goInQueue ? goInQueue->GetComponent<ItemInQueueController>() : nullptr) {
         if (level >= 92 && level <= 94) {
             for (const auto& q : queue)
@@ -406,7 +368,7 @@ void GamePlayController::SaveNow(const char* why) {
 
 void GamePlayController::OnApplicationPause(bool paused) {
     if (paused) SaveNow("pause");
-    Services::Get().notifications().RescheduleEnergyFull();
+    Service<INotifications>::Get().RescheduleEnergyFull();
 }
 
 void GamePlayController::OnApplicationFocus(bool focused) {
@@ -420,7 +382,7 @@ void GamePlayController::OnApplicationFocus(bool focused) {
 
 void GamePlayController::OnApplicationQuit() {
     SaveNow("quit");
-    Services::Get().notifications().RescheduleEnergyFull();
+    Service<INotifications>::Get().RescheduleEnergyFull();
 }
 
 }  // namespace game

@@ -7,7 +7,8 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/SceneController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ void GamePlayState::OnDestroy() {
 void GamePlayState::OnEnable() {
     DataController* dc = DataController::Instance();
     if (dc && dc->Level() == 4 && !dc->IsDoneTutorial("lv4_tomerge")) {
-        Services::Get().api().FunnelLog("lv4_tomerge", 21, "", "", "", "");
+        Service<IAPIController>::Get().FunnelLog("lv4_tomerge", 21, "", "", "", "");
         dc->AddDoneTutorial("lv4_tomerge");
     }
     if (engine::ui::Text* label = boardLabel.Get(); label && dc)
@@ -75,7 +76,7 @@ void GamePlayState::Handle(const Message& message) {
             for (const char* key : {"23_6_1", "27_4_1"})
                 if (dc && id == key && !dc->IsDoneTutorial(key)) {
                     dc->AddDoneTutorial(key);
-                    Services::Get().boardHosts().ShowTutorial(key);
+                    Service<IBoardHosts>::Get().ShowTutorial(key);
                 }
             break;
         }
@@ -87,7 +88,7 @@ void GamePlayState::Handle(const Message& message) {
 void GamePlayState::OnLoadingCompleted() {
     DataController* dc = DataController::Instance();
     if (!dc) return;
-    auto& hosts = Services::Get().boardHosts();
+    auto& hosts = Service<IBoardHosts>::Get();
     GamePlayController* board = GamePlayController::Instance();
     const int level = dc->Level();
     auto show = [&](const char* key) {
@@ -96,7 +97,7 @@ void GamePlayState::OnLoadingCompleted() {
     };
     if (!dc->IsDoneTutorial("3_1_3")) {
         show("3_1_3");
-        Services::Get().api().FunnelLog("lv1_tomerge", 3, "", "", "", "");
+        Service<IAPIController>::Get().FunnelLog("lv1_tomerge", 3, "", "", "", "");
     } else if (!dc->IsDoneTutorial("11100000") && board && board->goInQueue) {
         show("11100000");
     } else if (!dc->IsDoneTutorial("GetItemFromInventoryTutorial") && level == 3) {
@@ -110,14 +111,14 @@ void GamePlayState::OnLoadingCompleted() {
         dc->SaveData(false);
     }
     BoardSwitchTutorials(true);
-    Services::Get().dailyMissions().ReSetDailyMissions();
+    Service<IDailyMissionsController>::Get().ReSetDailyMissions();
 }
 
 void GamePlayState::BoardSwitchTutorials(bool withEvents) {
     DataController* dc = DataController::Instance();
     GamePlayController* board = GamePlayController::Instance();
     if (!dc || !board) return;
-    auto& hosts = Services::Get().boardHosts();
+    auto& hosts = Service<IBoardHosts>::Get();
     const int level = dc->Level();
     if (!dc->IsDoneTutorial("901_10_1_2") && level == 92 && board->HasEmptyCell()) {
         dc->AddDoneTutorial("901_10_1_2");
@@ -129,7 +130,7 @@ void GamePlayState::BoardSwitchTutorials(bool withEvents) {
         return;
     }
     if (!withEvents) return;
-    auto& live = Services::Get().liveops();
+    auto& live = Service<ILiveopsController>::Get();
     auto& liveData = dc->LiveopsData();
     const bool roomForToken = board->ItemControllers.size() <= 62;
     if (live.IsInCollectEvent() && !liveData.IsShowCollectTut && roomForToken && !live.CollectItem().empty()) {
@@ -158,7 +159,7 @@ void GamePlayState::CheckTaskNotification() {
         const std::string key = task->TaskID + "CheckTask";
         if (settings.HasKey(key)) continue;
         settings.SetString(key, "");
-        Services::Get().api().TrackTask("ta" + task->TaskID, TaskQuestStatus::CanBeDone);
+        Service<IAPIController>::Get().TrackTask("ta" + task->TaskID, TaskQuestStatus::CanBeDone);
     }
     if (engine::GameObject* badge = taskNotification.Get()) badge->SetActive(count != 0);
     if (engine::ui::Text* label = totalTask.Get()) label->text = std::to_string(count);
@@ -176,7 +177,7 @@ void GamePlayState::IgnoreLoopTutorial(bool ignore) {
 }
 
 void GamePlayState::OnClickTaskBtn() {
-    Services::Get().boardHosts().ShowTutorial("TaskPanel");
+    Service<IBoardHosts>::Get().ShowTutorial("TaskPanel");
     PanelNotAvailable("the order list panel");
 }
 

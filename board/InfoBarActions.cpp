@@ -6,7 +6,8 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ std::optional<double> RechargeByVideo(DataController& dc, IngameItemData& record
     }
     if (!fraction) return std::nullopt;
     dc.GetGameData().AdsSpeedUpTimeStamp = now;
-    Services::Get().ads().OnWatchAdsCompleted(kAdRecharge);
+    Service<IAds>::Get().OnWatchAdsCompleted(kAdRecharge);
     dc.SaveData(false);
     return fraction;
 }
@@ -146,7 +147,7 @@ void FreeBubble(DataController& dc, IngameItemData& record, BubbleOpened& out) {
     out.timeSkipBubble = record.ID == itemid::kTimeSkip;
     dc.RemoveListBubbleID(record.ID);
     record.ITEM_STATUS = ITEM_STATUS::NONE;
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(kMissionOpenBubble, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(kMissionOpenBubble, 1);
     dc.SaveData(false);
 }
 
@@ -176,7 +177,7 @@ BubbleOpened OpenBubbleWithGems(DataController& dc, IngameItemData& record, int 
 BubbleOpened OpenBubbleByVideo(DataController& dc, IngameItemData& record) {
     BubbleOpened out;
     if (record.ITEM_STATUS != ITEM_STATUS::DOUBLE_BUBBLE) return out;
-    Services::Get().ads().OnWatchAdsCompleted(kAdBubble);
+    Service<IAds>::Get().OnWatchAdsCompleted(kAdBubble);
     out.result = PayResult::Done;
     FreeBubble(dc, record, out);
     return out;
@@ -227,10 +228,10 @@ LuckyReward GrantLuckyGift(DataController& dc, bool byVideo) {
         IngameItemData skip(itemid::kTimeSkip, Point());
         dc.AddItemInQueue(std::move(skip), false);
     }
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(kMissionOpenBubble, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(kMissionOpenBubble, 1);
     dc.SaveData(false);
     if (byVideo) {
-        Services::Get().ads().OnWatchAdsCompleted(kAdLuckyBubble);
+        Service<IAds>::Get().OnWatchAdsCompleted(kAdLuckyBubble);
         FirebaseServiceController::LogAdsView(kAdLuckyBubble);
     }
     return reward;

@@ -1,4 +1,6 @@
 #include "board/InfoDetailController.h"
+#include "board/GamePlayController.h"
+#include "board/ListItemInfoPanelController.h"
 
 #include "board/BaseItemController.h"
 #include "board/BoardController.h"
@@ -12,8 +14,10 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TopBarController.h"
-#include "foundation/services/RoomServices.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 #include <functional>
 #include <memory>
@@ -100,10 +104,10 @@ InfoBarInput InfoDetailController::Input(const IngameItemData* record, const Ite
         }
     }
     in.canShowAds = [](const std::string& p) {
-        auto& ads = Services::Get().ads();
+        auto& ads = Service<IAds>::Get();
         return ads.CanShowAdsWithQuota(p) && ads.IsRewardVideoAdsReady();
     };
-    in.hasCooldown = [](const std::string& p) { return Services::Get().ads().HasCooldown(p); };
+    in.hasCooldown = [](const std::string& p) { return Service<IAds>::Get().HasCooldown(p); };
     in.text = [](const std::string& key, const std::string& fallback) {
         return engine::Localization::GetText(key, fallback);
     };
@@ -133,7 +137,7 @@ void InfoDetailController::ResetData() {
     bar_ = ComputeInfoBar(Input(r, idb));
     if (bar_.markRechargeTutorialDone && dc) {
         dc->AddDoneTutorial(kTutorialRecharge);
-        Services::Get().boardHosts().ShowTutorial(kTutorialRecharge);
+        Service<IBoardHosts>::Get().ShowTutorial(kTutorialRecharge);
     }
     for (const auto& placement : bar_.adsShown) FirebaseServiceController::LogAdsShow(placement);
     // A speed-up or recharge video button shown again while it was up already pulses.
@@ -230,18 +234,18 @@ void InfoDetailController::OnTick() {
 }
 
 void InfoDetailController::NotEnoughGem() {
-    IRoomPanels& offers = RoomServices::Get().panels();
+    auto& offers = Service<IOffers>::Get();
     if (offers.HasStarterPackHub() && offers.IsPackActive()) {
         offers.OpenStarterPack();
         return;
     }
     if (auto* top = TopBarController::Find()) top->OnClickOpenShop("GemsShop");
-    else Services::Get().shopPanels().OpenShop("GemsShop");
+    else Service<IShopPanels>::Get().OpenShop("GemsShop");
 }
 
 void InfoDetailController::AfterBoardChange() {
     if (BoardController* board = BoardController::Current()) board->CheckSubTypeDrop();
-    Services::Get().board().CheckItemOnBoardTask();
+    if (auto* g = GamePlayController::Instance()) g->CheckItemOnBoardTask();
     if (auto* state = GamePlayState::Instance()) state->CheckTaskNotification();
 }
 
@@ -314,7 +318,7 @@ void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
     }
     if (kind == SpeedUpKind::EmptyAutoDropper) board->CheckSubTypeDrop();
     if (kind == SpeedUpKind::EmptyGenerator || kind == SpeedUpKind::EmptyAutoDropper)
-        Services::Get().notifications().RescheduleRecharged();
+        Service<INotifications>::Get().RescheduleRecharged();
     AfterBoardChange();
     ResetData();
 }
@@ -322,7 +326,7 @@ void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
 void InfoDetailController::OnBtnSpeedAdsClick() {
     const engine::Handle<InfoDetailController> self(this);
     const std::string id = instance_;
-    Services::Get().ads().ShowVideoReward(
+    Service<IAds>::Get().ShowVideoReward(
         [self, id] {
             InfoDetailController* bar = self.Get();
             BoardController* board = BoardController::Current();
@@ -379,7 +383,7 @@ void InfoDetailController::OnBtnUnlockBubbleAdsClick() {
     const engine::Handle<InfoDetailController> self(this);
     const std::string id = instance_;
     auto earned = std::make_shared<bool>(false);
-    Services::Get().ads().ShowVideoReward(
+    Service<IAds>::Get().ShowVideoReward(
         [self, id, earned] {
             *earned = true;
             if (InfoDetailController* bar = self.Get()) {
@@ -413,7 +417,7 @@ void InfoDetailController::OnClickUnlockLuckyGift() {
     const engine::Handle<InfoDetailController> self(this);
     const std::string id = instance_;
     auto earned = std::make_shared<bool>(false);
-    Services::Get().ads().ShowVideoReward(
+    Service<IAds>::Get().ShowVideoReward(
         [self, id, earned] {
             *earned = true;
             BoardController* b = BoardController::Current();
@@ -434,7 +438,7 @@ engine::Routine InfoDetailController::LuckyRewardNextFrame(bool byVideo) {
     if (!dc) co_return;
     const LuckyReward reward = GrantLuckyGift(*dc, byVideo);
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
-    Services::Get().ui().ShowRewardPopup({KeyValue(reward.key, std::to_string(reward.amount))});
+    Service<IUIController>::Get().ShowRewardPopup({KeyValue(reward.key, std::to_string(reward.amount))});
 }
 
 // ---- Use and the chain ----
@@ -445,7 +449,7 @@ void InfoDetailController::OnBtnUseType4Click() {
 }
 
 void InfoDetailController::OnBtnInfoClick() {
-    if (const IngameItemData* r = Shown()) Services::Get().itemChain().Open(r->ID);
+    if (const IngameItemData* r = Shown()) ListItemInfoPanelController::Spawn(r->ID);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "board/InventoryPanelController.h"
+#include "board/ListItemInfoPanelController.h"
 
 #include "board/BaseItemController.h"
 #include "board/BoardController.h"
@@ -13,7 +14,8 @@
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 namespace game {
 
@@ -73,7 +75,7 @@ void InventoryItemController::OnItemClick() {
 }
 
 void InventoryItemController::OnBtnInfoClick() {
-    if (!iid.ID.empty()) Services::Get().itemChain().Open(iid.ID);
+    if (!iid.ID.empty()) ListItemInfoPanelController::Spawn(iid.ID);
 }
 
 void InventoryItemBuySlotController::SetUpData(const std::string& cost) {
@@ -161,7 +163,7 @@ void InventoryPanelController::OnBuySlot() {
     switch (BuySlot(*dc, LoadBuySlotPrices())) {
         case BuySlotResult::NotEnoughGems:
             if (engine::GameObject* pack = miniPack.Get()) pack->SetActive(false);
-            Services::Get().shopPanels().OpenShop("GemsShop");
+            Service<IShopPanels>::Get().OpenShop("GemsShop");
             return;
         case BuySlotResult::NoSlotLeft: return;
         case BuySlotResult::Bought: break;

@@ -4,7 +4,7 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 #include "records/ItemAmountTables.h"
 #include "records/ItemId.h"
 
@@ -128,7 +128,7 @@ ChainBuyResult BuyChainItem(DataController& dc, const std::vector<ShopItemConfig
     } else {
         FirebaseServiceController::LogEventBuyItemCash(id, offer->price);
     }
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(kMissionBuyItem, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(kMissionBuyItem, 1);
     dc.SaveData(false);
     settings.Save();
     if (auto* bus = MessageManager::Instance()) {

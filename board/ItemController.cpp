@@ -14,7 +14,9 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TopBarController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 #include <algorithm>
 
@@ -235,7 +237,6 @@ void ItemController::UseConsumable() {
     const int family = itemDataBase->ItemTypeID;
     const int amount = tables.Amount(family, itemDataBase->ItemLevel).value_or(0);
     const engine::Vec2 from = WorldPosition();
-    auto& services = Services::Get();
     switch (family) {
         case itemid::kEnergyFamily:
             dc->AddEnergy(amount, true);
@@ -254,11 +255,11 @@ void ItemController::UseConsumable() {
             break;
         case itemid::kTimeSkipFamily:
             b->OnUseItemSpeedUp(amount);
-            services.dailyMissions().OnAddDailyMissionsDataValue(8, 1);
-            services.liveops().OnAddAchievementDataValue(3, 1);
+            Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(8, 1);
+            Service<ILiveopsController>::Get().OnAddAchievementDataValue(3, 1);
             Play("sfx_activate_timeskip");
             FirebaseServiceController::LogEventBoosterUsed(r ? r->ID : std::string());
-            services.notifications().RescheduleRecharged();
+            Service<INotifications>::Get().RescheduleRecharged();
             break;
         case itemid::kUnlimitedEnergyFamily:
             dc->ActiveInfinityEnergy(amount);
@@ -278,11 +279,11 @@ void ItemController::UseConsumable() {
         case 2003:
         case 2004:
             Play("sfx_collect_energy");
-            services.liveops().AddCollectPoints(amount);
+            Service<ILiveopsController>::Get().AddCollectPoints(amount);
             break;
         case 5001:
             Play("sfx_collect_energy");
-            services.liveops().PostScore(amount);
+            Service<IAPIController>::Get().PostScore(amount);
             break;
         default: break;
     }
@@ -307,33 +308,32 @@ void ItemController::DropItemWhenClick() {
         }
         return;
     }
-    auto& services = Services::Get();
     if (idb.ItemType != 6 && idb.ItemType != 7) {
         if (!dc->IsInfinityEnergy) {
             if (dc->Energy() <= 0) {
-                services.shopPanels().OpenEnergyPanel();
+                Service<IShopPanels>::Get().OpenEnergyPanel();
                 return;
             }
             dc->AddEnergy(-1, true);
         }
-        services.dailyMissions().OnAddDailyMissionsDataValue(3, 1);
-        services.liveops().OnAddAchievementDataValue(1, 1);
+        Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(3, 1);
+        Service<ILiveopsController>::Get().OnAddAchievementDataValue(1, 1);
     }
     Play("sfx_spawn_manual");
     r->CurrentItemCandrop -= 1;
     r->Stack = r->CurrentItemCandrop > 0 ? 1 : 0;
-    if (r->CurrentItemCandrop <= 0) services.notifications().RescheduleRecharged();
+    if (r->CurrentItemCandrop <= 0) Service<INotifications>::Get().RescheduleRecharged();
     const ITEM_STATUS sourceStatus = r->ITEM_STATUS;
     const std::string instance = r->InstanceID;
     std::string drop = GetInitItemID(std::to_string(idb.ItemTypeID) + "_" + std::to_string(idb.ItemType));
     if (drop.empty()) drop = game::GetItemCanDropID(*r, idb);
     const engine::Vec2 from = WorldPosition();
     b->SpawnItemController(drop, cell, from, idb.ItemType == 5 ? ITEM_STATUS::COBWEBBED : ITEM_STATUS::NONE);
-    const int collectPercent = services.liveops().CollectSpawnPercent();
+    const int collectPercent = Service<ILiveopsController>::Get().CollectSpawnPercent();
     if (collectPercent > 0 && collectPercent > BoardRandom::Range(0, 100)) {
         r = b->FindRecord(instance);
         if (IHolder* more = b->GetEmptyItemHolderNearest(r ? r->Point : cell->GetPoint()))
-            b->SpawnItemController(services.liveops().CollectItem(), more, from, ITEM_STATUS::NONE);
+            b->SpawnItemController(Service<ILiveopsController>::Get().CollectItem(), more, from, ITEM_STATUS::NONE);
     }
     Send(Message(QelMessageType::OnItemSpawned, {drop, sourceStatus}));
     Send(Message(QelMessageType::OnItemOnBoardChange));

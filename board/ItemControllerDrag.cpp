@@ -12,7 +12,9 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 namespace game {
 
@@ -227,10 +229,10 @@ std::string ItemController::OnMerge(IItem* occupant) {
     if (!dc->IsDoneTutorial("202_4_5") && result.ID == "202_4_5")
         if (auto* g = GamePlayController::Instance()) g->Spawn202_4_5();
     dc->CheckGetReward(result.ID, R->ItemLevel);
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(4, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(4, 1);
     for (const auto& f : kMergeFunnel)
         if (!dc->IsDoneTutorial(f.key) && result.ID == f.result) {
-            Services::Get().api().FunnelLog(f.key, f.step, "", "", "", "");
+            Service<IAPIController>::Get().FunnelLog(f.key, f.step, "", "", "", "");
             dc->AddDoneTutorial(f.key);
         }
     return result.ID;
@@ -247,15 +249,14 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& R) {
     BoardController* b = Board();
     DataController* dc = DataController::Instance();
     if (!b || !dc) return;
-    auto& services = Services::Get();
     BonusContext ctx;
-    ctx.collectMergePercent = services.liveops().CollectMergePercent();
+    ctx.collectMergePercent = Service<ILiveopsController>::Get().CollectMergePercent();
     dc->CheckCanDropBubble();
     ctx.bubblesUnlocked = dc->CanDropBubble;
     ctx.orderNeedsMergeID = dc->TaskConditionContainItem(R.MergeID);
     bool family = false;
-    for (int f : dc->GetListLinkedItemTypeID(R.ItemTypeID)) family |= services.dailyTasks().IsMainTaskRequiredFamily(f);
-    ctx.mainOrdersNeedFamily = family || services.dailyTasks().IsMainTaskRequiredFamily(R.ItemTypeID);
+    for (int f : dc->GetListLinkedItemTypeID(R.ItemTypeID)) family |= Service<IDailyTasksManager>::Get().IsMainTaskRequiredFamily(f);
+    ctx.mainOrdersNeedFamily = family || Service<IDailyTasksManager>::Get().IsMainTaskRequiredFamily(R.ItemTypeID);
     ctx.orderNeedsResult = dc->TaskConditionContainItem(R.ID);
     ctx.bubblesOnBoard = b->CountBubbleItem();
     ctx.hasEmptyCell = b->HasEmptyCell();
@@ -272,9 +273,9 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& R) {
         if (IHolder* cell = b->GetEmptyItemHolderNearest(origin)) b->SpawnItemController(itemid::kBurstBubble, cell, from, ITEM_STATUS::NONE);
     if (plan.collectItem)
         if (IHolder* cell = b->GetEmptyItemHolderNearest(origin))
-            b->SpawnItemController(services.liveops().CollectItem(), cell, from, ITEM_STATUS::NONE);
+            b->SpawnItemController(Service<ILiveopsController>::Get().CollectItem(), cell, from, ITEM_STATUS::NONE);
     if (plan.timeSkipBubble) canAddBubble209_4_1 = false;
-    if (plan.itemPackOffer) services.boardHosts().SpawnItemPack(R.ID);
+    if (plan.itemPackOffer) Service<IOffers>::Get().SpawnItemPack(R.ID);
     if (!plan.bubbleId) return;
     auto spawnBubble = [&](const std::string& id) {
         IHolder* cell = b->GetEmptyItemHolderNearest(origin);

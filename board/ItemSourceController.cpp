@@ -7,7 +7,7 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ bool ItemSourceController::SetCurrentItemCandrop() {
         default: {
             const int before = r->CurrentItemCandrop;
             game::SetCurrentItemCandrop(*r, *idb, Now());
-            if (before == 0 && r->CurrentItemCandrop > 0) Services::Get().notifications().RescheduleRecharged();
+            if (before == 0 && r->CurrentItemCandrop > 0) Service<INotifications>::Get().RescheduleRecharged();
             return true;
         }
     }

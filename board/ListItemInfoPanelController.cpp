@@ -6,7 +6,8 @@
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
 #include "foundation/ShopItemConfigs.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void ListItemInfoItemController::Buy() {
     const auto offer = OfferFor(ShopShelf::Read(), configs, iid);
     if (!offer) return;
     if (BuyChainItem(*dc, configs, iid) == ChainBuyResult::NotEnough) {
-        Services::Get().shopPanels().OpenShop(offer->gems ? "GemsShop" : "CoinShop");
+        Service<IShopPanels>::Get().OpenShop(offer->gems ? "GemsShop" : "CoinShop");
         if (auto* p = panel.Get()) p->OnHide();
         return;
     }
@@ -132,11 +133,11 @@ void ListItemInfoPanelController::SetUpData(const std::string& IDItem) {
 namespace {
 
 struct BoardItemChainPanel : IItemChainPanel {
-    void Open(const std::string& itemId) override { ListItemInfoPanelController::Spawn(itemId); }
+    void OpenItemChain(const std::string& itemId) override { ListItemInfoPanelController::Spawn(itemId); }
 };
 
 }  // namespace
 
-void InstallItemChainPanel() { Services::Get().Install(std::make_unique<BoardItemChainPanel>()); }
+void InstallItemChainPanel() { Service<IItemChainPanel>::Install(std::make_unique<BoardItemChainPanel>()); }
 
 }  // namespace game

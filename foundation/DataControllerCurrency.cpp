@@ -1,12 +1,13 @@
 // Currencies, energy and its regeneration, unlimited energy, purchase counts and named stamps.
 #include "foundation/DataController.h"
+#include "foundation/TopBarController.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
 
 #include <fmt/format.h>
 
@@ -73,7 +74,7 @@ int DataController::Gold() { return GetCollectibleById(kGold).amount; }
 
 void DataController::SetGold(int value) {
     auto& entry = GetCollectibleById(kGold);
-    auto& liveops = Services::Get().liveops();
+    auto& liveops = Service<ILiveopsController>::Get();
     if (liveops.IsInAchievementEvent() && value > entry.amount) liveops.OnAddAchievementDataValue(5, value - entry.amount);
     GetCollectibleById(kGold).amount = value;
 }
@@ -82,7 +83,7 @@ int DataController::Gem() { return GetCollectibleById(kGem).amount; }
 
 void DataController::SetGem(int value) {
     auto& entry = GetCollectibleById(kGem);
-    auto& liveops = Services::Get().liveops();
+    auto& liveops = Service<ILiveopsController>::Get();
     if (liveops.IsInAchievementEvent() && value < entry.amount) liveops.OnAddAchievementDataValue(7, entry.amount - value);
     GetCollectibleById(kGem).amount = value;
 }
@@ -141,7 +142,7 @@ void DataController::CheckInfinityEnergyExpiry() {
         gameData->InfinityEnergyTimeStamp = -1;
         gameData->InfinityEnergyDuration = -1;
         IsInfinityEnergy = false;
-        Services::Get().topBar().ActiveUnlimitedEnergyUI(false);
+        if (auto* bar = TopBarController::Find()) bar->ActiveUnlimitedEnergyUI(false);
     } else {
         IsInfinityEnergy = true;
     }

@@ -2,7 +2,7 @@
 #include "foundation/DataController.h"
 
 #include "engine/Random.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,7 +88,7 @@ int DataController::CountItemInQueue() const { return static_cast<int>(gameData-
 
 void DataController::AddItemInQueue(IngameItemData item, bool autoInit) {
     gameData->ListItemInQueue.push_back(std::move(item));
-    auto& board = Services::Get().board();
+    auto& board = Service<IBoardScene>::Get();
     if (autoInit && board.IsLoaded()) board.InitInQueueItem();
 }
 
@@ -101,7 +101,7 @@ void DataController::RemoveItemInQueue(const IngameItemData* item) {
     } else {
         EraseByIdentity(queue, item);
     }
-    if (auto& board = Services::Get().board(); board.IsLoaded()) board.InitInQueueItem();
+    if (auto& board = Service<IBoardScene>::Get(); board.IsLoaded()) board.InitInQueueItem();
 }
 
 void DataController::AddListBubbleID(const std::string& id) { listBubbleID.push_back(id); }
@@ -117,7 +117,7 @@ bool DataController::IsContainInListBubbleID(const std::string& id) const {
 
 void DataController::SetCurrentUnlockChest(const std::string& instanceId) {
     gameData->CurrentUnlockChest = instanceId;
-    Services::Get().board().EnableAllChestCanOpen(instanceId.empty());
+    Service<IBoardScene>::Get().EnableAllChestCanOpen(instanceId.empty());
 }
 
 void DataController::CheckCurrentUnlockChest(const std::string& instanceId) {

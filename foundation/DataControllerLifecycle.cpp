@@ -4,8 +4,9 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/SceneController.h"
-#include "foundation/services/RoomServices.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/GlobalTimer.h"
 
 namespace game {
@@ -34,19 +35,18 @@ void DataController::LoadData(bool loadSceneDeco) {
     PrepareGameData();
     step(2, "LoadLocalData");
     LoadLocalData();
-    auto& services = Services::Get();
     step(3, "deliver held purchases");
-    services.loadSteps().AllowSilentPurchases();
+    Service<IShopLoadSteps>::Get().AllowSilentPurchases();
     step(4, "decoration states");
-    RoomServices::Get().decoration().LoadDecorationData();
+    Service<IDecorationService>::Get().LoadDecorationData();
     step(5, "player classification");
-    services.loadSteps().LoadPlayerClassify();
+    Service<IShopLoadSteps>::Get().LoadPlayerClassify();
     step(6, "online services");
-    services.api().Init();
+    Service<IAPIController>::Get().Init();
     step(7, "live events");
-    services.liveops().Init();
+    Service<ILiveopsController>::Get().Init();
     step(8, "advertising data");
-    services.loadSteps().LoadAdsData();
+    Service<IShopLoadSteps>::Get().LoadAdsData();
     step(9, "choose the board");
     CurrentBoard = IsDoneTutorial("901_10_1_3") ? 1 : 0;
     step(10, loadSceneDeco ? "change to Decoration" : "stay");

@@ -4,7 +4,9 @@
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "foundation/FirebaseServiceController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
 
 #include <algorithm>
 
@@ -45,14 +47,14 @@ bool DataController::ReCheckGameTaskSteps() {
         }
     }
     CheckCanDropBubble();
-    Services::Get().dailyTasks().CheckNewDailyUnlock();
+    Service<IDailyTasksManager>::Get().CheckNewDailyUnlock();
     return true;
 }
 
 engine::Routine DataController::MarkBoardTasksLater() {
     co_await engine::WaitRealtime(0.1);
     // The scene may have changed during the wait: ask for the board afresh.
-    if (auto& board = Services::Get().board(); board.IsLoaded()) board.CheckItemOnBoardTask();
+    if (auto& board = Service<IBoardScene>::Get(); board.IsLoaded()) board.CheckItemOnBoardTask();
 }
 
 void DataController::ReCheckGameTask() {
@@ -110,7 +112,7 @@ void DataController::OnFinishTask(const GameTask& order) {
     gameData->DoneTasks.push_back(id);
     ReCheckGameTask();
     RemoveCheckFADoneTasks(id);
-    Services::Get().dailyTasks().SetUpListItemTaskRequiredType();
+    Service<IDailyTasksManager>::Get().SetUpListItemTaskRequiredType();
 }
 
 bool DataController::TaskConditionContainItem(const std::string& itemId) const {
@@ -159,7 +161,7 @@ void DataController::AddDoneTutorial(const std::string& id) {
     if (IsDoneTutorial(id)) return;
     gameData->Tutorials.push_back(id);
     SaveData(false);
-    Services::Get().adjust().TrackCompleteTUT(std::to_string(gameData->Level));
+    Service<IAdjustTrackingController>::Get().TrackCompleteTUT(std::to_string(gameData->Level));
 }
 
 void DataController::SetFreeGift(int id, int progress, int quota) {
@@ -198,7 +200,7 @@ int DataController::GetFreeGiftType() const {
 void DataController::CheckGetReward(const std::string& itemId, int level) {
     if (Contains(gameData->ListDiscoveryID, itemId) || !Contains(DiscoveryList, itemId)) return;
     gameData->ListDiscoveryID.push_back(itemId);
-    Services::Get().ui().ShowDiscoveryReward(itemId, level);
+    Service<IUIController>::Get().ShowDiscoveryReward(itemId, level);
 }
 
 }  // namespace game

@@ -10,7 +10,8 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
 
 #include <filesystem>
 
@@ -111,7 +112,7 @@ void DataController::LoadLocalData() {
                 settings.SetInt(kDeviceLevelKey, gameData->Level);
                 settings.Save();
             }
-            auto& daily = Services::Get().dailyTasks();
+            auto& daily = Service<IDailyTasksManager>::Get();
             daily.SetUpListItemTaskRequiredType();
             // A restored backup is judged by the day it was taken, not by the save that just wrote it
             // back: yesterday's daily purchases and free gifts must not stay used.
@@ -125,7 +126,7 @@ void DataController::LoadLocalData() {
                     daily.CheckDailyTaskTimeOut();
                 else
                     daily.ResetDailyTask();
-                if (gameData->ListDailyMission.empty()) Services::Get().dailyMissions().ReSetDailyMissions();
+                if (gameData->ListDailyMission.empty()) Service<IDailyMissionsController>::Get().ReSetDailyMissions();
             }
         } catch (...) {
             const std::string error = CurrentError();
@@ -144,7 +145,7 @@ void DataController::LoadLocalData() {
     engine::Log().info("Done LoadLocalData");
     isInitData = true;
     if (!IsDoneTutorial("funnel_splash")) {
-        Services::Get().api().FunnelLog("lv3_merge3", 0, "", "", "", "");
+        Service<IAPIController>::Get().FunnelLog("lv3_merge3", 0, "", "", "", "");
         AddDoneTutorial("funnel_splash");
     }
 }
@@ -231,8 +232,8 @@ void DataController::ResetData() {
     ReSetListGameCurrentTasks();
     SetGem(Gem() + 10);
     SetGold(Gold() + 10);
-    Services::Get().dailyTasks().ResetDailyTask();
-    Services::Get().dailyMissions().ReSetDailyMissions();
+    Service<IDailyTasksManager>::Get().ResetDailyTask();
+    Service<IDailyMissionsController>::Get().ReSetDailyMissions();
     recordFromMainSave_ = false;
     restoredSaveTime_.reset();
     SaveData(false);

@@ -7,7 +7,7 @@
 #include "foundation/DataController.h"
 #include "records/TestIdCollection.h"
 #include "foundation/Utils.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
 #include "platform/AnalyticsService.h"
 #include "platform/DeviceInfo.h"
 
@@ -158,7 +158,7 @@ void FirebaseServiceController::LogEventTaskStart(const std::string& orderId) {
     const std::string key = orderId + "start";
     if (settings.HasKey(key)) return;
     settings.SetString(key, "");
-    Services::Get().api().TrackTask("ta_" + orderId, TaskQuestStatus::Start);
+    Service<IAPIController>::Get().TrackTask("ta_" + orderId, TaskQuestStatus::Start);
     Send(AnalyticsService::kEventLevelStart, {Text("TaskID", orderId), Int("Level", PlayerLevel())});
 }
 

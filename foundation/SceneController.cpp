@@ -6,7 +6,7 @@
 #include "engine/Templates.h"
 #include "engine/Tween.h"
 #include "foundation/ClearAllDataController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/DeviceInfo.h"
 
 #include <algorithm>
@@ -117,19 +117,19 @@ engine::Routine SceneController::FirstRoomSteps() {
     co_await engine::NextFrame();
     co_await engine::WaitSeconds(0.5);
     if (platform::Network::IsReachable()) {
-        Services::Get().startup().ShowConsentForm();
+        Service<IStartupSteps>::Get().ShowConsentForm();
         isFirstLoaded = true;
-        co_await engine::Until([] { return Services::Get().startup().IsConsentDone(); });
+        co_await engine::Until([] { return Service<IStartupSteps>::Get().IsConsentDone(); });
         co_await engine::WaitSeconds(0.1);
     } else {
-        Services::Get().startup().SkipFirstOpenAdvert();
+        Service<IStartupSteps>::Get().SkipFirstOpenAdvert();
         co_await engine::WaitSeconds(0.1);
     }
-    Services::Get().startup().StartCountDown(*this);
-    Services::Get().startup().StartFirstOpenAdvert();
-    co_await engine::Until([] { return Services::Get().startup().IsFirstOpenAdvertStepOver(); });
+    Service<IStartupSteps>::Get().StartCountDown(*this);
+    Service<IStartupSteps>::Get().StartFirstOpenAdvert();
+    co_await engine::Until([] { return Service<IStartupSteps>::Get().IsFirstOpenAdvertStepOver(); });
     co_await engine::WaitSeconds(0.1);
-    co_await engine::Until([] { return !Services::Get().startup().IsFirstOpenAdvertShowing(); });
+    co_await engine::Until([] { return !Service<IStartupSteps>::Get().IsFirstOpenAdvertShowing(); });
 }
 
 engine::Routine SceneController::BuiltInToCatalogue(std::string target) {

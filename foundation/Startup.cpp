@@ -11,7 +11,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
 #include "foundation/TopBarController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/ui/CommonComponents.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "sdk/VornInitialization.h"
@@ -35,7 +35,7 @@ void BuildManagers() {
     managers->AddComponent<GlobalTimer>();
     managers->AddComponent<AudioController>()->UseBuiltInClips();
     managers->AddComponent<MainThreadQueue>();
-    Services::Get().startup().AddManagers(*managers);
+    Service<IStartupSteps>::Get().AddManagers(*managers);
     managers->AddComponent<FirebaseServiceController>();
     // The attribution SDK's values go to the backend SDK's core, which exists by now.
     managers->AddComponent<vorn::VornAdjustInfo>();

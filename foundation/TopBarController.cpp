@@ -9,7 +9,9 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/ui/ItemWidgets.h"
 
 #include <charconv>
@@ -209,7 +211,7 @@ void TopBarController::CheckNotification() {
     GameObject* dot = gemNotification.Get();
     if (!dot) return;
     auto* dc = DataController::Instance();
-    auto& ads = Services::Get().ads();
+    auto& ads = Service<IAds>::Get();
     const bool show = engine::Settings::Instance().GetInt(kNotificationKey, 1) == 1 && ads.CanShowAds("Ad_Gem") &&
                       ads.IsRewardVideoAdsReady() && dc && dc->Level() > kLastLevelBeforeShop;
     dot->SetActive(show);
@@ -221,21 +223,21 @@ void TopBarController::OnClickOpenShop(const std::string& focusRegion) {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeShop) return;
     engine::Settings::Instance().SetInt(kNotificationKey, 0);
-    Services::Get().shopPanels().OpenShop(focusRegion);
+    Service<IShopPanels>::Get().OpenShop(focusRegion);
     CheckNotification();
 }
 
 void TopBarController::OnClickEnergyBtn() {
     auto* dc = DataController::Instance();
     if (!dc || dc->Level() <= kLastLevelBeforeEnergy) return;
-    Services::Get().shopPanels().OpenEnergyPanel();
+    Service<IShopPanels>::Get().OpenEnergyPanel();
 }
 
-void TopBarController::OnClickCashExchange() { Services::Get().shopPanels().OpenCashExchange(); }
+void TopBarController::OnClickCashExchange() { Service<IShopPanels>::Get().OpenCashExchange(); }
 
 void TopBarController::OnClickLevelBtn() {
-    if (Services::Get().room().IsDecorationSkinPanelOpen()) return;
-    Services::Get().levelPanel().Open();
+    if (Service<IRoomScreen>::Get().IsDecorationSkinPanelOpen()) return;
+    Service<ILevelPanel>::Get().Open();
 }
 
 void TopBarController::HideCloud3() {
@@ -361,15 +363,6 @@ void TopBarController::AnimateCounter(Counter which) {
 
 // ---- Registration ----
 
-namespace {
-// The top bar as the rest of the foundation reaches it.
-struct SceneTopBar final : ITopBar {
-    void ActiveUnlimitedEnergyUI(bool active) override {
-        if (auto* bar = TopBarController::Find()) bar->ActiveUnlimitedEnergyUI(active);
-    }
-};
-}  // namespace
-
 void RegisterTopBarComponents() {
     using engine::Templates;
     using T = TopBarController;
@@ -407,7 +400,6 @@ void RegisterTopBarComponents() {
         .Method("OnClickCashExchange", &T::OnClickCashExchange)
         .Method("OnClickLevelBtn", &T::OnClickLevelBtn);
     Templates::Register<FlyPath>("FlyPath");
-    Services::Get().Install(std::make_unique<SceneTopBar>());
 }
 
 }  // namespace game

@@ -1,11 +1,13 @@
 #include "progression/NewTaskUIController.h"
+#include "progression/PanelLevelController.h"
+#include "board/BoardPlay.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 #include "progression/NewTaskUIItemController.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ void NewTaskUIController::OnDestroy() {
 
 void NewTaskUIController::InitDailyTaskItem(const KeyValue& entry) {
     auto* dc = DataController::Instance();
-    const auto daily = Services::Get().dailyTasks().GetDailyGameTaskData(entry.Key);
+    const auto daily = Service<IDailyTasksManager>::Get().GetDailyGameTaskData(entry.Key);
     if (!dc || !daily) return;
     const int board = daily->GameTask.BoardConfig;
     if (board != -1 && board != dc->CurrentBoard) return;
@@ -127,7 +129,7 @@ void NewTaskUIController::CheckCanCompleteTask() {
 }
 
 void NewTaskUIController::SortBuyOrder() {
-    const bool busy = Services::Get().board().IsBusy();
+    const bool busy = Service<BoardPlay>::Get().IsBusy();
     engine::Log().info("is busy {}", busy);
     if (!busy) SortCards();
 }
@@ -151,7 +153,7 @@ void NewTaskUIController::CheckFinishAllTask() {
 engine::Routine NewTaskUIController::RaiseLevelUp(int level) {
     co_await engine::WaitSeconds(kLevelUpDelay);
     (void)level;
-    Services::Get().levelPanel().Open();
+    PanelLevelController::Open();
 }
 
 void NewTaskUIController::ResetCurrentDailyTasks() { StartRoutine(ReAddDailyCards()); }

@@ -1,4 +1,5 @@
 #include "progression/NewTaskUIItemController.h"
+#include "board/BoardPlay.h"
 
 #include "engine/Engine.h"
 #include "records/ItemId.h"
@@ -11,7 +12,9 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/RewardGranter.h"
@@ -192,8 +195,8 @@ void NewTaskUIItemController::SetUpData(const GameTask& task) {
         }
 
     TokenAmount = 0;
-    auto& api = Services::Get().api();
-    auto& live = Services::Get().liveops();
+    auto& api = Service<IAPIController>::Get();
+    auto& live = Service<ILiveopsController>::Get();
     if (api.IsLoadedLBData() && (live.IsInLBEvent() || live.IsInRushEvent())) {
         const std::string type = api.ScoreType();
         if (type == "TR01") {
@@ -247,7 +250,7 @@ void NewTaskUIItemController::CheckCanCompleteTask() {
         const std::string key = gameTask.TaskID + "CheckTask";
         if (!settings.HasKey(key)) {
             settings.SetString(key, "");
-            Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::CanBeDone);
+            Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::CanBeDone);
             settings.Save();
         }
     } else {
@@ -265,7 +268,7 @@ void NewTaskUIItemController::OnBtnFinishClick() {
     if ((ui && ui->animating) || clicked) return;
     // Marked at once: a second tap, also one during the interstitial lead-in, claims nothing.
     clicked = true;
-    auto& ads = Services::Get().ads();
+    auto& ads = Service<IAds>::Get();
     ads.AddToMapCount();
     if (!ads.IsInterstitialReady()) {
         _DoFinish();
@@ -279,12 +282,12 @@ void NewTaskUIItemController::OnBtnFinishClick() {
 
 void NewTaskUIItemController::_DoFinish() {
     if (finished) return;
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(5, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(5, 1);
     DoFinish();
     for (const auto& g : kGuide) {
         if (gameTask.TaskID != g.order) continue;
         FirebaseServiceController::LogUserGuideByStep(g.step);
-        if (g.funnel) Services::Get().api().FunnelLog(g.funnel, g.priority, "", "", "", "");
+        if (g.funnel) Service<IAPIController>::Get().FunnelLog(g.funnel, g.priority, "", "", "", "");
     }
 }
 
@@ -299,7 +302,7 @@ void NewTaskUIItemController::DoFinish() {
 
 void NewTaskUIItemController::AbandonClaim() {
     engine::Log().warn("order {}: its items are gone; the claim is abandoned", gameTask.TaskID);
-    Services::Get().board().SetBusy(false);
+    Service<BoardPlay>::Get().SetBusy(false);
     if (auto* ui = UIController::Instance()) ui->animating = false;
     finished = false;
     clicked = false;
@@ -309,7 +312,7 @@ void NewTaskUIItemController::AbandonClaim() {
 engine::Routine NewTaskUIItemController::ClaimRoutine() {
     auto* dc = DataController::Instance();
     if (!dc) co_return;
-    auto& board = Services::Get().board();
+    auto& board = Service<BoardPlay>::Get();
     board.SetBusy(true);
     if (auto* ui = UIController::Instance()) ui->animating = true;
     co_await engine::WaitRealtime(0.1);
@@ -364,7 +367,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
         if (tokenID == "5001_4_1") {
             for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
         } else {
-            Services::Get().api().PostScore(TokenAmount);
+            Service<IAPIController>::Get().PostScore(TokenAmount);
             ui->SpawnEventItemReward(tokenID, TokenAmount, &gameObject(), nullptr, nullptr);
         }
     }
@@ -382,8 +385,8 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
     }
     co_await engine::WaitSeconds(0.7);
     const int level = dc->Level();
-    if ((level == 10 || level == 6) && dc->CanPreLoadRanking()) Services::Get().api().GetListEventRanking(true);
-    Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+    if ((level == 10 || level == 6) && dc->CanPreLoadRanking()) Service<IAPIController>::Get().GetListEventRanking(true);
+    Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
     if (auto* u = UIController::Instance()) u->animating = false;
     claimEnded_ = true;
     // The finish animation's own end removes the card; without that event the card goes here.
@@ -412,7 +415,7 @@ void NewTaskUIItemController::OnDestroyThis() {
     if (destroyed_) return;
     destroyed_ = true;
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
-    Services::Get().board().SetBusy(false);
+    Service<BoardPlay>::Get().SetBusy(false);
     engine::Engine::Get().Destroy(&gameObject());
 }
 
@@ -426,7 +429,7 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     auto* dc = DataController::Instance();
     if (!dc || finished) return;
     finished = clicked = true;
-    Services::Get().dailyMissions().OnAddDailyMissionsDataValue(5, 1);
+    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(5, 1);
     dc->OnFinishTask(gameTask);
     auto* ui = UIController::Instance();
     if (ui && TokenAmount > 0 && tokenID == "5001_4_1")
@@ -434,7 +437,7 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     BookRewards(*dc, ui);
     destroyed_ = true;
     engine::Engine::Get().Destroy(&gameObject());
-    Services::Get().api().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+    Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
 }
 #endif
 

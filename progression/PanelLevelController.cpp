@@ -11,7 +11,8 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "progression/RewardGranter.h"
 #include "progression/UIController.h"
@@ -207,12 +208,12 @@ void PanelLevelController::OnBtnClaimMilestoneClick() {
 void PanelLevelController::OnBtnClaimMilestoneX2Click() {
     if (!milestoneClaimable || closing_) return;
     engine::Handle<PanelLevelController> self(this);
-    Services::Get().ads().ShowVideoReward(
+    Service<IAds>::Get().ShowVideoReward(
         [self] {
             auto* panel = self.Get();
             if (!panel || panel->closing_) return;
             panel->ClaimMilestone(2);
-            Services::Get().ads().OnWatchAdsCompleted("MilestoneX2");
+            Service<IAds>::Get().OnWatchAdsCompleted("MilestoneX2");
             panel->OnHide();
         },
         nullptr);
@@ -234,7 +235,7 @@ bool PanelLevelController::LoadRoom(int multiplier) {
 }
 
 void PanelLevelController::OnBtnLevelUpClick() {
-    auto& ads = Services::Get().ads();
+    auto& ads = Service<IAds>::Get();
     ads.AddDoneLevelCount();
     if (!ads.IsInterstitialReady()) {
         DoLevelUp();
@@ -259,15 +260,15 @@ void PanelLevelController::DoLevelUp() {
 }
 
 void PanelLevelController::OnBtnLevelUpx2Click() {
-    Services::Get().ads().ShowVideoReward(
+    Service<IAds>::Get().ShowVideoReward(
         [] {
-            if (LoadRoom(2)) Services::Get().ads().OnWatchAdsCompleted("LevelUpx2");
+            if (LoadRoom(2)) Service<IAds>::Get().OnWatchAdsCompleted("LevelUpx2");
         },
         nullptr);
 }
 
 void PanelLevelController::OnBtnPlayMergeClick() {
-    auto& room = Services::Get().room();
+    auto& room = Service<IRoomScreen>::Get();
     if (room.IsMainScreenOpen()) {
         room.OnClickStartBtn();
         return;

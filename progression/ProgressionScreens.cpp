@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
@@ -39,7 +39,7 @@ void RegisterProgressionScreens() {
         .Field("goBtnPlay", &UIController::goBtnPlay)
         .Field("MainMenuItemTarget", &UIController::MainMenuItemTarget)
         .Field("flyLayer", &UIController::flyLayer);
-    Services::Get().Install(std::make_unique<LevelPanel>());
+    Service<ILevelPanel>::Install(std::make_unique<LevelPanel>());
     AddScreenOverlay("UIController", [] { Templates::Instantiate(UIController::kTemplate); });
     // The order strip belongs to the board: it is built with the board's screen.
     AddScreenOverlay("OrderStrip", [] {

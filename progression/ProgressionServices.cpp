@@ -1,6 +1,6 @@
 #include "progression/ProgressionServices.h"
 
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
 #include "records/Pack.h"
@@ -22,7 +22,7 @@ struct RewardHost final : IUIController {
 
 void RegisterProgressionServices() {
     RegisterProgressionScreens();
-    Services::Get().Install(std::make_unique<RewardHost>());
+    Service<IUIController>::Install(std::make_unique<RewardHost>());
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "progression/RewardPanelController.h"
+#include "board/BoardPlay.h"
 
 #include "records/ItemId.h"
 #include "engine/Engine.h"
@@ -10,7 +11,7 @@
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TopBarController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/RewardGranter.h"
@@ -118,7 +119,7 @@ void RewardPanelController::SetUpData(const std::vector<KeyValue>& items) {
 
 void RewardPanelController::OnClickClose() {
     Vec2 coinTo{}, gemTo{}, energyTo{};
-    if (!Services::Get().shopPanels().ShopCounterPositions(coinTo, gemTo, energyTo)) coinTo = gemTo = energyTo = {};
+    if (!Service<IShopPanels>::Get().ShopCounterPositions(coinTo, gemTo, energyTo)) coinTo = gemTo = energyTo = {};
     if (hasClaimReward) return;
     hasClaimReward = true;
     StartRoutine(CloseRoutine(coinTo, gemTo, energyTo));
@@ -130,7 +131,7 @@ void RewardPanelController::FlyItem(const std::string& itemId, int type, Vec2 p)
     if (!sprite) return;
     // The sprite outlives the popup: it belongs to the screen, not to the closing panel.
     if (auto* ui = UIController::Instance(); ui && ui->flyLayer) sprite->SetParent(ui->flyLayer.Get());
-    const bool onBoard = Services::Get().board().IsLoaded();
+    const bool onBoard = Service<BoardPlay>::Get().IsLoaded();
     GameObject* target = nullptr;
     if (auto* ui = UIController::Instance()) target = onBoard ? ui->tfInQueue.Get() : ui->MainMenuItemTarget.Get();
     (void)type;  // the inventory button has no screen object of its own yet: slots fly to the queue too
@@ -141,7 +142,7 @@ void RewardPanelController::FlyItem(const std::string& itemId, int type, Vec2 p)
     engine::Tweens::Move(sprite, to, 1.0)->SetDelay(0.5).SetEase(engine::Ease::InBack);
     engine::Tweens::Scale(sprite, 0.5f * sprite->transform.localScale.x, 1.0)->SetDelay(0.5).SetEase(engine::Ease::OutQuint);
     engine::Engine::Get().Destroy(sprite, 1.5);
-    if (onBoard) Services::Get().board().InitInQueueItem();
+    if (onBoard) Service<BoardPlay>::Get().InitInQueueItem();
 }
 
 engine::Routine RewardPanelController::CloseRoutine(Vec2 coinTo, Vec2 gemTo, Vec2 energyTo) {

@@ -1,11 +1,13 @@
 #include "progression/UIController.h"
+#include "board/ListItemInfoPanelController.h"
+#include "board/BoardPlay.h"
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/TopBarController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "progression/ItemDoneTaskController.h"
 
@@ -25,7 +27,7 @@ GameObject* LabelObject(engine::Handle<engine::ui::Text> TopBarController::*labe
 }
 
 void RefreshQueue() {
-    if (auto& board = Services::Get().board(); board.IsLoaded()) board.InitInQueueItem();
+    if (auto& board = Service<BoardPlay>::Get(); board.IsLoaded()) board.InitInQueueItem();
 }
 
 int TypeOfUnit(const GrantedUnit& unit) {
@@ -68,7 +70,7 @@ GameObject* UIController::GetFlyAnimationTarget(int itemTypeId) const {
         case kEnergyType: return LabelObject(&TopBarController::energyText);
         default: break;
     }
-    return Services::Get().board().IsLoaded() ? tfInQueue.Get() : MainMenuItemTarget.Get();
+    return Service<BoardPlay>::Get().IsLoaded() ? tfInQueue.Get() : MainMenuItemTarget.Get();
 }
 
 void UIController::FlyTo(ItemDoneTaskController* icon, const std::string& key, GameObject* target,
@@ -168,13 +170,13 @@ void UIController::SpawnItemReward(const std::string& itemId, GameObject* from, 
     IngameItemData item;
     item.ID = itemId;
     dc->AddItemInQueue(std::move(item), false);
-    GameObject* target = Services::Get().board().IsLoaded() ? tfInQueue.Get() : goBtnPlay.Get();
+    GameObject* target = Service<BoardPlay>::Get().IsLoaded() ? tfInQueue.Get() : goBtnPlay.Get();
     FlyTo(Icon(From(from)), itemId, target, RefreshQueue);
 }
 
-void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { Services::Get().itemChain().Open(itemId); }
+void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { ListItemInfoPanelController::Spawn(itemId); }
 
-void UIController::ShowBuyEnergy() { Services::Get().shopPanels().OpenEnergyPanel(); }
+void UIController::ShowBuyEnergy() { Service<IShopPanels>::Get().OpenEnergyPanel(); }
 
 namespace {
 void PlayState(const engine::Handle<engine::Animator>& animator, const char* state) {

@@ -8,7 +8,8 @@
 #include "foundation/DataController.h"
 #include "records/JsonCodec.h"
 #include "foundation/SceneController.h"
-#include "foundation/services/RoomServices.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
 
 #include <charconv>
 
@@ -207,7 +208,7 @@ engine::Routine DecorationDataController::ShowTaskDetailRoutine(GameTask task) {
         isCompletingTask = false;
         co_return;
     }
-    const bool opened = RoomServices::Get().panels().SpawnTaskDetailPanel(task);
+    const bool opened = Service<ITaskDetailPanel>::Get().Spawn(task);
     if (!opened) engine::Log().warn("no task detail panel for {} ({})", task.TaskID, kTaskDetailAddress);
     removeBlocker();
     isCompletingTask = false;
@@ -235,6 +236,6 @@ int DecorationDataController::GetActiveRestaurant() const {
     return std::max(0, *parts[0] - 1);
 }
 
-void RegisterDecorationData() { RoomServices::Get().Install(std::make_unique<DecorationService>()); }
+void RegisterDecorationData() { Service<IDecorationService>::Install(std::make_unique<DecorationService>()); }
 
 }  // namespace game

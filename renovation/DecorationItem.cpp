@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/DataController.h"
-#include "foundation/services/RoomServices.h"
+#include "foundation/TopBarController.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/FurnitureCatalog.h"
@@ -317,7 +317,7 @@ void DecorationItem::OnClickTaskBtn() {
         if (auto* canvas = scene->FindRoot("MainCanvas"))
             if (auto* machine = canvas->GetComponent<engine::StateObjects>(); machine && machine->IsCurrent("DecorationSkinState"))
                 return;
-    RoomServices::Get().panels().OpenLevelPanel();
+    if (auto* bar = TopBarController::Find()) bar->OnClickLevelBtn();
 }
 
 void DecorationItem::OnSelect(engine::Vec2 finger) {

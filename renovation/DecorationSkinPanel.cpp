@@ -6,8 +6,10 @@
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
-#include "foundation/services/RoomServices.h"
-#include "foundation/services/Services.h"
+#include "foundation/TopBarController.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
@@ -15,7 +17,6 @@
 namespace game {
 
 namespace {
-IRoomPanels& Panels() { return RoomServices::Get().panels(); }
 
 void Send(const Message& m) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(m);
@@ -76,7 +77,7 @@ void DecorationSkinPanel::LayOut(bool banner) {
 }
 
 void DecorationSkinPanel::OnEnable() {
-    LayOut(Panels().IsBannerShowed());
+    LayOut(Service<IAds>::Get().IsBannerShowed());
     if (auto* bus = MessageManager::Instance()) {
         subscriptions_.push_back(bus->Subscribe(QelMessageType::OnBannerStateChange, this));
         subscriptions_.push_back(bus->Subscribe(QelMessageType::OnChangeFurnitureSkin, this));
@@ -124,13 +125,13 @@ void DecorationSkinPanel::ReInit() {
 void DecorationSkinPanel::FunnelFirstDecor() {
     auto* dc = DataController::Instance();
     if (!dc || dc->IsDoneTutorial("lv4_decor") || dc->Level() > 4) return;
-    Services::Get().api().FunnelLog("lv4_decor", 20, "", "", "", "");
+    Service<IAPIController>::Get().FunnelLog("lv4_decor", 20, "", "", "", "");
     dc->AddDoneTutorial("lv4_decor");
 }
 
 void DecorationSkinPanel::RevealLevel7Cloud() {
     auto* dc = DataController::Instance();
-    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) Panels().HideCloud3();
+    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) if (auto* bar = TopBarController::Find()) bar->HideCloud3();
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {
@@ -179,8 +180,8 @@ void DecorationSkinPanel::CheckTutorial() {
     }
     if (callBackWhenClose) {
         callBackWhenClose = false;
-        auto& panels = Panels();
-        if (panels.HasStarterPackHub() && panels.IsPackActive() && dc->Level() != 7) panels.OpenStarterPack();
+        auto& offers = Service<IOffers>::Get();
+        if (offers.HasStarterPackHub() && offers.IsPackActive() && dc->Level() != 7) offers.OpenStarterPack();
     }
 }
 
@@ -242,12 +243,13 @@ void SkinElement::OnClick() { SendPreview(furnitureId, skin); }
 void SkinElement::OnBtnBuySkinClick() {
     const bool owned = CanApply(furnitureId, skin);
     if (!Affordable(furnitureId, skin)) {
-        auto& panels = Panels();
-        if (panels.HasStarterPackHub() && panels.IsStarterPackActive()) {
-            panels.OpenStarterPack();
+        auto& offers = Service<IOffers>::Get();
+        if (offers.HasStarterPackHub() && offers.IsStarterPackActive()) {
+            offers.OpenStarterPack();
         } else {
-            panels.OpenShop("CoinShop");
-            if (panels.IsShopPanelOpen()) panels.ClearShopActionAfterClose();
+            if (auto* bar = TopBarController::Find()) bar->OnClickOpenShop("CoinShop");
+            auto& shop = Service<IShopPanels>::Get();
+            if (shop.IsShopPanelOpen()) shop.ClearShopActionAfterClose();
         }
         if (owned) SendPreview(furnitureId, skin);
         return;
@@ -257,7 +259,7 @@ void SkinElement::OnBtnBuySkinClick() {
         SendPreview(furnitureId, skin);
         if (lockIcon) lockIcon.Get()->SetActive(false);
         if (skinIcon) UseMaterial(*skinIcon.Get(), 1);
-        Panels().OnAddDailyMissionsDataValue(9, 1);
+        Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(9, 1);
         return;
     }
     SendPreview(furnitureId, skin);

@@ -19,9 +19,13 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/SceneController.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/RoomServices.h"
-#include "foundation/services/Services.h"
+#include "foundation/TopBarController.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/DeviceInfo.h"
+#include "progression/RewardPanelController.h"
+#include "records/Pack.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
@@ -31,7 +35,9 @@
 namespace game {
 
 namespace {
-IRoomPanels& Panels() { return RoomServices::Get().panels(); }
+void OpenLevelPanel() {
+    if (auto* bar = TopBarController::Find()) bar->OnClickLevelBtn();
+}
 
 void Send(QelMessageType type) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(type));
@@ -94,7 +100,7 @@ void MainMenuState::Start() {
 
 void MainMenuState::OnDestroy() {
     subscriptions_.clear();
-    Panels().HideBannerAds();
+    Service<IAds>::Get().HideBannerAds();
 }
 
 void MainMenuState::OnEnable() {
@@ -102,7 +108,7 @@ void MainMenuState::OnEnable() {
     SetActive(decorationBtn, dc && dc->IsDoneTask("0_2_1"));
     // A player who left the first-run tutorial before the first order still needs the way to the board.
     SetActive(PlayBtn, dc && (dc->IsDoneTask("0_1_1") || dc->IsDoneTutorial("10000000")));
-    LayOutBottom(Panels().IsBannerShowed());
+    LayOutBottom(Service<IAds>::Get().IsBannerShowed());
     Send(QelMessageType::ShowTaskPopUp);
     // The live-event buttons' countdown belongs to the event buttons of the main screen.
 }
@@ -126,14 +132,14 @@ void MainMenuState::Handle(const Message& message) {
 }
 
 engine::Routine MainMenuState::OnLoadingCompletedRoutine() {
-    Panels().SetActiveBanner(true);
-    Panels().ShowBannerAds();
+    Service<IAds>::Get().SetActiveBanner(true);
+    Service<IAds>::Get().ShowBannerAds();
     auto* dc = DataController::Instance();
     if (dc && !dc->IsDoneTutorial("10000000")) {
         FirebaseServiceController::LogEvent("tutorial_begin");
         Instantiate(tutorial10000000Template);
         dc->AddDoneTutorial("10000000");
-        Services::Get().api().FunnelLog("lv1_opengame", 1, "", "", "", "");
+        Service<IAPIController>::Get().FunnelLog("lv1_opengame", 1, "", "", "", "");
         FirebaseServiceController::LogUserGuideByStep("1_game_start");
     }
     bool levelled = false;
@@ -166,7 +172,7 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
         if (level == 22) FirebaseServiceController::LogCompleteRes(1), FirebaseServiceController::LogJoinRes(2);
         if (level == 90) FirebaseServiceController::LogCompleteRes(2), FirebaseServiceController::LogJoinRes(3);
         if (level == 168) FirebaseServiceController::LogCompleteRes(3);
-        auto& adjust = Services::Get().adjust();
+        auto& adjust = Service<IAdjustTrackingController>::Get();
         adjust.TrackCompleteLevel(level - 1);
         switch (level) {
             case 7: adjust.TrackStartLevel7(); break;
@@ -214,7 +220,7 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
         }
         dc->SaveData(false);
         Send(QelMessageType::OnDataChange);
-        if (done.FunitureID == "3_343_1") Panels().OpenLevelPanel();
+        if (done.FunitureID == "3_343_1") OpenLevelPanel();
     }
     co_await engine::WaitRealtime(0.01);
     dc = DataController::Instance();
@@ -226,7 +232,9 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
         auto& queue = dc->GetGameData().ListItemInQueue;
         queue.insert(queue.begin(), gift);
         dc->AddDoneTutorial(kGiftItem);
-        Panels().SpawnRewardPanel({{kGiftItem, "1"}});
+        Pack reward;
+        reward.Items.emplace_back(kGiftItem, "1");
+        RewardPanelController::Spawn(RewardPanelController::kTemplate, reward);
         *result = true;
     }
 }
@@ -257,15 +265,15 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
         for (int i = 0; i < count; ++i) {
             if (type == 206) {
                 dc->SetGem(dc->Gem() + amount);
-                Panels().SpawnEarnRubyEffect(from, amount);
+                if (auto* bar = TopBarController::Find()) bar->SpawnEarnRubyEffect(from, amount);
                 FirebaseServiceController::LogEarn("gem", amount, "gem_earn_Task");
             } else if (type == 204) {
                 dc->SetGold(dc->Gold() + amount);
-                Panels().SpawnEarnGoldEffect(from, amount);
+                if (auto* bar = TopBarController::Find()) bar->SpawnEarnGoldEffect(from, amount);
                 FirebaseServiceController::LogEarn("coin", amount, "coin_earn_Task");
             } else if (type == 202) {
                 dc->AddEnergy(amount, false);
-                Panels().SpawnEarnEnergyEffect(from, amount);
+                if (auto* bar = TopBarController::Find()) bar->SpawnEarnEnergyEffect(from, amount);
             } else {
                 IngameItemData item;
                 item.ID = entry.Key;
@@ -292,31 +300,33 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
 void MainMenuState::RunPopupChain(bool levelled) {
     auto* dc = DataController::Instance();
     if (!dc) return;
-    auto& panels = Panels();
-    panels.DailyMissionsCheckNotification();
+    auto& ads = Service<IAds>::Get();
+    auto& offers = Service<IOffers>::Get();
+    auto& live = Service<ILiveopsController>::Get();
+    Service<IDailyMissionsController>::Get().CheckNotification();
     const int level = dc->Level();
     if (levelled) {
         if (level == 6 || level == 7 || level == 11) {
-            panels.LiveopsCheckEvent();
-            panels.ShowEventPopups(0);
+            live.CheckEvent();
+            live.ShowEventPopups(0);
             // The event buttons refresh themselves from the live-event state.
         }
         if (level == 6) CheckFreeGift();
         return;
     }
-    if (panels.CanShowEndLeaderboard() || level < 6) return;
+    if (live.CanShowEndLeaderboard() || level < 6) return;
     auto& settings = engine::Settings::Instance();
     if (dc->FirstCheckOpen) {
         dc->FirstCheckOpen = false;
         const double last = DataController::SafeDouble(settings.GetString(kFirstCheckOpenShop, "0"), kFirstCheckOpenShop);
         if (settings.GetInt(kDailyEnergyChest, -1) != TodayOfYear() && Now() - last >= kShopReopenSeconds) {
             settings.SetString(kFirstCheckOpenShop, fmt::format("{}", Now()));
-            panels.OpenShop("ItemsShop");
+            if (auto* bar = TopBarController::Find()) bar->OnClickOpenShop("ItemsShop");
             settings.Save();
             return;
         }
     }
-    if (panels.ShowStarter()) {
+    if (ads.ShowStarter()) {
         const double last = DataController::SafeDouble(settings.GetString(kStarterPackAfterBFM, "0"), kStarterPackAfterBFM);
         if (Now() - last >= kStarterGapSeconds) {
             settings.SetString(kStarterPackAfterBFM, fmt::format("{}", Now()));
@@ -326,14 +336,14 @@ void MainMenuState::RunPopupChain(bool levelled) {
                 if (auto* s = self.Get()) s->CallBackShowRelax();
             });
         } else {
-            panels.ShowEventEndPopups();
+            live.ShowEventEndPopups();
         }
         return;
     }
-    if (panels.HasStarterPackHub() && panels.IsPackActive())
-        panels.CheckOpenPanelStater();
+    if (offers.HasStarterPackHub() && offers.IsPackActive())
+        offers.CheckOpenPanelStater();
     else
-        panels.ShowEventPopups(0);
+        live.ShowEventPopups(0);
 }
 
 void MainMenuState::CheckFreeGift() {
@@ -371,7 +381,7 @@ void MainMenuState::CheckFreeGift() {
 
 engine::Routine MainMenuState::AdPoll() {
     while (true) {
-        const bool ready = Panels().IsRewardVideoAdsReady();
+        const bool ready = Service<IAds>::Get().IsRewardVideoAdsReady();
         SetActive(goNotifFreeGift, ready);
         if (ready) co_return;
         co_await engine::WaitSeconds(2.0);
@@ -392,7 +402,7 @@ void MainMenuState::ShowRateUsPanel() {
 }
 
 void MainMenuState::ShowLoginPanel() {
-    if (!Panels().IsLoggedIn()) Instantiate(loginPanelTemplate);
+    if (!Service<IAccount>::Get().IsLoggedIn()) Instantiate(loginPanelTemplate);
 }
 
 void MainMenuState::CheckTaskNotification() {
@@ -406,7 +416,7 @@ void MainMenuState::CheckTaskNotification() {
         const std::string key = task->TaskID + "CheckTask";
         if (!settings.HasKey(key)) {
             settings.SetString(key, "");
-            Services::Get().api().TrackTask("ta_" + task->TaskID, TaskQuestStatus::CanBeDone);
+            Service<IAPIController>::Get().TrackTask("ta_" + task->TaskID, TaskQuestStatus::CanBeDone);
         }
     }
     SetActive(taskNotification, count > 0);
@@ -423,16 +433,16 @@ engine::Routine MainMenuState::LoadMergeLater() {
 bool MainMenuState::ShowStarterPackAfterInterAds(const std::function<void()>&) { return false; }
 
 void MainMenuState::CallBackShowRelax() {
-    auto& panels = Panels();
-    if (panels.HasStarterPackHub() && panels.IsPackActive()) panels.OpenStarterPack();
+    auto& offers = Service<IOffers>::Get();
+    if (offers.HasStarterPackHub() && offers.IsPackActive()) offers.OpenStarterPack();
 }
 
 void MainMenuState::OnClickStartBtn() {
-    Panels().LiveopsCheckEvent();
+    Service<ILiveopsController>::Get().CheckEvent();
     auto* dc = DataController::Instance();
     if (!dc) return;
     if (auto milestone = dc->GetCurrentMilestonesData(); milestone && milestone->CanClaim(dc->Level())) {
-        Panels().OpenLevelPanel();
+        OpenLevelPanel();
         return;
     }
     if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Merge", true, true);
@@ -449,16 +459,16 @@ void MainMenuState::OnClickSettingBtn() { OpenPanel(settingPanelTemplate, "the s
 void MainMenuState::OnClickFreeGift() { OpenPanel(freGiftpanel, "the free gift panel"); }
 
 void MainMenuState::OnClickDecorationBtn() {
-    auto& panels = Panels();
-    panels.AddDecorCount();
+    auto& ads = Service<IAds>::Get();
+    ads.AddDecorCount();
     engine::Handle<engine::StateObjects> machine(engine::StateObjects::Of(gameObject()));
     auto enter = [machine] {
         if (auto* m = machine.Get()) m->ChangeState("MenuDecorationState");
     };
-    if (panels.IsInterstitialReady()) {
-        panels.ShowInterstitialLeadIn([enter] {
+    if (ads.IsInterstitialReady()) {
+        ads.ShowInterstitialLeadIn([enter] {
             enter();
-            RoomServices::Get().panels().CountDownAfterAdsFull();
+            Service<IAds>::Get().CountDownAfterAdsFull();
         });
         return;
     }
@@ -470,7 +480,7 @@ void MainMenuState::OnClickDecorationBtn() {
 void MenuDecorationState::LayOut(bool banner) { LayOutRegions(bottomRegions, banner ? 265.0f : 165.0f, true); }
 
 void MenuDecorationState::OnEnable() {
-    LayOut(Panels().IsBannerShowed());
+    LayOut(Service<IAds>::Get().IsBannerShowed());
     if (auto* bus = MessageManager::Instance()) subscription_ = bus->Subscribe(QelMessageType::OnBannerStateChange, this);
     Send(QelMessageType::OnDecorationStateEnable);
 }
@@ -486,7 +496,7 @@ void MenuDecorationState::Handle(const Message& message) {
 
 void MenuDecorationState::OnClickMenuBtn() {
     if (auto* machine = engine::StateObjects::Of(gameObject())) machine->ChangeState("MainMenuState");
-    Panels().DailyMissionsCheckNotification();
+    Service<IDailyMissionsController>::Get().CheckNotification();
 }
 
 // ---- The task count label ----

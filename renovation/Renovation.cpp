@@ -1,5 +1,5 @@
 #include "renovation/Renovation.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/RenovationSeam.h"
 
 #include "engine/Engine.h"
 #include "engine/Templates.h"
@@ -14,7 +14,6 @@
 #include "renovation/CharacterAI.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "renovation/RoomPanels.h"
 
 #include <mutex>
 
@@ -173,9 +172,8 @@ struct RoomScreen final : IRoomScreen {
 
 void RegisterRenovation() {
     static std::once_flag once;
-    Services::Get().Install(std::make_unique<RoomScreen>());
+    Service<IRoomScreen>::Install(std::make_unique<RoomScreen>());
     RegisterDecorationData();
-    RoomServices::Get().Install(std::make_unique<RoomPanels>());
     FurnitureCatalog::RegisterPictures();
     std::call_once(once, [] {
         RegisterMainMenuComponents();

@@ -1,7 +1,7 @@
 #include "shop/AppOpen.h"
 
 #include "engine/Log.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
 
@@ -32,7 +32,7 @@ engine::Routine AppOpen::IECountDown() {
 
 engine::Routine AppOpen::FirstOpenSequence() {
     co_await engine::WaitSeconds(0.1);
-    const int playerClass = Services::Get().playerClass().GetPlayerClassifyLevel();
+    const int playerClass = Service<IPlayerClass>::Get().GetPlayerClassifyLevel();
     auto& ads = platform::AdMediation::Instance();
     ads.LoadAppOpenAd({});
     if (playerClass != 2 && playerClass != 3) {

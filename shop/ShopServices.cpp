@@ -1,7 +1,7 @@
 #include "shop/ShopServices.h"
 
 #include "engine/GameObject.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
 
@@ -24,6 +24,6 @@ struct ShopStartupSteps final : IStartupSteps {
 
 }  // namespace
 
-void RegisterShopServices() { Services::Get().Install(std::make_unique<ShopStartupSteps>()); }
+void RegisterShopServices() { Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>()); }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "engine/Templates.h"
 #include "engine/Tween.h"
 #include "foundation/DataController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
 
 #include <charconv>
 
@@ -233,7 +233,7 @@ void AddIntemUp::Init(const std::string& itemID, int /*num*/, engine::Vec3 pos) 
 
 // ---- OnBtnInfoClick ----
 
-void OnBtnInfoClick::OnClickInfoBtn() { Services::Get().itemChain().Open(itemID); }
+void OnBtnInfoClick::OnClickInfoBtn() { Service<IItemChainPanel>::Get().OpenItemChain(itemID); }
 
 void RegisterItemWidgets() {
     using engine::Templates;

@@ -8,7 +8,11 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SaveFiles.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 namespace boardtest {
 
@@ -17,7 +21,7 @@ struct BoardFixture : enginetest::EngineFixture {
 
     void SetUp() override {
         EngineFixture::SetUp();
-        game::Services::Get().Reset();
+        game::ResetServices();
         game::BoardRandom::ClearScript();
         auto* managers = engine::GameObject::Create("Managers");
         managers->AddComponent<game::MessageManager>();
@@ -30,7 +34,7 @@ struct BoardFixture : enginetest::EngineFixture {
     void TearDown() override {
         game::BoardRandom::ClearScript();
         EngineFixture::TearDown();
-        game::Services::Get().Reset();
+        game::ResetServices();
     }
     game::GameData& data() { return dc->GetGameData(); }
     bool MainSaveExists() const { return std::filesystem::exists(dir / game::SaveFiles::kMainFile); }

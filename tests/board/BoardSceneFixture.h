@@ -40,7 +40,7 @@ struct BoardSceneFixture : BoardFixture {
         board = game::GamePlayController::Instance();
     }
     void TearDown() override {
-        game::Services::Get().Reset();
+        game::ResetServices();
         BoardFixture::TearDown();
     }
 

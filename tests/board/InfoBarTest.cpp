@@ -10,7 +10,8 @@
 #include "engine/Settings.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/RoomServices.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AdMediation.h"
 
 #include <gtest/gtest.h>
@@ -256,8 +257,8 @@ struct InfoActions : boardtest::BoardFixture {
     std::vector<std::string> adsDone;
     void SetUp() override {
         BoardFixture::SetUp();
-        Services::Get().Install(std::make_unique<Counts>(&mission7));
-        Services::Get().Install(std::make_unique<AdCounts>(&adsDone));
+        Service<IDailyMissionsController>::Install(std::make_unique<Counts>(&mission7));
+        Service<IAds>::Install(std::make_unique<AdCounts>(&adsDone));
         data().IIDOnBoard.clear();
         dc->CurrentBoard = 0;
     }
@@ -416,8 +417,8 @@ TEST_F(InfoActions, RewardedVideoStandInOutcomes) {
     for (const Row& r : {Row{O::Earned, true, 1, 1}, {O::ClosedWithoutReward, true, 0, 1}, {O::NoneReady, false, 0, 0}}) {
         ads.settings().rewarded = r.outcome;
         int earned = 0, closed = 0;
-        EXPECT_EQ(Services::Get().ads().IsRewardVideoAdsReady(), r.ready);
-        Services::Get().ads().ShowVideoReward([&] { ++earned; }, [&] { ++closed; });
+        EXPECT_EQ(Service<IAds>::Get().IsRewardVideoAdsReady(), r.ready);
+        Service<IAds>::Get().ShowVideoReward([&] { ++earned; }, [&] { ++closed; });
         for (int i = 0; i < 60; ++i) eng->Step(0.016);
         EXPECT_EQ(earned, r.earned);
         EXPECT_EQ(closed, r.closed);
@@ -526,7 +527,7 @@ struct FakeView : IItem {
 }  // namespace
 
 TEST_F(InfoActions, BubbleVideosEarnedClosedOrNoneReady) {
-    Services::Get().Install(std::unique_ptr<IAds>());  // the default: the mediation stand-in's videos
+    Service<IAds>::Install(std::unique_ptr<IAds>());  // the default: the mediation stand-in's videos
     auto& ads = platform::AdMediation::Instance();
     ads.Reset();
     ads.settings().rewardedSeconds = 0.2;
@@ -580,7 +581,7 @@ struct PopupLog : IUIController {
     explicit PopupLog(std::vector<std::vector<KeyValue>>* s) : shown(s) {}
     void ShowRewardPopup(const std::vector<KeyValue>& items) override { shown->push_back(items); }
 };
-struct OfferLog : IRoomPanels {
+struct OfferLog : IOffers {
     bool hub, active;
     std::vector<std::string>* calls;
     OfferLog(bool h, bool a, std::vector<std::string>* c) : hub(h), active(a), calls(c) {}
@@ -614,7 +615,6 @@ struct BarScene : InfoActions {
         data().Tutorials = {"tutorialDoubBubble", "tutorialRecharge"};
     }
     void TearDown() override {
-        RoomServices::Get().Reset();
         platform::AdMediation::Instance().Reset();
         InfoActions::TearDown();
     }
@@ -632,8 +632,8 @@ struct BarScene : InfoActions {
 
 TEST_F(BarScene, TheLuckyBubbleShowsWhatItGaveInTheRewardPopup) {
     std::vector<std::vector<KeyValue>> shown;
-    Services::Get().Install(std::make_unique<PopupLog>(&shown));
-    Services::Get().Install(std::unique_ptr<IAds>());  // the mediation stand-in's videos
+    Service<IUIController>::Install(std::make_unique<PopupLog>(&shown));
+    Service<IAds>::Install(std::unique_ptr<IAds>());  // the mediation stand-in's videos
     auto& ads = platform::AdMediation::Instance();
     ads.Reset();
     ads.settings().rewardedSeconds = 0.05;
@@ -682,8 +682,8 @@ TEST_F(BarScene, TooFewGemsOpenTheActiveStarterPackElseTheGemShop) {
     dc->SetGem(0);
     for (const Row& r : rows) {
         std::vector<std::string> calls;
-        RoomServices::Get().Install(std::make_unique<OfferLog>(r.hub, r.active, &calls));
-        Services::Get().Install(std::make_unique<ShopLog>(&calls));
+        Service<IOffers>::Install(std::make_unique<OfferLog>(r.hub, r.active, &calls));
+        Service<IShopPanels>::Install(std::make_unique<ShopLog>(&calls));
         bar->OnBtnUnlockClick();
         EXPECT_EQ(calls, std::vector<std::string>{r.opened}) << r.hub << r.active;
         EXPECT_EQ(data().IIDOnBoard.back().ITEM_STATUS, ITEM_STATUS::DOUBLE_BUBBLE);
@@ -693,7 +693,7 @@ TEST_F(BarScene, TooFewGemsOpenTheActiveStarterPackElseTheGemShop) {
 
 TEST_F(BarScene, TheFreeRechargeOpensItsTutorialOnceAndTheButtonPulses) {
     std::vector<std::string> tutorials;
-    Services::Get().Install(std::make_unique<TutorialLog>(&tutorials));
+    Service<IBoardHosts>::Install(std::make_unique<TutorialLog>(&tutorials));
     data().Tutorials = {"tutorialDoubBubble"};
     data().IIDOnBoard.reserve(4);
     auto* speedUp = engine::GameObject::Create("SpeedUp", &bar->gameObject());

@@ -8,7 +8,7 @@
 #include "foundation/MessageManager.h"
 #include "board/ItemChainRules.h"
 #include "board/ListItemInfoPanelController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
 #include "engine/Settings.h"
 
 #include <gtest/gtest.h>
@@ -312,7 +312,7 @@ TEST_F(Chain, ThePanelThroughThePanelsService) {
     InstallItemChainPanel();
     Shelf(1, "2_1_3", 1);
     data().CurrentUnlockItemLevel = {KeyValue("2", "3")};
-    Services::Get().itemChain().Open("2_1_3");  // opens a copy of the panel
+    Service<IItemChainPanel>::Get().OpenItemChain("2_1_3");  // opens a copy of the panel
     auto* c = ListItemInfoPanelController::Spawn("2_1_3");
     eng->Step(0.016);
     ASSERT_EQ(c->itemInfoItemControllers.size(), 8u);

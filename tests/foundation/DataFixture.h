@@ -8,7 +8,11 @@
 #include "foundation/DataController.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
 
 #include <algorithm>
@@ -28,7 +32,7 @@ struct DataFixture : enginetest::EngineFixture {
         savedDataPath = engine::Files::DataPath();
         engine::Files::SetDataPath(ContentDir());
         platform::AnalyticsService::Instance().Clear();
-        Services::Get().Reset();
+        ResetServices();
         dc = engine::GameObject::Create("DataController")->AddComponent<game::DataController>();
         eng->Step(0.016);  // Start: file paths and clock subscription
         dc->PrepareGameData();
@@ -36,7 +40,7 @@ struct DataFixture : enginetest::EngineFixture {
     void TearDown() override {
         EngineFixture::TearDown();
         engine::Files::SetDataPath(savedDataPath);
-        Services::Get().Reset();
+        ResetServices();
     }
 
     game::GameData& data() { return dc->GetGameData(); }

@@ -67,7 +67,7 @@ TEST_F(DataFixture, CurrenciesReportAchievementProgressAndMissingOnesAppear) {
     std::vector<std::pair<int, int>> calls;
     auto liveops = std::make_unique<RecordingLiveops>(&calls);
     auto* live = liveops.get();
-    Services::Get().Install(std::move(liveops));
+    Service<ILiveopsController>::Install(std::move(liveops));
     dc->SetGameData(GameData());
     EXPECT_EQ(dc->EXP(), 0);
     EXPECT_EQ(data().collectibles.back().id, 4000000);  // reading a missing currency creates it

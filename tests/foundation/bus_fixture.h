@@ -4,7 +4,11 @@
 #include "../engine/TestEngine.h"
 
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 using namespace game;
 
@@ -22,7 +26,7 @@ struct Fixture : enginetest::EngineFixture {
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Services::Get().Reset();
+        ResetServices();
     }
 };
 

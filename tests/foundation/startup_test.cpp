@@ -31,7 +31,7 @@ struct StartupFixture : enginetest::EngineFixture {
         platform::AdMediation::Instance().Reset();
         platform::Network::SetReachable(true);
         platform::AnalyticsService::Instance().Clear();
-        Services::Get().Reset();
+        ResetServices();
         RegisterShopServices();  // the consent form and the first-open advert, as the app wires them
         AppOpen::overload = AppOpen::firstOpenAds = false;
         GDPRController::doneLoaded = false;
@@ -160,7 +160,7 @@ TEST_F(StartupFixture, AFirstOpenAdvertHoldsTheRoomUntilDismissed) {
     struct Class2 : IPlayerClass {
         int GetPlayerClassifyLevel() override { return 2; }
     };
-    Services::Get().Install(std::make_unique<Class2>());
+    Service<IPlayerClass>::Install(std::make_unique<Class2>());
     auto& ads = platform::AdMediation::Instance().settings();
     ads.appOpenFills = true;
     ads.appOpenShowSeconds = 4;

@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ProgressionSeam.h"
 
 #include <algorithm>
 
@@ -58,8 +58,8 @@ struct TimerTest : bustest::Fixture {
     std::shared_ptr<NewDayRecorder> newDay = std::make_shared<NewDayRecorder>();
 
     void StartClock() {
-        Services::Get().Install(std::make_unique<RecordingOrders>(newDay));
-        Services::Get().Install(std::make_unique<RecordingMissions>(newDay));
+        Service<IDailyTasksManager>::Install(std::make_unique<RecordingOrders>(newDay));
+        Service<IDailyMissionsController>::Install(std::make_unique<RecordingMissions>(newDay));
         timer = GameObject::Create("Timer")->AddComponent<GlobalTimer>();
         eng->Step(0);  // the start sequence and the first cycle, at the device's start time exactly
     }
@@ -244,7 +244,7 @@ TEST_F(TimerAtMidnightTest, FailingNewDayStepIsLoggedAndTheRestRun) {
     LogCapture log;
     StartClock();
     eng->StepFor(5, 0.25);  // a working first midnight
-    Services::Get().Install(std::make_unique<Broken>());
+    Service<IDailyTasksManager>::Install(std::make_unique<Broken>());
     dc->GetGameData().FreeType = 3;
     eng->StepFor(86400, 1.0);
     EXPECT_TRUE(log.Contains("orders table missing"));

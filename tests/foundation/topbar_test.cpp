@@ -56,11 +56,11 @@ struct TopBarTest : datatest::DataFixture {
         DataFixture::SetUp();
         engine::ui::Screen::SetSize(1080, 1920);
         GameObject::Create("Bus")->AddComponent<MessageManager>();
-        Services::Get().Install(std::make_unique<RecordingShop>(&opened));
-        Services::Get().Install(std::make_unique<RecordingLevelPanel>(&opened));
+        Service<IShopPanels>::Install(std::make_unique<RecordingShop>(&opened));
+        Service<ILevelPanel>::Install(std::make_unique<RecordingLevelPanel>(&opened));
         auto r = std::make_unique<RecordingRoom>();
         room = r.get();
-        Services::Get().Install(std::move(r));
+        Service<IRoomScreen>::Install(std::move(r));
         dc->isInitData = true;
         data().Level = 5;
         dc->SetGold(100);
@@ -203,7 +203,7 @@ TEST_F(TopBarTest, CountersFollowTheRecordOnDataChange) {
 }
 
 TEST_F(TopBarTest, ButtonGatesByLevel) {
-    Services::Get().Install(std::make_unique<ReadyAds>());
+    Service<IAds>::Install(std::make_unique<ReadyAds>());
     data().Level = 4;
     bar->OnClickEnergyBtn();
     bar->OnClickOpenShop("GemsShop");
@@ -235,7 +235,7 @@ TEST_F(TopBarTest, ButtonGatesByLevel) {
 
 TEST_F(TopBarTest, TheGemDotIsRecomputedEveryThirtySeconds) {
     EXPECT_FALSE(bar->gemNotification->activeSelf());
-    Services::Get().Install(std::make_unique<ReadyAds>());
+    Service<IAds>::Install(std::make_unique<ReadyAds>());
     Run(20);
     EXPECT_FALSE(bar->gemNotification->activeSelf());
     Run(11);

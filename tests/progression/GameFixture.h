@@ -7,7 +7,11 @@
 #include "engine/Files.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
 
 #include <string>
@@ -26,7 +30,7 @@ struct GameFixture : enginetest::EngineFixture {
         savedDataPath = engine::Files::DataPath();
         engine::Files::SetDataPath(std::filesystem::path(MERGE_SOURCE_DIR) / "data");
         platform::AnalyticsService::Instance().Clear();
-        game::Services::Get().Reset();
+        game::ResetServices();
         game::ItemIcons::Register();
         bus = engine::GameObject::Create("Bus")->AddComponent<game::MessageManager>();
         dc = engine::GameObject::Create("DataController")->AddComponent<game::DataController>();
@@ -37,7 +41,7 @@ struct GameFixture : enginetest::EngineFixture {
     void TearDown() override {
         EngineFixture::TearDown();
         engine::Files::SetDataPath(savedDataPath);
-        game::Services::Get().Reset();
+        game::ResetServices();
     }
 
     game::GameData& data() { return dc->GetGameData(); }

@@ -36,7 +36,7 @@ struct LevelPanelTest : progtest::GameFixture {
         RegisterProgressionScreens();
         auto a = std::make_unique<EarningAds>();
         ads = a.get();
-        Services::Get().Install(std::move(a));
+        Service<IAds>::Install(std::move(a));
         dc->MilestonesDatas.clear();
     }
     void Level(int level, std::vector<std::string> required, int done) {

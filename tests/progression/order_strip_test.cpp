@@ -6,8 +6,10 @@
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/Startup.h"
+#include "board/BoardPlay.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
+#include "progression/PanelLevelController.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/UIController.h"
 
@@ -19,7 +21,7 @@ using engine::GameObject;
 namespace {
 
 // The board being played (board 0): items on it have views; the other board's do not.
-struct FakeBoard : IBoardScene {
+struct FakeBoard : BoardPlay {
     GameData* record = nullptr;
     bool busy = false;
     int busyOn = 0;
@@ -67,17 +69,29 @@ struct Tracker : IAPIController {
     }
 };
 
-struct Panel : ILevelPanel {
-    int opened = 0;
-    void Open() override { ++opened; }
-};
+// The level panels raised so far (each raise builds one).
+int LevelPanels() {
+    int n = 0;
+    auto count = [&n](const engine::Scene& scene) {
+        for (const auto& root : scene.roots()) {
+            if (root->IsDestroying()) continue;
+            std::vector<PanelLevelController*> found;
+            root->GetComponentsInChildren(found);
+            n += static_cast<int>(found.size());
+        }
+    };
+    auto& eng = engine::Engine::Get();
+    count(eng.activeScene());
+    for (engine::Scene* scene : eng.scenes())
+        if (scene != &eng.activeScene()) count(*scene);
+    return n;
+}
 
 struct OrderTest : progtest::GameFixture {
     FakeBoard* board = nullptr;
     Missions* missions = nullptr;
     GateAds* ads = nullptr;
     Tracker* api = nullptr;
-    Panel* panel = nullptr;
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -87,19 +101,16 @@ struct OrderTest : progtest::GameFixture {
         auto b = std::make_unique<FakeBoard>();
         board = b.get();
         board->record = &data();
-        Services::Get().Install(std::move(b));
+        Service<BoardPlay>::Install(std::move(b));
         auto m = std::make_unique<Missions>();
         missions = m.get();
-        Services::Get().Install(std::move(m));
+        Service<IDailyMissionsController>::Install(std::move(m));
         auto a = std::make_unique<GateAds>();
         ads = a.get();
-        Services::Get().Install(std::move(a));
+        Service<IAds>::Install(std::move(a));
         auto t = std::make_unique<Tracker>();
         api = t.get();
-        Services::Get().Install(std::move(t));
-        auto p = std::make_unique<Panel>();
-        panel = p.get();
-        Services::Get().Install(std::move(p));
+        Service<IAPIController>::Install(std::move(t));
         engine::Templates::Instantiate(UIController::kTemplate);
         data().IIDOnBoard.clear();
         data().IIDOnBoard1.clear();
@@ -277,13 +288,13 @@ TEST_F(OrderTest, TheLevelUpPanelIsRaisedOnceAndNeverAtLevelOne) {
     data().DoneTasks = {"0_7_1"};
     auto* strip = Strip({});
     eng->StepFor(0.05, 0.05);
-    EXPECT_EQ(panel->opened, 0);
+    EXPECT_EQ(LevelPanels(), 0);
     eng->StepFor(0.1, 0.05);
-    EXPECT_EQ(panel->opened, 1);
+    EXPECT_EQ(LevelPanels(), 1);
     EXPECT_TRUE(strip->BtnFinishAll->activeSelf());
     strip->CheckFinishAllTask();
     eng->StepFor(0.5, 0.05);
-    EXPECT_EQ(panel->opened, 1);
+    EXPECT_EQ(LevelPanels(), 1);
 
     level.Level = 1;
     dc->PlayerLevelDatas = std::vector<PlayerLevelData>{level};
@@ -291,6 +302,6 @@ TEST_F(OrderTest, TheLevelUpPanelIsRaisedOnceAndNeverAtLevelOne) {
     strip->lastLevel = 0;
     strip->CheckFinishAllTask();
     eng->StepFor(0.5, 0.05);
-    EXPECT_EQ(panel->opened, 1);
+    EXPECT_EQ(LevelPanels(), 1);
     EXPECT_TRUE(strip->BtnFinishAll->activeSelf());
 }

@@ -127,7 +127,7 @@ TEST_F(PopupTest, CoinsFlyToTheShopsCountersWhileTheShopIsOpen) {
     auto* bar = TopBarController::Mount();
     ASSERT_NE(bar, nullptr);
     auto* popup = Open({{"Coin", "3"}});
-    Services::Get().Install(std::make_unique<OpenShop>());
+    Service<IShopPanels>::Install(std::make_unique<OpenShop>());
     popup->OnClickClose();
     std::vector<FlyPath*> paths;
     bar->flyLayer->GetComponentsInChildren(paths);
@@ -135,7 +135,7 @@ TEST_F(PopupTest, CoinsFlyToTheShopsCountersWhileTheShopIsOpen) {
     EXPECT_FLOAT_EQ(paths[0]->to.x, 111);
     EXPECT_FLOAT_EQ(paths[0]->to.y, 222);
 
-    Services::Get().Install(std::unique_ptr<IShopPanels>());
+    Service<IShopPanels>::Install(std::unique_ptr<IShopPanels>());
     auto* other = Open({{"Coin", "1"}});
     other->OnClickClose();
     paths.clear();

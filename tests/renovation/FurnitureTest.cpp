@@ -270,6 +270,7 @@ TEST_F(Furniture, BuyingWithEnoughCoinsUnlocksPreviewsAndApplyingSaves) {
 }
 
 TEST_F(Furniture, TooFewCoinsOpenTheCoinShopAndTakeNothing) {
+    data().Level = 8;  // the top bar opens the shop above level 4
     Room();
     Frames(0.1);
     Send(Message(QelMessageType::ActiveSelectSkin, {113}));
@@ -313,17 +314,24 @@ TEST_F(Furniture, AtLevelSevenBothApplyAndCloseRevealTheFourthCloud) {
     State(112).SetSkin(1);
     Room();
     Frames(0.1);
+    auto revealed = [this] {
+        engine::GameObject* cloud = Overlay("Cloud4TUT");
+        if (cloud) engine::Engine::Get().Destroy(cloud);
+        Frames(0.05);
+        return cloud != nullptr;
+    };
     piece(112)->OnClickRenovateBtn();
     chooser()->OnClickCloseBtn();
+    EXPECT_TRUE(revealed());
     Frames(0.3);
     piece(112)->OnClickRenovateBtn();
     chooser()->OnClickApplyBtn();
-    EXPECT_EQ(panels->Count("cloud3"), 2);
+    EXPECT_TRUE(revealed());
     data().Tutorials.push_back("CompleteCloudTUT3");
     piece(112)->OnClickRenovateBtn();
     Frames(0.3);
     chooser()->OnClickCloseBtn();
-    EXPECT_EQ(panels->Count("cloud3"), 2);
+    EXPECT_FALSE(revealed());
 }
 
 TEST_F(Furniture, ChooserBottomFollowsTheBanner) {

@@ -2,6 +2,8 @@
 // the level-92 gift, and the popup chain that follows.
 #include "RoomFixture.h"
 
+#include "progression/RewardPanelController.h"
+
 #include "engine/Settings.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
@@ -28,7 +30,7 @@ TEST_F(LevelUp, FiveToSixCreditsUnlocksAppliesOpensTheChooserAndSaves) {
     EXPECT_EQ(dc->Gem(), gems + 1);
     ASSERT_FALSE(data().ListItemInQueue.empty());
     EXPECT_EQ(data().ListItemInQueue.back().ID, "23_6_1");
-    EXPECT_EQ(panels->Count("gold8"), 2);
+    EXPECT_EQ(CoinsEarned(8), 2);
     EXPECT_EQ(decorations->GetDecorationState(113)->skins, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(machine->current(), "DecorationSkinState");  // three entries: the chooser opens
     EXPECT_TRUE(chooser()->callBackWhenClose);
@@ -43,7 +45,7 @@ TEST_F(LevelUp, FiveToSixCreditsUnlocksAppliesOpensTheChooserAndSaves) {
     // A second arrival raises nothing: level 6's order is open.
     Arrive();
     EXPECT_EQ(dc->Level(), 6);
-    EXPECT_EQ(panels->Count("gold8"), 2);
+    EXPECT_EQ(CoinsEarned(8), 2);
 }
 
 TEST_F(LevelUp, DoubledRewardsAreCreditedTwiceAndTheMultiplierReturnsToOne) {
@@ -98,10 +100,12 @@ TEST_F(LevelUp, LevelNinetyTwoGrantsTheGiftOnceInFrontOfTheQueue) {
     EXPECT_EQ(dc->Level(), 92);
     ASSERT_EQ(data().ListItemInQueue.size(), 2u);
     EXPECT_EQ(data().ListItemInQueue.front().ID, "901_10_1");
-    ASSERT_EQ(panels->rewardPanels.size(), 1u);
-    EXPECT_EQ(panels->rewardPanels[0], (std::vector<std::pair<std::string, std::string>>{{"901_10_1", "1"}}));
+    auto* popup = engine::FindObjectOfType<RewardPanelController>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->pack.Items, (std::vector<KeyValue>{{"901_10_1", "1"}}));
+    engine::Engine::Get().Destroy(&popup->gameObject());
     Arrive();
-    EXPECT_EQ(panels->rewardPanels.size(), 1u);
+    EXPECT_EQ(engine::FindObjectOfType<RewardPanelController>(), nullptr);
     EXPECT_EQ(data().ListItemInQueue.size(), 2u);
 }
 
@@ -212,7 +216,7 @@ TEST_F(LevelUp, BottomRowsFollowTheBanner) {
 // open only while it shows (the top bar's level button works on the main screen).
 TEST_F(LevelUp, OnlyTheShowingStateOfTheRoomCountsAsOpen) {
     Room();
-    auto& room = Services::Get().room();
+    auto& room = Service<IRoomScreen>::Get();
     EXPECT_TRUE(room.IsMainScreenOpen());
     EXPECT_FALSE(room.IsDecorationSkinPanelOpen());
     machine->ChangeState("DecorationSkinState");

@@ -12,9 +12,13 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/Startup.h"
-#include "foundation/services/RoomServices.h"
-#include "foundation/services/Services.h"
+#include "foundation/TopBarController.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
+#include "progression/RewardPanelController.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationItem.h"
 #include "renovation/DecorationSkinPanel.h"
@@ -29,58 +33,92 @@ using namespace game;
 
 namespace roomscreen {
 
-struct FakePanels : IRoomPanels {
+// What the room asks of the panels and managers above and beside it, recorded in one call log:
+// one fake per service interface, all writing to the same log.
+struct CallLog {
     std::vector<std::string> calls;
     bool interstitial = false, rewardReady = false, banner = false, starter = false, hub = false, packActive = false,
          starterActive = false, endLeaderboard = false, shopOpen = false;
-    std::vector<std::vector<std::pair<std::string, std::string>>> rewardPanels;
-
-    bool SpawnTaskDetailPanel(const GameTask& t) override { return Call("task:" + t.TaskID), true; }
-    void SpawnRewardPanel(const std::vector<std::pair<std::string, std::string>>& items) override {
-        rewardPanels.push_back(items);
-        Call("reward");
-    }
-    bool DailyMissionsCheckNotification() override { return Call("missions"), false; }
-    void OnAddDailyMissionsDataValue(int id, int n) override { Call("mission" + std::to_string(id) + "+" + std::to_string(n)); }
-    void OpenLevelPanel() override { Call("level"); }
-    void OpenShop(const std::string& region) override { Call("shop:" + region); }
-    bool IsShopPanelOpen() override { return shopOpen; }
-    void ClearShopActionAfterClose() override { Call("clearShopAction"); }
-    void HideCloud3() override { Call("cloud3"); }
-    bool SpawnEarnGoldEffect(engine::Vec2, int n) override { return Call("gold" + std::to_string(n)), true; }
-    bool SpawnEarnRubyEffect(engine::Vec2, int n) override { return Call("gem" + std::to_string(n)), true; }
-    bool SpawnEarnEnergyEffect(engine::Vec2, int n) override { return Call("energy" + std::to_string(n)), true; }
-    bool IsInterstitialReady() override { return interstitial; }
-    bool IsRewardVideoAdsReady() override { return rewardReady; }
-    bool IsBannerShowed() override { return banner; }
-    bool ShowStarter() override { return starter; }
-    void AddDecorCount() override { Call("decorCount"); }
-    void ShowInterstitialLeadIn(std::function<void()> then) override {
-        Call("leadIn");
-        if (then) then();
-    }
-    void CountDownAfterAdsFull() override { Call("countDown"); }
-    bool HasStarterPackHub() override { return hub; }
-    bool IsPackActive() override { return packActive; }
-    bool IsStarterPackActive() override { return starterActive; }
-    void OpenStarterPack() override { Call("starter"); }
-    void CheckOpenPanelStater() override { Call("starterCheck"); }
-    void LiveopsCheckEvent() override { Call("checkEvent"); }
-    void ShowEventPopups(int i) override { Call("eventPopups" + std::to_string(i)); }
-    bool CanShowEndLeaderboard() override { return Call("endLeaderboard?"), endLeaderboard; }
-    void ShowEventEndPopups() override { Call("eventEnd"); }
 
     void Call(const std::string& what) { calls.push_back(what); }
     bool Has(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
     int Count(const std::string& what) const { return static_cast<int>(std::count(calls.begin(), calls.end(), what)); }
 };
 
+struct FakeTaskDetail : ITaskDetailPanel {
+    CallLog* log;
+    explicit FakeTaskDetail(CallLog* l) : log(l) {}
+    bool Spawn(const GameTask& t) override { return log->Call("task:" + t.TaskID), true; }
+};
+struct FakeMissions : IDailyMissionsController {
+    CallLog* log;
+    explicit FakeMissions(CallLog* l) : log(l) {}
+    bool CheckNotification() override { return log->Call("missions"), false; }
+    void OnAddDailyMissionsDataValue(int id, int n) override {
+        log->Call("mission" + std::to_string(id) + "+" + std::to_string(n));
+    }
+};
+struct FakeLevelPanel : ILevelPanel {
+    CallLog* log;
+    explicit FakeLevelPanel(CallLog* l) : log(l) {}
+    void Open() override { log->Call("level"); }
+};
+struct FakeShop : IShopPanels {
+    CallLog* log;
+    explicit FakeShop(CallLog* l) : log(l) {}
+    void OpenShop(const std::string& region) override { log->Call("shop:" + region); }
+    bool IsShopPanelOpen() override { return log->shopOpen; }
+    void ClearShopActionAfterClose() override { log->Call("clearShopAction"); }
+};
+struct FakeAds : IAds {
+    CallLog* log;
+    explicit FakeAds(CallLog* l) : log(l) {}
+    bool IsInterstitialReady() override { return log->interstitial; }
+    bool IsRewardVideoAdsReady() override { return log->rewardReady; }
+    bool IsBannerShowed() override { return log->banner; }
+    bool ShowStarter() override { return log->starter; }
+    void AddDecorCount() override { log->Call("decorCount"); }
+    void ShowInterstitialLeadIn(std::function<void()> then) override {
+        log->Call("leadIn");
+        if (then) then();
+    }
+    void CountDownAfterAdsFull() override { log->Call("countDown"); }
+};
+struct FakeOffers : IOffers {
+    CallLog* log;
+    explicit FakeOffers(CallLog* l) : log(l) {}
+    bool HasStarterPackHub() override { return log->hub; }
+    bool IsPackActive() override { return log->packActive; }
+    bool IsStarterPackActive() override { return log->starterActive; }
+    void OpenStarterPack() override { log->Call("starter"); }
+    void CheckOpenPanelStater() override { log->Call("starterCheck"); }
+};
+struct FakeLive : ILiveopsController {
+    CallLog* log;
+    explicit FakeLive(CallLog* l) : log(l) {}
+    void CheckEvent() override { log->Call("checkEvent"); }
+    void ShowEventPopups(int i) override { log->Call("eventPopups" + std::to_string(i)); }
+    bool CanShowEndLeaderboard() override { return log->Call("endLeaderboard?"), log->endLeaderboard; }
+    void ShowEventEndPopups() override { log->Call("eventEnd"); }
+};
+
+inline void InstallFakes(CallLog* log) {
+    Service<ITaskDetailPanel>::Install(std::make_unique<FakeTaskDetail>(log));
+    Service<IDailyMissionsController>::Install(std::make_unique<FakeMissions>(log));
+    Service<ILevelPanel>::Install(std::make_unique<FakeLevelPanel>(log));
+    Service<IShopPanels>::Install(std::make_unique<FakeShop>(log));
+    Service<IAds>::Install(std::make_unique<FakeAds>(log));
+    Service<IOffers>::Install(std::make_unique<FakeOffers>(log));
+    Service<ILiveopsController>::Install(std::make_unique<FakeLive>(log));
+}
+
 inline std::filesystem::path ContentDir() { return std::filesystem::path(MERGE_TEST_FIXTURES) / "room"; }
 
 struct RoomFixture : enginetest::EngineFixture {
     DataController* dc = nullptr;
     DecorationDataController* decorations = nullptr;
-    FakePanels* panels = nullptr;
+    CallLog log;
+    CallLog* panels = &log;
     std::filesystem::path savedDataPath;
     std::vector<Message> skinMessages;
     FunctionMessageHandle recorder{[this](const Message& m) { skinMessages.push_back(m); }};
@@ -92,14 +130,13 @@ struct RoomFixture : enginetest::EngineFixture {
         engine::Files::SetDataPath(ContentDir());
         engine::Templates::ClearCache();
         platform::AnalyticsService::Instance().Clear();
-        Services::Get().Reset();
-        RoomServices::Get().Reset();
+        ResetServices();
         engine::Templates::RegisterEngineTypes();
         RegisterGameComponents();
         RegisterRenovation();
-        auto p = std::make_unique<FakePanels>();
-        panels = p.get();
-        RoomServices::Get().Install(std::move(p));
+        RegisterRewardPopup();
+        log = CallLog();
+        InstallFakes(&log);
         auto* managers = engine::GameObject::Create("Managers");
         managers->AddComponent<MessageManager>();
         managers->AddComponent<MainThreadQueue>();
@@ -107,7 +144,7 @@ struct RoomFixture : enginetest::EngineFixture {
         eng->Step(0.016);
         dc->PrepareGameData();
         dc->isInitData = true;
-        RoomServices::Get().decoration().LoadDecorationData();
+        Service<IDecorationService>::Get().LoadDecorationData();
         decorations = DecorationDataController::Instance();
         eng->Step(0.016);
         recording = MessageManager::Instance()->Subscribe(QelMessageType::OnChangeFurnitureSkin, &recorder);
@@ -117,8 +154,7 @@ struct RoomFixture : enginetest::EngineFixture {
         EngineFixture::TearDown();
         engine::Files::SetDataPath(savedDataPath);
         engine::Templates::ClearCache();
-        Services::Get().Reset();
-        RoomServices::Get().Reset();
+        ResetServices();
     }
 
     GameData& data() { return dc->GetGameData(); }
@@ -133,11 +169,33 @@ struct RoomFixture : enginetest::EngineFixture {
     engine::StateObjects* machine = nullptr;
     engine::GameObject* Room() {
         canvas = engine::Templates::InstantiateOrThrow("Decoration");
+        // The real top bar: the room opens the shop, the level panel and the fourth cloud through it.
+        if (!TopBarController::Find()) TopBarController::Mount();
         machine = canvas->GetComponent<engine::StateObjects>();
         eng->Step(0.016);
         return canvas;
     }
     MainMenuState* menu() { return canvas->Find("MainMenuState")->GetComponent<MainMenuState>(); }
+    // The coins earned with a value, as the analytics saw them (each reward flies to the bar).
+    int CoinsEarned(int value) const {
+        int n = 0;
+        for (const auto& e : platform::AnalyticsService::Instance().Events()) {
+            if (e.name != "Earn_Coin") continue;
+            for (const auto& p : e.params)
+                if (p.name == "value" && std::holds_alternative<long long>(p.value) && std::get<long long>(p.value) == value) ++n;
+        }
+        return n;
+    }
+    // An object of the top bar's overlays by name, in any loaded scene.
+    engine::GameObject* Overlay(const std::string& name) const {
+        for (auto* scene : eng->scenes())
+            for (const auto& root : scene->roots()) {
+                if (root->IsDestroying()) continue;
+                if (root->name == name) return root.get();
+                if (auto* found = root->FindDeep(name)) return found;
+            }
+        return nullptr;
+    }
     DecorationSkinPanel* chooser() { return canvas->Find("DecorationSkinState")->GetComponent<DecorationSkinPanel>(); }
     DecorationItem* piece(int id) {
         for (auto* scene : eng->scenes())

@@ -2,7 +2,7 @@
 // kept into the room, where the room's main screen performs the level-up.
 #include "app/GameApp.h"
 #include "foundation/DataController.h"
-#include "foundation/services/Services.h"
+#include "foundation/services/ShopSeam.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     dc->GetGameData().Day = 3;  // its milestone asks for levels 5 and 6: not claimable yet
     auto ads = std::make_unique<EarningAds>();
     auto* seen = ads.get();
-    game::Services::Get().Install(std::move(ads));
+    game::Service<game::IAds>::Install(std::move(ads));
 
     const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
     ASSERT_EQ(Play(app, "tap TopBar/Bar/Level\nwait 1\nexpect LevelPanel/Panel/LevelUp active\n"
@@ -61,6 +61,6 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     EXPECT_EQ(dc->Level(), 6);
     EXPECT_EQ(dc->x2Rewards, 1);
     EXPECT_EQ(seen->watched, std::vector<std::string>{"LevelUpx2"});
-    game::Services::Get().Reset();
+    game::ResetServices();
     std::filesystem::remove_all(dir);
 }

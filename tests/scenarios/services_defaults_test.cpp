@@ -1,0 +1,275 @@
+// Every service a lower folder calls in a higher one, called once in the running game: the ones that
+// still answer with their default are exactly the list below. A subsystem that provides one of them
+// takes it off the list; a new operation on a default is added to it.
+#include "app/GameApp.h"
+#include "engine/GameObject.h"
+#include "foundation/services/BoardSeam.h"
+#include "foundation/services/LiveSeam.h"
+#include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/RenovationSeam.h"
+#include "foundation/services/ShopSeam.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+using namespace game;
+
+namespace {
+
+template <class T>
+T& S() {
+    return Service<T>::Get();
+}
+
+// Each operation once, with harmless arguments; a call that opens a panel opens it over the room.
+// Left out: the start-up steps that add managers, show the consent form or start the first-open
+// advert, and the room's Play, which the start itself runs or which would leave the room; the shop
+// and the room provide them.
+const std::vector<std::function<void()>>& EveryOperation() {
+    static const std::vector<std::function<void()>> calls = {
+        [] { S<IBoardScene>().IsLoaded(); },
+        [] { S<IBoardScene>().InitInQueueItem(); },
+        [] { S<IBoardScene>().EnableAllChestCanOpen(true); },
+        [] { S<IBoardScene>().CheckItemOnBoardTask(); },
+        [] { S<IItemChainPanel>().OpenItemChain("2_1_1"); },
+
+        [] { S<IDailyTasksManager>().SetUpListItemTaskRequiredType(); },
+        [] { S<IDailyTasksManager>().ResetNewDayData(); },
+        [] { S<IDailyTasksManager>().CheckDailyTaskTimeOut(); },
+        [] { S<IDailyTasksManager>().ResetDailyTask(); },
+        [] { S<IDailyTasksManager>().CheckNewDailyUnlock(); },
+        [] { S<IDailyTasksManager>().IsItemRequired("2_1_1"); },
+        [] { S<IDailyTasksManager>().IsMainTaskRequiredFamily(2); },
+        [] { S<IDailyTasksManager>().GetDailyGameTaskData("none"); },
+        [] { S<IDailyMissionsController>().ReSetDailyMissions(); },
+        [] { S<IDailyMissionsController>().OnAddDailyMissionsDataValue(3, 0); },
+        [] { S<IDailyMissionsController>().CheckNotification(); },
+        [] { S<IUIController>().ShowDiscoveryReward("2_1_1", 1); },
+        [] { S<IUIController>().ShowRewardPopup({}); },
+        [] { S<ILevelPanel>().Open(); },
+        [] { S<ITaskDetailPanel>().Spawn(GameTask()); },
+        [] { S<IBoardHosts>().ShowTutorial("none"); },
+        [] { S<IBoardHosts>().SetUpOrderStrip(); },
+
+        [] { S<IDecorationService>().LoadDecorationData(); },
+        [] { S<IDecorationService>().FocusTask(GameTask()); },
+        [] { S<IDecorationService>().ShowTaskDetail(GameTask()); },
+        [] { S<IDecorationService>().SetDecorationSkin(-1, 0, false); },
+        [] { S<IRoomScreen>().IsDecorationSkinPanelOpen(); },
+        [] { S<IRoomScreen>().IsMainScreenOpen(); },
+
+        [] { S<IShopPanels>().OpenShop(""); },
+        [] { S<IShopPanels>().OpenEnergyPanel(); },
+        [] { S<IShopPanels>().OpenCashExchange(); },
+        [] { S<IShopPanels>().IsShopPanelOpen(); },
+        [] { S<IShopPanels>().ClearShopActionAfterClose(); },
+        [] {
+            engine::Vec2 a, b, c;
+            S<IShopPanels>().ShopCounterPositions(a, b, c);
+        },
+        [] { S<IAds>().CanShowAds("none"); },
+        [] { S<IAds>().CanShowAdsWithQuota("none"); },
+        [] { S<IAds>().HasCooldown("none"); },
+        [] { S<IAds>().IsRewardVideoAdsReady(); },
+        [] { S<IAds>().ShowVideoReward({}, {}); },
+        [] { S<IAds>().OnWatchAdsCompleted("none"); },
+        [] { S<IAds>().IsInterstitialReady(); },
+        [] { S<IAds>().ShowInterstitialLeadIn({}); },
+        [] { S<IAds>().AddToMapCount(); },
+        [] { S<IAds>().AddDoneLevelCount(); },
+        [] { S<IAds>().AddDecorCount(); },
+        [] { S<IAds>().CountDownAfterAdsFull(); },
+        [] { S<IAds>().ShowStarter(); },
+        [] { S<IAds>().IsBannerShowed(); },
+        [] { S<IAds>().SetActiveBanner(false); },
+        [] { S<IAds>().ShowBannerAds(); },
+        [] { S<IAds>().HideBannerAds(); },
+        [] { S<IOffers>().SpawnItemPack("none"); },
+        [] { S<IOffers>().HasStarterPackHub(); },
+        [] { S<IOffers>().IsPackActive(); },
+        [] { S<IOffers>().IsStarterPackActive(); },
+        [] { S<IOffers>().OpenStarterPack(); },
+        [] { S<IOffers>().CheckOpenPanelStater(); },
+        [] { S<IShopLoadSteps>().AllowSilentPurchases(); },
+        [] { S<IShopLoadSteps>().LoadPlayerClassify(); },
+        [] { S<IShopLoadSteps>().LoadAdsData(); },
+        [] { S<IStartupSteps>().IsConsentDone(); },
+        [] { S<IStartupSteps>().IsFirstOpenAdvertStepOver(); },
+        [] { S<IStartupSteps>().IsFirstOpenAdvertShowing(); },
+        [] { S<IPlayerClass>().GetPlayerClassifyLevel(); },
+
+        [] { S<IAPIController>().Init(); },
+        [] { S<IAPIController>().FunnelLog("none", 0, "", "", "", ""); },
+        [] { S<IAPIController>().TrackTask("none", TaskQuestStatus::Start); },
+        [] { S<IAPIController>().IsLoadedLBData(); },
+        [] { S<IAPIController>().ScoreType(); },
+        [] { S<IAPIController>().PostScore(0); },
+        [] { S<IAPIController>().GetListEventRanking(false); },
+        [] { S<ILiveopsController>().Init(); },
+        [] { S<ILiveopsController>().CheckEvent(); },
+        [] { S<ILiveopsController>().IsInAchievementEvent(); },
+        [] { S<ILiveopsController>().OnAddAchievementDataValue(1, 0); },
+        [] { S<ILiveopsController>().CollectSpawnPercent(); },
+        [] { S<ILiveopsController>().CollectMergePercent(); },
+        [] { S<ILiveopsController>().CollectItem(); },
+        [] { S<ILiveopsController>().IsInCollectEvent(); },
+        [] { S<ILiveopsController>().IsInRushEvent(); },
+        [] { S<ILiveopsController>().IsInLBEvent(); },
+        [] { S<ILiveopsController>().IsEndRush(); },
+        [] { S<ILiveopsController>().AddCollectPoints(0); },
+        [] { S<ILiveopsController>().ShowEventPopups(0); },
+        [] { S<ILiveopsController>().CanShowEndLeaderboard(); },
+        [] { S<ILiveopsController>().ShowEventEndPopups(); },
+        [] { S<IAdjustTrackingController>().TrackCompleteTUT("0"); },
+        [] { S<IAdjustTrackingController>().TrackCompleteLevel(0); },
+        [] { S<IAdjustTrackingController>().TrackStartLevel7(); },
+        [] { S<IAdjustTrackingController>().TrackStartLevel8(); },
+        [] { S<IAdjustTrackingController>().TrackStartLevel9(); },
+        [] { S<IAdjustTrackingController>().TrackCompleteLevel11(); },
+        [] { S<IAdjustTrackingController>().TrackCompleteLevel15(); },
+        [] { S<IAdjustTrackingController>().TrackCompleteLevel18(); },
+        [] { S<INotifications>().RescheduleRecharged(); },
+        [] { S<INotifications>().RescheduleEnergyFull(); },
+        [] { S<IAccount>().IsLoggedIn(); },
+    };
+    return calls;
+}
+
+// The operations no subsystem provides yet.
+const std::vector<std::string> kStillOnDefaults = {
+    "IAPIController::FunnelLog",
+    "IAPIController::GetListEventRanking",
+    "IAPIController::Init",
+    "IAPIController::IsLoadedLBData",
+    "IAPIController::PostScore",
+    "IAPIController::ScoreType",
+    "IAPIController::TrackTask",
+    "IAccount::IsLoggedIn",
+    "IAdjustTrackingController::TrackCompleteLevel",
+    "IAdjustTrackingController::TrackCompleteLevel11",
+    "IAdjustTrackingController::TrackCompleteLevel15",
+    "IAdjustTrackingController::TrackCompleteLevel18",
+    "IAdjustTrackingController::TrackCompleteTUT",
+    "IAdjustTrackingController::TrackStartLevel7",
+    "IAdjustTrackingController::TrackStartLevel8",
+    "IAdjustTrackingController::TrackStartLevel9",
+    "IAds::AddDecorCount",
+    "IAds::AddDoneLevelCount",
+    "IAds::AddToMapCount",
+    "IAds::CanShowAds",
+    "IAds::CanShowAdsWithQuota",
+    "IAds::CountDownAfterAdsFull",
+    "IAds::HasCooldown",
+    "IAds::HideBannerAds",
+    "IAds::IsBannerShowed",
+    "IAds::IsInterstitialReady",
+    "IAds::IsRewardVideoAdsReady",
+    "IAds::OnWatchAdsCompleted",
+    "IAds::SetActiveBanner",
+    "IAds::ShowBannerAds",
+    "IAds::ShowInterstitialLeadIn",
+    "IAds::ShowStarter",
+    "IAds::ShowVideoReward",
+    "IBoardHosts::SetUpOrderStrip",
+    "IBoardHosts::ShowTutorial",
+    "IDailyMissionsController::CheckNotification",
+    "IDailyMissionsController::OnAddDailyMissionsDataValue",
+    "IDailyMissionsController::ReSetDailyMissions",
+    "IDailyTasksManager::CheckDailyTaskTimeOut",
+    "IDailyTasksManager::CheckNewDailyUnlock",
+    "IDailyTasksManager::GetDailyGameTaskData",
+    "IDailyTasksManager::IsItemRequired",
+    "IDailyTasksManager::IsMainTaskRequiredFamily",
+    "IDailyTasksManager::ResetDailyTask",
+    "IDailyTasksManager::ResetNewDayData",
+    "IDailyTasksManager::SetUpListItemTaskRequiredType",
+    "ILiveopsController::AddCollectPoints",
+    "ILiveopsController::CanShowEndLeaderboard",
+    "ILiveopsController::CheckEvent",
+    "ILiveopsController::CollectItem",
+    "ILiveopsController::CollectMergePercent",
+    "ILiveopsController::CollectSpawnPercent",
+    "ILiveopsController::Init",
+    "ILiveopsController::IsEndRush",
+    "ILiveopsController::IsInAchievementEvent",
+    "ILiveopsController::IsInCollectEvent",
+    "ILiveopsController::IsInLBEvent",
+    "ILiveopsController::IsInRushEvent",
+    "ILiveopsController::OnAddAchievementDataValue",
+    "ILiveopsController::ShowEventEndPopups",
+    "ILiveopsController::ShowEventPopups",
+    "INotifications::RescheduleEnergyFull",
+    "INotifications::RescheduleRecharged",
+    "IOffers::CheckOpenPanelStater",
+    "IOffers::HasStarterPackHub",
+    "IOffers::IsPackActive",
+    "IOffers::IsStarterPackActive",
+    "IOffers::OpenStarterPack",
+    "IOffers::SpawnItemPack",
+    "IPlayerClass::GetPlayerClassifyLevel",
+    "IShopLoadSteps::AllowSilentPurchases",
+    "IShopLoadSteps::LoadAdsData",
+    "IShopLoadSteps::LoadPlayerClassify",
+    "IShopPanels::ClearShopActionAfterClose",
+    "IShopPanels::IsShopPanelOpen",
+    "IShopPanels::OpenCashExchange",
+    "IShopPanels::OpenEnergyPanel",
+    "IShopPanels::OpenShop",
+    "IShopPanels::ShopCounterPositions",
+    "ITaskDetailPanel::Spawn",
+    "IUIController::ShowDiscoveryReward",
+};
+
+std::string Play(GameApp& app, const std::string& lines) {
+    std::istringstream script(lines);
+    std::ostringstream out;
+    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
+}
+
+}  // namespace
+
+TEST(ServicesDefaultsTest, OnlyTheListedOperationsStillAnswerWithTheirDefault) {
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("services_defaults_{}", ::getpid());
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"}, error);
+    ASSERT_TRUE(options) << error;
+    {
+        GameApp app(*options);
+        app.StartHeadless();
+        ASSERT_EQ(Play(app, "wait 6\nexpect MainCanvas/MainMenuState active\n"), "");
+        ClearOperationsOnDefaults();
+        for (const auto& call : EveryOperation()) call();
+        EXPECT_EQ(OperationsOnDefaults(), kStillOnDefaults);
+        ASSERT_EQ(Play(app, "wait 1\n"), "");  // and the game goes on
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A default says once that its operation is missing, however often it is called.
+TEST(ServicesDefaultsTest, ADefaultIsReportedOnceAndAnInstalledProviderNotAtAll) {
+    ResetServices();
+    S<IAds>().AddToMapCount();
+    S<IAds>().AddToMapCount();
+    EXPECT_EQ(OperationsOnDefaults(), std::vector<std::string>{"IAds::AddToMapCount"});
+    struct Counting : IAds {
+        int maps = 0;
+        void AddToMapCount() override { ++maps; }
+    };
+    auto ads = std::make_unique<Counting>();
+    auto* counting = ads.get();
+    Service<IAds>::Install(std::move(ads));
+    ClearOperationsOnDefaults();
+    S<IAds>().AddToMapCount();
+    EXPECT_EQ(counting->maps, 1);
+    EXPECT_TRUE(OperationsOnDefaults().empty());
+    Service<IAds>::Install(nullptr);  // the defaults again
+    S<IAds>().AddToMapCount();
+    EXPECT_EQ(OperationsOnDefaults(), std::vector<std::string>{"IAds::AddToMapCount"});
+    ResetServices();
+}
