@@ -1,4 +1,5 @@
 #include "board/BaseItemController.h"
+#include "records/ContentIds.h"
 
 #include "board/BoardController.h"
 #include "board/BoardGeometry.h"
@@ -608,7 +609,7 @@ void BaseItemController::OnEndEventCollect() {
 }
 
 void BaseItemController::OnEndEventRanking() {
-    if (itemDataBase && itemDataBase->ItemTypeID == 5001)
+    if (itemDataBase && itemDataBase->ItemTypeID == content::kTrophyTokenFamily)
         Change2OtherItem("204_4_" + std::to_string(itemDataBase->ItemLevel), false);
 }
 

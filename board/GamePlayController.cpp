@@ -1,4 +1,5 @@
 #include "board/GamePlayController.h"
+#include "records/ContentIds.h"
 
 #include "engine/ui/Canvas.h"
 
@@ -186,16 +187,16 @@ IItem* GamePlayController::SpawnItemController(const IngameItemData& record, IHo
     DataController* dc = DataController::Instance();
     if (!dc) return view;
     auto& hosts = Service<IBoardHosts>::Get();
-    if (!dc->IsDoneTutorial("20000000") && dc->IsDoneTutorial("11100000")) CheckPassiveInventoryTutorial();
-    for (const char* key : {"204_4_3", "107_6_1", "209_4_5"})
+    if (!dc->IsDoneTutorial(content::kTutPassiveInventory) && dc->IsDoneTutorial(content::kTutInventoryQueue)) CheckPassiveInventoryTutorial();
+    for (const char* key : {content::kBurstBubble, content::kGoldenChest, content::kTimeSkip5})
         if (record.ID == key && !dc->IsDoneTutorial(key)) {
             dc->AddDoneTutorial(key);
             hosts.ShowTutorial(key);
         }
-    if (record.ID == "202_4_5" && !dc->IsDoneTutorial("202_4_5")) Spawn202_4_5();
+    if (record.ID == content::kEnergy5 && !dc->IsDoneTutorial(content::kEnergy5)) Spawn202_4_5();
     if (record.ID == itemid::kTimeSkip && record.ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE &&
-        !dc->IsDoneTutorial("tutorialDoubBubble"))
-        hosts.ShowTutorial("tutorialDoubBubble");
+        !dc->IsDoneTutorial(content::kTutDoubleBubble))
+        hosts.ShowTutorial(content::kTutDoubleBubble);
     Send(Message(QelMessageType::OnItemOnBoardChange));
     if (dc->Level() <= 5 && goInQueue && !HasEmptyCell())
         if (auto* q = goInQueue->GetComponent<ItemInQueueController>()) q->SetHandTutOff();
@@ -209,13 +210,13 @@ void GamePlayController::CheckPassiveInventoryTutorial() {
     CheckCanMerge();
     if (icCanMerge1) return;
     if (!GetAnItemCanDropIntoInventory()) return;
-    dc->AddDoneTutorial("20000000");
-    Service<IBoardHosts>::Get().ShowTutorial("20000000");
+    dc->AddDoneTutorial(content::kTutPassiveInventory);
+    Service<IBoardHosts>::Get().ShowTutorial(content::kTutPassiveInventory);
 }
 
 void GamePlayController::Spawn202_4_5() {
-    if (auto* dc = DataController::Instance()) dc->AddDoneTutorial("202_4_5");
-    Service<IBoardHosts>::Get().ShowTutorial("202_4_5");
+    if (auto* dc = DataController::Instance()) dc->AddDoneTutorial(content::kEnergy5);
+    Service<IBoardHosts>::Get().ShowTutorial(content::kEnergy5);
 }
 
 IItem* GamePlayController::GetAnItemCanDropIntoInventory() {
@@ -272,7 +273,7 @@ const IngameItemData* GamePlayController::ChooseQueueHead(const std::vector<Inga
         for (const auto& q : queue)
             if (q.ID == itemid::kSwitchToBoard1) return &q;
     for (const auto& q : queue)
-        if (q.ID == "5001_4_1" || (!collectItem.empty() && q.ID == collectItem)) return &q;
+        if (q.ID == content::kTrophyToken || (!collectItem.empty() && q.ID == collectItem)) return &q;
     for (const auto& q : queue) {
         const int b = BoardOfQueued(q);
         if (b == -1 || b == board) return &q;
@@ -298,7 +299,7 @@ void GamePlayController::InitInQueueItem() {
                 }
         }
         for (const auto& q : queue)
-            if (q.ID == "5001_4_1" || (!collect.empty() && q.ID == collect)) {
+            if (q.ID == content::kTrophyToken || (!collect.empty() && q.ID == collect)) {
                 button->SetUpData(q);
                 return;
             }

@@ -1,4 +1,5 @@
 #include "board/GamePlayState.h"
+#include "records/ContentIds.h"
 
 #include "board/GamePlayController.h"
 #include "records/ItemId.h"
@@ -32,9 +33,9 @@ void GamePlayState::OnDestroy() {
 
 void GamePlayState::OnEnable() {
     DataController* dc = DataController::Instance();
-    if (dc && dc->Level() == 4 && !dc->IsDoneTutorial("lv4_tomerge")) {
+    if (dc && dc->Level() == 4 && !dc->IsDoneTutorial(content::kTutLv4ToMerge)) {
         Service<IAPIController>::Get().FunnelLog("lv4_tomerge", 21, "", "", "", "");
-        dc->AddDoneTutorial("lv4_tomerge");
+        dc->AddDoneTutorial(content::kTutLv4ToMerge);
     }
     if (engine::ui::Text* label = boardLabel.Get(); label && dc)
         label->text = dc->CurrentBoard == 1 ? "Board 2" : "Board 1";
@@ -53,7 +54,7 @@ engine::Routine GamePlayState::EnterLater() {
     CheckShopNotification();
     CheckTaskNotification();
     DataController* dc = DataController::Instance();
-    if (dc && dc->IsDoneTask("0_1_1") && dc->Level() <= 3) StartRoutine(HandHintLoop());
+    if (dc && dc->IsDoneTask(content::kOrder0_1_1) && dc->Level() <= 3) StartRoutine(HandHintLoop());
 }
 
 void GamePlayState::OnDisable() {
@@ -73,7 +74,7 @@ void GamePlayState::Handle(const Message& message) {
             CheckTaskNotification();
             DataController* dc = DataController::Instance();
             const std::string id = message.Is<std::string>(0) ? message.Get<std::string>(0) : std::string();
-            for (const char* key : {"23_6_1", "27_4_1"})
+            for (const char* key : {content::kWoodenChest, content::kScissors})
                 if (dc && id == key && !dc->IsDoneTutorial(key)) {
                     dc->AddDoneTutorial(key);
                     Service<IBoardHosts>::Get().ShowTutorial(key);
@@ -95,19 +96,19 @@ void GamePlayState::OnLoadingCompleted() {
         dc->AddDoneTutorial(key);
         hosts.ShowTutorial(key);
     };
-    if (!dc->IsDoneTutorial("3_1_3")) {
-        show("3_1_3");
+    if (!dc->IsDoneTutorial(content::kBreadRoll)) {
+        show(content::kBreadRoll);
         Service<IAPIController>::Get().FunnelLog("lv1_tomerge", 3, "", "", "", "");
-    } else if (!dc->IsDoneTutorial("11100000") && board && board->goInQueue) {
-        show("11100000");
-    } else if (!dc->IsDoneTutorial("GetItemFromInventoryTutorial") && level == 3) {
-        show("GetItemFromInventoryTutorial");
-    } else if (!dc->IsDoneTutorial("ShopTutorial") && level == 5 &&
+    } else if (!dc->IsDoneTutorial(content::kTutInventoryQueue) && board && board->goInQueue) {
+        show(content::kTutInventoryQueue);
+    } else if (!dc->IsDoneTutorial(content::kTutGetItemFromInventory) && level == 3) {
+        show(content::kTutGetItemFromInventory);
+    } else if (!dc->IsDoneTutorial(content::kTutShop) && level == 5 &&
                engine::Settings::Instance().GetInt("Ad_EnergyChest", -1) != GamePlayController::DayOfYearToday()) {
-        show("ShopTutorial");
+        show(content::kTutShop);
     }
-    if (!dc->IsDoneTutorial("DailyTutorial") && level >= 7) {
-        show("DailyTutorial");
+    if (!dc->IsDoneTutorial(content::kTutDaily) && level >= 7) {
+        show(content::kTutDaily);
         dc->SaveData(false);
     }
     BoardSwitchTutorials(true);
@@ -120,13 +121,13 @@ void GamePlayState::BoardSwitchTutorials(bool withEvents) {
     if (!dc || !board) return;
     auto& hosts = Service<IBoardHosts>::Get();
     const int level = dc->Level();
-    if (!dc->IsDoneTutorial("901_10_1_2") && level == 92 && board->HasEmptyCell()) {
-        dc->AddDoneTutorial("901_10_1_2");
-        hosts.ShowTutorial("901_10_1");
+    if (!dc->IsDoneTutorial(content::kTutBoardSwitch) && level == content::kBoardSwitchLevel && board->HasEmptyCell()) {
+        dc->AddDoneTutorial(content::kTutBoardSwitch);
+        hosts.ShowTutorial(content::kSwitchToBoard1);
     }
-    if (!dc->IsDoneTutorial("901_10_1_3") && level == 92 && dc->CurrentBoard == 1) {
-        dc->AddDoneTutorial("901_10_1_3");
-        hosts.ShowTutorial("board2");
+    if (!dc->IsDoneTutorial(content::kTutSecondBoard) && level == content::kBoardSwitchLevel && dc->CurrentBoard == 1) {
+        dc->AddDoneTutorial(content::kTutSecondBoard);
+        hosts.ShowTutorial(content::kTutSecondBoardName);
         return;
     }
     if (!withEvents) return;
@@ -136,14 +137,14 @@ void GamePlayState::BoardSwitchTutorials(bool withEvents) {
     if (live.IsInCollectEvent() && !liveData.IsShowCollectTut && roomForToken && !live.CollectItem().empty()) {
         dc->AddItemInQueue(IngameItemData(live.CollectItem(), Point::Inventory()), true);
         liveData.IsShowCollectTut = true;
-        hosts.ShowTutorial("EventCollect");
+        hosts.ShowTutorial(content::kTutEventCollect);
     } else if (live.IsInLBEvent() && !liveData.IsShowLBTut && roomForToken) {
-        dc->AddItemInQueue(IngameItemData("5001_4_1", Point::Inventory()), true);
+        dc->AddItemInQueue(IngameItemData(content::kTrophyToken, Point::Inventory()), true);
         liveData.IsShowLBTut = true;
-        hosts.ShowTutorial("EventLeaderboard");
+        hosts.ShowTutorial(content::kTutEventLeaderboard);
     } else if (live.IsInRushEvent() && !liveData.IsShowRushTut) {
         liveData.IsShowRushTut = true;
-        hosts.ShowTutorial("EventRush");
+        hosts.ShowTutorial(content::kTutEventRush);
     }
 }
 
@@ -177,7 +178,7 @@ void GamePlayState::IgnoreLoopTutorial(bool ignore) {
 }
 
 void GamePlayState::OnClickTaskBtn() {
-    Service<IBoardHosts>::Get().ShowTutorial("TaskPanel");
+    Service<IBoardHosts>::Get().ShowTutorial(content::kTutTaskPanel);
     PanelNotAvailable("the order list panel");
 }
 
@@ -217,7 +218,7 @@ engine::Routine GamePlayState::HandHintLoop() {
         GamePlayController* board = GamePlayController::Instance();
         engine::GameObject* hand = handTutorial.Get();
         if (ignoreLoopTutorial || !board || !hand) continue;
-        for (IHolder* cell : board->GetItemHoldersContainItem("1_2_4")) {
+        for (IHolder* cell : board->GetItemHoldersContainItem(content::kCoffeeMachine4)) {
             const IngameItemData* r = cell->GetChildIngameItemData();
             if (r && r->CurrentItemCandrop > 0) {
                 engine::ui::SetWorldPosition(*hand, cell->GetPosition());

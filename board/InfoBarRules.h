@@ -3,6 +3,7 @@
 // their prices. A pure function of the record, its database record and the player's state, so every
 // case is a row of a table; the bar component only copies the result onto its widgets.
 #include "records/IngameItemData.h"
+#include "records/ContentIds.h"
 #include "records/ItemDataBase.h"
 
 #include <functional>
@@ -16,10 +17,10 @@ namespace infobar {
 inline constexpr const char* kAdRecharge = "Ad_ItemRecharge";
 inline constexpr const char* kAdBubble = "Ad_Bubble";
 inline constexpr const char* kAdLuckyBubble = "Ad_Luckygift_Bubble";
-inline constexpr const char* kTutorialBubble = "tutorialDoubBubble";
-inline constexpr const char* kTutorialRecharge = "tutorialRecharge";
-inline constexpr const char* kFreeRechargeItem = "4_2_4";
-inline constexpr const char* kNoSpeedUpItem = "37_9_1";
+inline constexpr const char* kTutorialBubble = content::kTutDoubleBubble;
+inline constexpr const char* kTutorialRecharge = content::kTutRecharge;
+inline constexpr const char* kFreeRechargeItem = content::kBreadOven4;
+inline constexpr const char* kNoSpeedUpItem = content::kBrickOven;
 inline constexpr int kLuckyBubblePrice = 10;
 inline constexpr double kBubbleSeconds = 60;
 }  // namespace infobar

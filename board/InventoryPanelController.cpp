@@ -1,5 +1,6 @@
 #include "board/InventoryPanelController.h"
 #include "board/ListItemInfoPanelController.h"
+#include "records/ContentIds.h"
 
 #include "board/BaseItemController.h"
 #include "board/BoardController.h"
@@ -152,7 +153,7 @@ void InventoryPanelController::OnHide() { StartRoutine(HideLater()); }
 
 engine::Routine InventoryPanelController::HideLater() {
     DataController* dc = DataController::Instance();
-    if (dc && !dc->IsDoneTutorial("TutShowOrderInfo") && dc->Level() == 3) dc->AddDoneTutorial("TutShowOrderInfo");
+    if (dc && !dc->IsDoneTutorial(content::kTutShowOrderInfo) && dc->Level() == 3) dc->AddDoneTutorial(content::kTutShowOrderInfo);
     co_await engine::WaitSeconds(0.5);
     if (engine::GameObject* root = panelRoot.Get()) root->SetActive(false);
 }

@@ -1,4 +1,5 @@
 #include "board/ItemController.h"
+#include "records/ContentIds.h"
 
 #include "board/BoardController.h"
 #include "board/BoardPools.h"
@@ -274,14 +275,14 @@ void ItemController::UseConsumable() {
             Send(Message(QelMessageType::OnDataChange));
             break;
         }
-        case 2001:
-        case 2002:
-        case 2003:
-        case 2004:
+        case content::kCollectTokenFamily1:
+        case content::kCollectTokenFamily2:
+        case content::kCollectTokenFamily3:
+        case content::kCollectTokenFamily4:
             Play("sfx_collect_energy");
             Service<ILiveopsController>::Get().AddCollectPoints(amount);
             break;
-        case 5001:
+        case content::kTrophyTokenFamily:
             Play("sfx_collect_energy");
             Service<IAPIController>::Get().PostScore(amount);
             break;

@@ -1,6 +1,7 @@
 // The drag path of an item view: begin, follow, and the end of a drag (inventory, back to the
 // start cell, move, recipe slot, swap, merge with its bonuses).
 #include "board/BoardController.h"
+#include "records/ContentIds.h"
 #include "board/DropRules.h"
 #include "board/GamePlayController.h"
 #include "board/ItemController.h"
@@ -31,11 +32,11 @@ struct FunnelStep {
     const char* result;
     int step;
 };
-constexpr FunnelStep kMergeFunnel[] = {{"lv2_merge", "1_2_5", 12},
-                                       {"lv3_merge1", "1_2_6", 16},
-                                       {"lv3_merge2", "4_2_4", 18},
-                                       {"lv3_merge3", "4_2_5", 19},
-                                       {"lv4_merge1", "4_2_6", 23}};
+constexpr FunnelStep kMergeFunnel[] = {{"lv2_merge", content::kCoffeeMachine5, 12},
+                                       {"lv3_merge1", content::kCoffeeMachine6, 16},
+                                       {"lv3_merge2", content::kBreadOven4, 18},
+                                       {"lv3_merge3", content::kBreadOven5, 19},
+                                       {"lv4_merge1", content::kBreadOven6, 23}};
 }  // namespace
 
 void ItemController::OnBeginDrag(engine::ui::PointerEventData& e) {
@@ -226,7 +227,7 @@ std::string ItemController::OnMerge(IItem* occupant) {
     RemovePlaceHolder();
     OnTick();
     Send(Message(QelMessageType::OnItemOnBoardChange));
-    if (!dc->IsDoneTutorial("202_4_5") && result.ID == "202_4_5")
+    if (!dc->IsDoneTutorial(content::kEnergy5) && result.ID == content::kEnergy5)
         if (auto* g = GamePlayController::Instance()) g->Spawn202_4_5();
     dc->CheckGetReward(result.ID, R->ItemLevel);
     Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(4, 1);
@@ -262,8 +263,8 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& R) {
     ctx.hasEmptyCell = b->HasEmptyCell();
     ctx.canAddBubble209_4_1 = canAddBubble209_4_1;
     ctx.canAddBubbleLuckyGift = canAddBubbleLuckyGift;
-    ctx.bubbleTutorialDone = dc->IsDoneTutorial("tutorialDoubBubble");
-    ctx.timeSkipOnABoard = !dc->GetAllItemsByItemID({"209_4_2", "209_4_3", "209_4_4", "209_4_5"}).empty();
+    ctx.bubbleTutorialDone = dc->IsDoneTutorial(content::kTutDoubleBubble);
+    ctx.timeSkipOnABoard = !dc->GetAllItemsByItemID({content::kTimeSkip2, content::kTimeSkip3, content::kTimeSkip4, content::kTimeSkip5}).empty();
     ctx.playerLevel = dc->Level();
     ctx.currentOrders = static_cast<int>(dc->GetGameData().CurrentTasks.size());
     const BonusPlan plan = PlanAfterMergeBonuses(R, dc->DoubleBubbleConfig, ctx, dc->listBubbleID);

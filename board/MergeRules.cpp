@@ -1,4 +1,5 @@
 #include "board/MergeRules.h"
+#include "records/ContentIds.h"
 
 #include "board/BoardRandom.h"
 #include "records/ItemId.h"
@@ -91,7 +92,8 @@ BonusPlan PlanAfterMergeBonuses(const ItemDataBase& R, const DoubleBubbleConfig&
                                 const std::vector<std::string>& bubbleList) {
     BonusPlan plan;
     if (R.ItemLevel >= 7 && R.ItemTypeID != itemid::kCoinFamily) plan.coin = true;
-    const bool token = (R.ItemTypeID >= 2001 && R.ItemTypeID <= 2004) || R.ItemTypeID == 5001;
+    const bool token = (R.ItemTypeID >= content::kCollectTokenFamily1 && R.ItemTypeID <= content::kCollectTokenFamily4) ||
+                       R.ItemTypeID == content::kTrophyTokenFamily;
     if (ctx.collectMergePercent > 0 && !token && ctx.collectMergePercent > BoardRandom::Range(0, 100))
         plan.collectItem = true;
     const auto& none = config.NoneDropBubble;

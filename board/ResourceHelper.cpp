@@ -1,4 +1,5 @@
 #include "board/ResourceHelper.h"
+#include "records/ContentIds.h"
 
 #include "board/BoardController.h"
 #include "engine/Engine.h"
@@ -32,7 +33,7 @@ void ResourceHelper::Awake() {
 }
 
 void ResourceHelper::Start() {
-    if (auto* dc = DataController::Instance()) IsDoneTask0_1_12 = dc->IsDoneTask("0_1_12");
+    if (auto* dc = DataController::Instance()) IsDoneTask0_1_12 = dc->IsDoneTask(content::kOrder0_1_12);
     amounts.GemItem = {1, 3, 7, 16};
 }
 

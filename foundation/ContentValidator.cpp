@@ -258,11 +258,11 @@ void CheckValidTask::CheckData(const ContentSource& source, const CheckValidItem
 namespace {
 
 
-// Item ids the game's code names literally.
-const char* const kNamedItems[] = {"204_4_1", "204_4_3", "202_4_5", "209_4_1", "209_4_5", "300_1_1", "901_10_1",
-                                   "902_10_1", "1_1_1",   "1_1_2",   "1_2_4",   "1_2_5",   "1_2_6",    "4_2_4",
-                                   "4_2_5",   "4_2_6",   "107_6_1", "23_6_1",  "27_4_1",  "37_9_1",  "205_7_1",
-                                   "3_1_3",   "2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5", "5001_4_5", "210_4_6"};
+// Items the screens and tutorials name that the code reaches without a constant of its own (merge
+// results of tutorial steps, the top token levels, the shop's daily supply); the ids the code
+// hard-wires are checked through content::kAll.
+const char* const kNamedItems[] = {"1_1_1", "1_1_2", "205_7_1", "2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5",
+                                   "5001_4_5", "210_4_6"};
 
 // Ad placements the game's code names.
 const char* const kNamedPlacements[] = {"Ad_EnergyItem", "remove_interstitial", "Ad_ShopBox", "Ad_ShopRefresh",
@@ -270,15 +270,13 @@ const char* const kNamedPlacements[] = {"Ad_EnergyItem", "remove_interstitial", 
                                         "Ad_ItemRecharge", "Ad_Bubble", "Ad_Luckygift_Bubble", "MilestoneX2",
                                         "LevelUpx2", "Ad_EnergyChest", "Ad_EnergyChest_2_22"};
 
-// Furniture named by the code.
-const int kNamedFurniture[] = {106, 109, 112, 113, 114, 343};
-
 std::optional<itemid::Parts> ParseItemId(const std::string& id) { return itemid::Parse(id); }
 
 class PackChecker {
 public:
-    PackChecker(const ContentSource& source, const CheckValidItemdatabase& items, ValidationReport& report)
-        : source_(source), items_(items), report_(report) {
+    PackChecker(const ContentSource& source, const CheckValidItemdatabase& items, ValidationReport& report,
+                std::span<const content::NamedId> named)
+        : source_(source), items_(items), report_(report), named_(named) {
         for (const auto& r : items.ItemDataBases) byId_[r.ID] = &r;
     }
 
@@ -289,6 +287,7 @@ public:
         CheckBubbles();
         CheckBoards();
         CheckOrdersAndLevels();
+        CheckNamedIds();
         CheckDaily();
         CheckMilestonesAndDiscovery();
         CheckGiftsAndShop();
@@ -521,8 +520,6 @@ private:
             for (const auto& [id, n] : furniture_) restaurants.insert(id / 100);
             for (int r = 1; r <= 3; ++r)
                 if (!restaurants.count(r)) report_.Error("decoration_data: no furniture in restaurant " + std::to_string(r));
-            for (int id : kNamedFurniture)
-                if (!furniture_.count(id)) report_.Error("decoration_data: furniture " + std::to_string(id) + " is named by the game");
         }
         const auto tasks = Get<std::vector<GameTask>>("task_data");
         const auto levels = Get<std::vector<PlayerLevelData>>("Level_Data");
@@ -531,6 +528,7 @@ private:
             for (const auto& t : *tasks) {
                 const std::string where = "order " + t.TaskID;
                 if (!byTask.emplace(t.TaskID, &t).second) report_.Error(where + ": defined twice");
+                orders_.insert(t.TaskID);
                 const auto id = ParseItemId(t.TaskID);
                 if (!id) report_.Error(where + ": an order id is three numbers joined by \"_\"");
                 if (t.CompleteCondition.size() > 3) report_.Error(where + ": at most three needs");
@@ -559,6 +557,7 @@ private:
         long long expected = 1;
         for (const auto& l : *levels) {
             const std::string where = "level " + std::to_string(l.Level);
+            levels_.insert(l.Level);
             if (l.Level != expected) report_.Error(where + ": levels must run 1, 2, 3... (expected " + std::to_string(expected) + ")");
             expected = static_cast<long long>(l.Level) + 1;
             if (l.Level == 1 && (!l.TaskRequire || l.TaskRequire->empty())) report_.Error(where + ": level 1 needs orders");
@@ -587,6 +586,43 @@ private:
         if (tasks)
             for (const auto& t : *tasks)
                 if (!required.count(t.TaskID)) report_.Warning("order " + t.TaskID + " is required by no level");
+    }
+
+    // Every content id the code hard-wires names content of this pack; a missing one is a feature
+    // that silently never happens. Keys are the player's own flags and are not looked up.
+    void CheckNamedIds() {
+        for (const content::NamedId& n : named_) {
+            const std::string text(n.text);
+            const std::string where = "named by the game: " + std::string(n.name) + " " +
+                                      (text.empty() ? std::to_string(n.number) : "\"" + text + "\"");
+            switch (n.kind) {
+                case content::Kind::Item:
+                    if (!byId_.empty() && !byId_.count(text)) report_.Error(where + ": no item of Item_Data has this ID");
+                    break;
+                case content::Kind::ItemFamily:
+                    if (!families_.empty() && !families_.count(n.number))
+                        report_.Error(where + ": no item of Item_Data has this ItemTypeID");
+                    break;
+                case content::Kind::FurnitureSpot:
+                case content::Kind::FurnitureSkin:
+                    if (!furniture_.empty()) Furniture(text, n.kind == content::Kind::FurnitureSkin, where);
+                    break;
+                case content::Kind::Furniture:
+                    if (!furniture_.empty() && !furniture_.count(n.number))
+                        report_.Error(where + ": no furniture of decoration_data has this id");
+                    break;
+                case content::Kind::Order:
+                    if (!orders_.empty() && !orders_.count(text)) report_.Error(where + ": no order of task_data has this TaskID");
+                    break;
+                case content::Kind::Level:
+                    // The level a rule waits for may lie beyond the levels shipped so far: the rule
+                    // then never runs, which the makers should see but which breaks nothing.
+                    if (!levels_.empty() && !levels_.count(n.number))
+                        report_.Warning(where + ": Level_Data has no such level, the rule never runs");
+                    break;
+                case content::Kind::Key: break;
+            }
+        }
     }
 
     void CheckDaily() {
@@ -884,16 +920,19 @@ private:
     std::map<std::string, const ItemDataBase*> byId_;
     std::set<int> families_;
     std::map<int, size_t> furniture_;  // id -> number of skins
+    std::set<std::string> orders_;
+    std::set<int> levels_;
+    std::span<const content::NamedId> named_;
     ItemAmountTables amounts_;
 };
 
 }  // namespace
 
-ValidationReport CheckContent(const ContentSource& source) {
+ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named) {
     ValidationReport report;
     CheckValidItemdatabase items;
     items.Check(source, report);
-    PackChecker(source, items, report).Run();
+    PackChecker(source, items, report, named).Run();
     return report;
 }
 

@@ -2,11 +2,13 @@
 // Checks of the configuration texts for the game's makers: the item-database and order validators
 // (their findings go to the log, in their own words) and the cross-checks of a whole content folder
 // that the command-line tool `contentcheck` and the tests run.
+#include "records/ContentIds.h"
 #include "records/ItemDataBase.h"
 #include "records/GameTask.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ public:
     void CheckData(const ContentSource& source, const CheckValidItemdatabase& items, ValidationReport& report);
 };
 
-// Both validators, then the cross-checks of every reference in the pack.
-ValidationReport CheckContent(const ContentSource& source);
+// Both validators, then the cross-checks of every reference in the pack, the content ids of `named`
+// (the ids the code hard-wires, by default) among them.
+ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named = content::kAll);
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // Items on the boards, the inventory, the waiting queue, bubbles this run and the unlocking chest.
 #include "foundation/DataController.h"
+#include "records/ContentIds.h"
 
 #include "engine/Random.h"
 #include "foundation/services/BoardSeam.h"
@@ -10,7 +11,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kBoardSwitchId = "901_10_1";
+constexpr const char* kBoardSwitchId = content::kSwitchToBoard1;
 
 template <class F>
 void ForBothBoards(GameData& data, F&& f) {

@@ -1,5 +1,6 @@
 // The data controller's own set-up, its per-second work and its part of the new-day reset.
 #include "foundation/DataController.h"
+#include "records/ContentIds.h"
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -48,7 +49,7 @@ void DataController::LoadData(bool loadSceneDeco) {
     step(8, "advertising data");
     Service<IShopLoadSteps>::Get().LoadAdsData();
     step(9, "choose the board");
-    CurrentBoard = IsDoneTutorial("901_10_1_3") ? 1 : 0;
+    CurrentBoard = IsDoneTutorial(content::kTutSecondBoard) ? 1 : 0;
     step(10, loadSceneDeco ? "change to Decoration" : "stay");
     if (!loadSceneDeco) return;
     if (auto* scenes = SceneController::Instance())

@@ -1,6 +1,7 @@
 // The player record on disk: the main save, the backup, the load with its repairs and validation,
 // and what a new player gets.
 #include "foundation/DataController.h"
+#include "records/ContentIds.h"
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -144,9 +145,9 @@ void DataController::LoadLocalData() {
     }
     engine::Log().info("Done LoadLocalData");
     isInitData = true;
-    if (!IsDoneTutorial("funnel_splash")) {
+    if (!IsDoneTutorial(content::kFunnelSplash)) {
         Service<IAPIController>::Get().FunnelLog("lv3_merge3", 0, "", "", "", "");
-        AddDoneTutorial("funnel_splash");
+        AddDoneTutorial(content::kFunnelSplash);
     }
 }
 

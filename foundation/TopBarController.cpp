@@ -1,4 +1,5 @@
 #include "foundation/TopBarController.h"
+#include "records/ContentIds.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -124,9 +125,9 @@ engine::Routine TopBarController::ShowKitchenTutorial() {
     co_await engine::WaitSeconds(0.1);
     kitchenPending_ = false;
     auto* dc = DataController::Instance();
-    if (!dc || dc->IsDoneTutorial("KitchenTUT")) co_return;
+    if (!dc || dc->IsDoneTutorial(content::kTutKitchen)) co_return;
     Create(KitchenTUT);
-    dc->AddDoneTutorial("KitchenTUT");
+    dc->AddDoneTutorial(content::kTutKitchen);
 }
 
 void TopBarController::Handle(const Message& message) {
@@ -151,12 +152,12 @@ void TopBarController::UpdateStatus() {
     const int level = dc->Level();
     if (auto* t = levelText.Get()) t->text = std::to_string(level);
     // Steps whose template is not part of the game yet are skipped until it is.
-    if (!dc->IsDoneTutorial("KitchenTUT") && level >= 3 && !kitchenPending_ && engine::Templates::Exists(KitchenTUT)) {
+    if (!dc->IsDoneTutorial(content::kTutKitchen) && level >= 3 && !kitchenPending_ && engine::Templates::Exists(KitchenTUT)) {
         kitchenPending_ = true;
         StartRoutine(ShowKitchenTutorial());
     }
     // One copy at a time: a refresh while the step is on screen does not stack another.
-    if (!dc->IsDoneTutorial("CompleteCloudTUT2") && level == 5 && !cloud3_) cloud3_ = Create(Cloud3TUT);
+    if (!dc->IsDoneTutorial(content::kTutCloud2) && level == 5 && !cloud3_) cloud3_ = Create(Cloud3TUT);
     if (auto* t = goldText.Get()) t->text = std::to_string(dc->Gold());
     if (auto* t = rubyText.Get()) t->text = std::to_string(dc->Gem());
     if (auto* t = energyText.Get()) t->text = std::to_string(dc->Energy());
@@ -242,7 +243,7 @@ void TopBarController::OnClickLevelBtn() {
 
 void TopBarController::HideCloud3() {
     auto* dc = DataController::Instance();
-    if (!dc || dc->IsDoneTutorial("CompleteCloudTUT3") || dc->Level() != 7 || cloud4_) return;
+    if (!dc || dc->IsDoneTutorial(content::kTutCloud3) || dc->Level() != 7 || cloud4_) return;
     cloud4_ = Create(Cloud4TUT);
 }
 

@@ -1,5 +1,6 @@
 #include "progression/NewTaskUIItemController.h"
 #include "board/BoardPlay.h"
+#include "records/ContentIds.h"
 
 #include "engine/Engine.h"
 #include "records/ItemId.h"
@@ -47,10 +48,10 @@ struct GuideStep {
     int priority;
 };
 const GuideStep kGuide[] = {
-    {"0_1_1", "5_order_level1", nullptr, 0},       {"0_2_1", "9_1storder_level2", "lv2_task", 11},
-    {"0_2_2", "10_2ndorder_level2", nullptr, 0},   {"0_3_2", "14_1storder_level3", "lv3_task1", 15},
-    {"0_3_1", "15_2ndorder_level3", "lv3_task2", 17}, {"0_3_3", "16_3rdorder_level3", nullptr, 0},
-    {"0_3_4", "17_4thorder_level3", nullptr, 0},
+    {content::kOrder0_1_1, "5_order_level1", nullptr, 0},       {content::kOrder0_2_1, "9_1storder_level2", "lv2_task", 11},
+    {content::kOrder0_2_2, "10_2ndorder_level2", nullptr, 0},   {content::kOrder0_3_2, "14_1storder_level3", "lv3_task1", 15},
+    {content::kOrder0_3_1, "15_2ndorder_level3", "lv3_task2", 17}, {content::kOrder0_3_3, "16_3rdorder_level3", nullptr, 0},
+    {content::kOrder0_3_4, "17_4thorder_level3", nullptr, 0},
 };
 
 // The third part of an order id as a number (0 when it is not one).
@@ -200,7 +201,7 @@ void NewTaskUIItemController::SetUpData(const GameTask& task) {
     if (api.IsLoadedLBData() && (live.IsInLBEvent() || live.IsInRushEvent())) {
         const std::string type = api.ScoreType();
         if (type == "TR01") {
-            tokenID = "5001_4_1";
+            tokenID = content::kTrophyToken;
             TokenAmount = tokenSum / (IsDailyTask ? 4 : 3);
         } else if ((type == "RU01" || type == "RU02" || type == "RU03" || type == "RU04") && !live.IsEndRush()) {
             tokenID = "300" + type.substr(3) + "_4_1";
@@ -364,7 +365,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
 
     ui = UIController::Instance();
     if (TokenAmount > 0 && ui) {
-        if (tokenID == "5001_4_1") {
+        if (tokenID == content::kTrophyToken) {
             for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
         } else {
             Service<IAPIController>::Get().PostScore(TokenAmount);
@@ -432,7 +433,7 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(5, 1);
     dc->OnFinishTask(gameTask);
     auto* ui = UIController::Instance();
-    if (ui && TokenAmount > 0 && tokenID == "5001_4_1")
+    if (ui && TokenAmount > 0 && tokenID == content::kTrophyToken)
         for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
     BookRewards(*dc, ui);
     destroyed_ = true;

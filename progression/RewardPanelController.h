@@ -3,6 +3,7 @@
 // the counters and to the waiting queue. The caller credits everything first (see RewardGranter);
 // the popup only shows it, except the special item "901_10_1", which it queues on close.
 #include "engine/Animator.h"
+#include "records/ContentIds.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "records/Pack.h"
@@ -48,7 +49,7 @@ public:
     static constexpr const char* kTemplate = "RewardPanel";
     static constexpr double kElementGap = 0.2;
     static constexpr double kEndWait = 0.5;
-    static constexpr const char* kSpecialItem = "901_10_1";
+    static constexpr const char* kSpecialItem = content::kSwitchToBoard1;
 
     // Opens a popup of the pack (its layout follows when it starts).
     static RewardPanelController* Spawn(const std::string& templateName, const Pack& pack);

@@ -1,20 +1,21 @@
 #include "records/ItemAmountTables.h"
+#include "records/ContentIds.h"
 
 namespace game {
 
 const std::vector<int>* ItemAmountTables::ForFamily(int itemTypeId) const {
     switch (itemTypeId) {
-        case 202: return &EnergyItem;
-        case 204: return &GoldItem;
-        case 206: return &GemItem;
-        case 209: return &TimeSipItem;
-        case 210: return &UnlimitedEnergyItem;
-        case 211: return &InventorySlot;
-        case 2001:
-        case 2002:
-        case 2003:
-        case 2004: return &CollectTokenItem;
-        case 5001: return &LBTokenItem;
+        case content::kEnergyFamily: return &EnergyItem;
+        case content::kCoinFamily: return &GoldItem;
+        case content::kGemFamily: return &GemItem;
+        case content::kTimeSkipFamily: return &TimeSipItem;
+        case content::kUnlimitedEnergyFamily: return &UnlimitedEnergyItem;
+        case content::kInventorySlotFamily: return &InventorySlot;
+        case content::kCollectTokenFamily1:
+        case content::kCollectTokenFamily2:
+        case content::kCollectTokenFamily3:
+        case content::kCollectTokenFamily4: return &CollectTokenItem;
+        case content::kTrophyTokenFamily: return &LBTokenItem;
         default: return nullptr;
     }
 }

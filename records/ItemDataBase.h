@@ -1,5 +1,6 @@
 #pragma once
 // The read-only database record of one item kind ("Item_Data").
+#include "records/ContentIds.h"
 #include "records/JsonCodec.h"
 #include "records/KeyValue.h"
 
@@ -13,20 +14,20 @@ class DoubleBubbleConfig;
 
 // Ids with a fixed meaning in the rules.
 namespace itemid {
-inline constexpr const char* kUnknownReplacement = "204_4_1";
-inline constexpr const char* kBurstBubble = "204_4_3";
-inline constexpr const char* kVanish = "999_999_999";
-inline constexpr const char* kLuckyBubble = "300_1_1";
-inline constexpr const char* kSwitchToBoard1 = "901_10_1";
-inline constexpr const char* kSwitchToBoard0 = "902_10_1";
-inline constexpr const char* kTimeSkip = "209_4_1";
-inline constexpr int kEnergyFamily = 202;
-inline constexpr int kCoinFamily = 204;
-inline constexpr int kGemFamily = 206;
-inline constexpr int kTimeSkipFamily = 209;
-inline constexpr int kUnlimitedEnergyFamily = 210;
-inline constexpr int kInventorySlotFamily = 211;
-inline constexpr int kNeverInBubbleFamily = 36;
+inline constexpr const char* kUnknownReplacement = content::kUnknownReplacement;
+inline constexpr const char* kBurstBubble = content::kBurstBubble;
+inline constexpr const char* kVanish = "999_999_999";  // a marker of DropItemLastID, no item
+inline constexpr const char* kLuckyBubble = content::kLuckyBubble;
+inline constexpr const char* kSwitchToBoard1 = content::kSwitchToBoard1;
+inline constexpr const char* kSwitchToBoard0 = content::kSwitchToBoard0;
+inline constexpr const char* kTimeSkip = content::kTimeSkip;
+inline constexpr int kEnergyFamily = content::kEnergyFamily;
+inline constexpr int kCoinFamily = content::kCoinFamily;
+inline constexpr int kGemFamily = content::kGemFamily;
+inline constexpr int kTimeSkipFamily = content::kTimeSkipFamily;
+inline constexpr int kUnlimitedEnergyFamily = content::kUnlimitedEnergyFamily;
+inline constexpr int kInventorySlotFamily = content::kInventorySlotFamily;
+inline constexpr int kNeverInBubbleFamily = content::kNeverInBubbleFamily;
 }  // namespace itemid
 
 class ItemDataBase {

@@ -2,6 +2,7 @@
 // "Player_Classify_Data": class thresholds and, per class 0..6, the ad placement settings and the
 // interstitial thresholds.
 #include "records/JsonCodec.h"
+#include "records/ContentIds.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 
 class AdsFullCondition {
 public:
-    std::string Task_ID = "0_1_1";
+    std::string Task_ID = content::kOrder0_1_1;
     int ToMapCount = 1000;
     int DoneTaskCount = 1000;
     int DoneLevelCount = 1000;

@@ -4,6 +4,7 @@
 // at it, celebrates a new skin, and walks where the player taps. Its figure is an animator driven
 // through the skeletal-character wrapper, mirrored for walking left.
 #include "engine/Audio.h"
+#include "records/ContentIds.h"
 #include "engine/NavGrid.h"
 #include "engine/Touch.h"
 #include "foundation/MessageManager.h"
@@ -34,7 +35,7 @@ struct CharacterAnimation {
 class CharacterAI : public engine::Component, public IMessageHandle {
 public:
     static constexpr const char* SHOULD_PLAY_HELLO = "should_play_hello";
-    static constexpr const char* kTaskPosTutorial = "10000000";
+    static constexpr const char* kTaskPosTutorial = content::kTutFirstRun;
     static constexpr float kTapDepth = 15;
     static constexpr double kFocusLockSeconds = 0.1;  // real time
     static constexpr double kTapActDelay = 0.5;

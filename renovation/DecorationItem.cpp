@@ -1,4 +1,5 @@
 #include "renovation/DecorationItem.h"
+#include "records/ContentIds.h"
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -91,7 +92,7 @@ void DecorationItem::Handle(const Message& m) {
             if (isFocus) SetFocusLook(false);
             break;
         case QelMessageType::OnTutorial10000000:
-            if (id == 112) {
+            if (id == content::kFirstRunBubbleFurniture) {
                 PlayBubble("TaskComplete");
                 StartRoutine(TaskBubbleLater("Idle", 2.0));
             }
@@ -231,8 +232,8 @@ engine::Routine DecorationItem::Init(int furnitureId) {
     const bool wasActive = bubble->activeInHierarchy();
     bool show = taskIconState > 0;
     const std::string& name = gameObject().name;
-    if (name == "1_114" && !dc->IsDoneTutorial("CompleteCloudTUT2")) show = false;
-    if (name == "1_106" && !dc->IsDoneTutorial("CompleteCloudTUT3")) show = false;
+    if (name == content::kCloud2Spot && !dc->IsDoneTutorial(content::kTutCloud2)) show = false;
+    if (name == content::kCloud3Spot && !dc->IsDoneTutorial(content::kTutCloud3)) show = false;
     bubble->SetActive(show);
     if (taskIconState == 2 || furnitureId == id) {
         PlayBubble("TaskComplete");

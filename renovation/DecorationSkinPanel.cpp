@@ -1,4 +1,5 @@
 #include "renovation/DecorationSkinPanel.h"
+#include "records/ContentIds.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -124,14 +125,14 @@ void DecorationSkinPanel::ReInit() {
 
 void DecorationSkinPanel::FunnelFirstDecor() {
     auto* dc = DataController::Instance();
-    if (!dc || dc->IsDoneTutorial("lv4_decor") || dc->Level() > 4) return;
+    if (!dc || dc->IsDoneTutorial(content::kTutLv4Decor) || dc->Level() > 4) return;
     Service<IAPIController>::Get().FunnelLog("lv4_decor", 20, "", "", "", "");
-    dc->AddDoneTutorial("lv4_decor");
+    dc->AddDoneTutorial(content::kTutLv4Decor);
 }
 
 void DecorationSkinPanel::RevealLevel7Cloud() {
     auto* dc = DataController::Instance();
-    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial("CompleteCloudTUT3")) if (auto* bar = TopBarController::Find()) bar->HideCloud3();
+    if (dc && dc->Level() == 7 && !dc->IsDoneTutorial(content::kTutCloud3)) if (auto* bar = TopBarController::Find()) bar->HideCloud3();
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {
@@ -169,12 +170,12 @@ void DecorationSkinPanel::OnClickCloseBtn() {
 void DecorationSkinPanel::CheckTutorial() {
     auto* dc = DataController::Instance();
     if (!dc) return;
-    if (furnitureId == 109) {
+    if (furnitureId == content::kOpenRes2Furniture) {
         if (auto* menu = ActiveMainMenu(gameObject())) menu->CheckShowStory_OpenRes2();
         return;
     }
-    if (furnitureId == 113 && !dc->IsDoneTutorial("ShowRateUsTemplate")) {
-        dc->AddDoneTutorial("ShowRateUsTemplate");
+    if (furnitureId == content::kRateUsFurniture && !dc->IsDoneTutorial(content::kTutRateUs)) {
+        dc->AddDoneTutorial(content::kTutRateUs);
         if (auto* menu = ActiveMainMenu(gameObject())) menu->ShowRateUsPanel();
         return;
     }

@@ -1,4 +1,5 @@
 #include "renovation/MainMenuState.h"
+#include "records/ContentIds.h"
 
 #include "records/IngameItemData.h"
 #include "records/ItemId.h"
@@ -105,9 +106,9 @@ void MainMenuState::OnDestroy() {
 
 void MainMenuState::OnEnable() {
     auto* dc = DataController::Instance();
-    SetActive(decorationBtn, dc && dc->IsDoneTask("0_2_1"));
+    SetActive(decorationBtn, dc && dc->IsDoneTask(content::kOrder0_2_1));
     // A player who left the first-run tutorial before the first order still needs the way to the board.
-    SetActive(PlayBtn, dc && (dc->IsDoneTask("0_1_1") || dc->IsDoneTutorial("10000000")));
+    SetActive(PlayBtn, dc && (dc->IsDoneTask(content::kOrder0_1_1) || dc->IsDoneTutorial(content::kTutFirstRun)));
     LayOutBottom(Service<IAds>::Get().IsBannerShowed());
     Send(QelMessageType::ShowTaskPopUp);
     // The live-event buttons' countdown belongs to the event buttons of the main screen.
@@ -135,10 +136,10 @@ engine::Routine MainMenuState::OnLoadingCompletedRoutine() {
     Service<IAds>::Get().SetActiveBanner(true);
     Service<IAds>::Get().ShowBannerAds();
     auto* dc = DataController::Instance();
-    if (dc && !dc->IsDoneTutorial("10000000")) {
+    if (dc && !dc->IsDoneTutorial(content::kTutFirstRun)) {
         FirebaseServiceController::LogEvent("tutorial_begin");
         Instantiate(tutorial10000000Template);
-        dc->AddDoneTutorial("10000000");
+        dc->AddDoneTutorial(content::kTutFirstRun);
         Service<IAPIController>::Get().FunnelLog("lv1_opengame", 1, "", "", "", "");
         FirebaseServiceController::LogUserGuideByStep("1_game_start");
     }
@@ -214,13 +215,13 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
         }
         dc = DataController::Instance();
         if (!dc) co_return;
-        if (done.FunitureID == "1_112_1" && !dc->IsDoneTutorial("Story_2")) {
+        if (done.FunitureID == content::kStory2Furniture && !dc->IsDoneTutorial(content::kStory2)) {
             Instantiate(story2Template);
-            dc->AddDoneTutorial("Story_2");
+            dc->AddDoneTutorial(content::kStory2);
         }
         dc->SaveData(false);
         Send(QelMessageType::OnDataChange);
-        if (done.FunitureID == "3_343_1") OpenLevelPanel();
+        if (done.FunitureID == content::kLevelPanelFurniture) OpenLevelPanel();
     }
     co_await engine::WaitRealtime(0.01);
     dc = DataController::Instance();
@@ -390,9 +391,9 @@ engine::Routine MainMenuState::AdPoll() {
 
 void MainMenuState::CheckShowStory_OpenRes2() {
     auto* dc = DataController::Instance();
-    if (!dc || dc->IsDoneTutorial("Story_OpenRes2")) return;
+    if (!dc || dc->IsDoneTutorial(content::kStoryOpenRes2)) return;
     Instantiate(storyOpenRes2Template);
-    dc->AddDoneTutorial("Story_OpenRes2");
+    dc->AddDoneTutorial(content::kStoryOpenRes2);
 }
 
 void MainMenuState::ShowRateUsPanel() {

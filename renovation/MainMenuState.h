@@ -2,6 +2,7 @@
 // The main screen's states on the room's interface machine "MainCanvas": the main menu, where a
 // finished level is raised on arrival, decoration mode, and the label counting the level's tasks.
 #include "engine/GameObject.h"
+#include "records/ContentIds.h"
 #include "engine/ui/Graphic.h"
 #include "records/KeyValue.h"
 #include "foundation/MessageManager.h"
@@ -19,7 +20,7 @@ public:
     static constexpr double kShopReopenSeconds = 21600;
     static constexpr double kStarterGapSeconds = 60;
     static constexpr int kGiftItemLevel = 92;
-    static constexpr const char* kGiftItem = "901_10_1";
+    static constexpr const char* kGiftItem = content::kSwitchToBoard1;
 
     // Templates (by name) and objects set in the scene data.
     std::string freGiftpanel, taskPanelTemplate, settingPanelTemplate, tutorial10000000Template;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <tuple>
 #include <fstream>
 #include <unistd.h>
 #include <string>
@@ -77,6 +79,64 @@ TEST(ContentCheck, OrderNamingAnUnknownItemFailsNamingBothIds) {
     EXPECT_EQ(CountErrors(report, "Error CompleteCondition NULL 0_1_3"), 1);
     EXPECT_EQ(CountErrors(report, "Error Reward NULL 0_1_3"), 1);
     EXPECT_EQ(report.errorCount(), 3) << report.Text();
+}
+
+// The ids the code hard-wires: each kind is looked up where it lives, keys are not looked up.
+TEST(ContentCheck, NamedIdsMissingFromThePackAreReportedByName) {
+    using content::Kind;
+    using content::NamedId;
+    const NamedId named[] = {
+        {"kNoItem", Kind::Item, "1_2_99", 0},
+        {"kNoFamily", Kind::ItemFamily, {}, 7777},
+        {"kNoSpot", Kind::FurnitureSpot, "1_198", 0},
+        {"kNoSkin", Kind::FurnitureSkin, "1_112_99", 0},
+        {"kNoFurniture", Kind::Furniture, {}, 198},
+        {"kNoOrder", Kind::Order, "0_99_1", 0},
+        {"kNoLevel", Kind::Level, {}, 999},
+        {"kJustAKey", Kind::Key, "1_2_99", 0},
+        {"kAnItem", Kind::Item, "1_2_4", 0},
+    };
+    const ValidationReport report = CheckContent(FolderContent(kPack), named);
+    EXPECT_EQ(report.errorCount(), 6) << report.Text();
+    for (const char* line : {"named by the game: kNoItem \"1_2_99\": no item of Item_Data has this ID",
+                             "named by the game: kNoFamily 7777: no item of Item_Data has this ItemTypeID",
+                             "named by the game: kNoSpot \"1_198\": FunitureID \"1_198\" names unknown furniture 198",
+                             "named by the game: kNoSkin \"1_112_99\": FunitureID \"1_112_99\" names a skin",
+                             "named by the game: kNoFurniture 198: no furniture of decoration_data has this id",
+                             "named by the game: kNoOrder \"0_99_1\": no order of task_data has this TaskID"})
+        EXPECT_EQ(CountErrors(report, line), 1) << line << "\n" << report.Text();
+    EXPECT_NE(report.Text().find("warning: named by the game: kNoLevel 999: Level_Data has no such level"),
+              std::string::npos);
+    EXPECT_EQ(report.Text().find("kJustAKey"), std::string::npos);
+    EXPECT_EQ(report.Text().find("kAnItem"), std::string::npos);
+}
+
+// A pack without an item the code hard-wires fails the default check, naming the constant.
+TEST(ContentCheck, PackWithoutAHardWiredItemFails) {
+    const ContentSource pack = FolderContent(kPack);
+    Json items = Json::parse(*pack("Item_Data"));
+    const auto before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(), [](const Json& i) { return i["ID"] == content::kTimeSkip; }),
+                items.end());
+    ASSERT_EQ(items.size(), before - 1);
+    const std::string text = items.dump();
+    const ContentSource source = [&](const std::string& name) -> std::optional<std::string> {
+        return name == "Item_Data" ? std::optional<std::string>(text) : pack(name);
+    };
+    const ValidationReport report = CheckContent(source);
+    EXPECT_EQ(CountErrors(report, "named by the game: kTimeSkip \"209_4_1\": no item of Item_Data has this ID"), 1)
+        << report.Text();
+}
+
+// One constant per id and kind, so no two names can drift apart.
+TEST(ContentCheck, HardWiredIdsAreDeclaredOnce) {
+    std::set<std::string_view> names;
+    std::set<std::tuple<content::Kind, std::string_view, int>> ids;
+    for (const auto& n : content::kAll) {
+        EXPECT_TRUE(names.insert(n.name).second) << n.name;
+        EXPECT_TRUE(ids.emplace(n.kind, n.text, n.number).second) << n.name;
+        EXPECT_NE(n.text.empty(), n.number == 0) << n.name;
+    }
 }
 
 // A copy of the shipped pack whose levels name one piece twice and reward coins by word.
