@@ -2,7 +2,6 @@
 
 #include "records/IngameItemData.h"
 #include "records/ItemId.h"
-#include "records/ItemAmountTables.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -22,6 +21,7 @@
 #include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
 #include "platform/DeviceInfo.h"
+#include "progression/RewardGranter.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
@@ -234,49 +234,21 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
 void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
     auto* dc = DataController::Instance();
     if (!dc) return;
-    static const ItemAmountTables tables;
+    // Credited first, by the level-up's grant rule; the flights only show what was credited.
+    const GrantReport report = RewardGranter(*dc).Grant(GrantFeature::LevelUp, rewards);
     const engine::Vec2 from = RewardStart();
-    for (const auto& entry : rewards) {
-        const auto parts = itemid::Parse(entry.Key);
-        const int count = DataController::SafeInt(entry.Value, entry.Key);
-        if (!parts) {
-            engine::Log().error("level reward \"{}\" is not an item id: skipped", entry.Key);
-            continue;
-        }
-        const int type = parts->ItemTypeID, level = parts->ItemLevel;
-        const bool currency = type == 202 || type == 204 || type == 206;
-        int amount = 0;
-        if (currency) {
-            const auto table = tables.Amount(type, level);
-            if (!table) {
-                engine::Log().error("level reward \"{}\" has no amount for its level: skipped", entry.Key);
-                continue;
-            }
-            amount = *table;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (type == 206) {
-                dc->SetGem(dc->Gem() + amount);
-                Panels().SpawnEarnRubyEffect(from, amount);
-                FirebaseServiceController::LogEarn("gem", amount, "gem_earn_Task");
-            } else if (type == 204) {
-                dc->SetGold(dc->Gold() + amount);
-                Panels().SpawnEarnGoldEffect(from, amount);
-                FirebaseServiceController::LogEarn("coin", amount, "coin_earn_Task");
-            } else if (type == 202) {
-                dc->AddEnergy(amount, false);
-                Panels().SpawnEarnEnergyEffect(from, amount);
-            } else {
-                IngameItemData item;
-                item.ID = entry.Key;
-                item.ITEM_STATUS = ITEM_STATUS::NONE;
-                dc->AddItemInQueue(item, false);
+    for (const GrantedUnit& unit : report.units) {
+        switch (unit.kind) {
+            case GrantedUnit::Kind::Gem: Panels().SpawnEarnRubyEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Coin: Panels().SpawnEarnGoldEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Energy: Panels().SpawnEarnEnergyEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Queued: {
                 // The item's picture flies to the queue button and shrinks on the way.
                 auto* canvas = engine::StateObjects::Of(gameObject());
                 auto* prop = engine::GameObject::Create("ItemProp", canvas ? &canvas->gameObject() : nullptr);
                 prop->transform.sizeDelta = {160, 160};
                 auto* image = prop->AddComponent<engine::ui::Image>();
-                image->sprite = "icon_" + entry.Key;
+                image->sprite = "icon_" + unit.key;
                 image->raycastTarget = false;
                 engine::ui::SetWorldPosition(*prop, from);
                 if (itemInQueuePosition)
@@ -284,7 +256,11 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
                         ->SetEase(engine::Ease::InOutQuint);
                 engine::Tweens::Scale(prop, 0.5f, 1.0)->SetEase(engine::Ease::OutQuint);
                 engine::Engine::Get().Destroy(prop, 1.0);
+                break;
             }
+            case GrantedUnit::Kind::UnlimitedEnergy:
+            case GrantedUnit::Kind::InventorySlot:
+                break;  // the level-up queues these as board items
         }
     }
 }
