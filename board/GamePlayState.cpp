@@ -6,6 +6,7 @@
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/Services.h"
 
@@ -71,7 +72,8 @@ void GamePlayState::Handle(const Message& message) {
         case QelMessageType::OnItemSpawned: {
             CheckTaskNotification();
             DataController* dc = DataController::Instance();
-            const std::string id = message.Is<std::string>(0) ? message.Get<std::string>(0) : std::string();
+            const auto spawned = payload::TryFrom<payload::ItemSpawned>(message);
+            const std::string id = spawned ? spawned->itemId : std::string();
             for (const char* key : {"23_6_1", "27_4_1"})
                 if (dc && id == key && !dc->IsDoneTutorial(key)) {
                     dc->AddDoneTutorial(key);

@@ -13,6 +13,7 @@
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/services/Services.h"
 
 namespace game {
@@ -183,7 +184,7 @@ bool InventoryPanelController::OnItemClick(const IngameItemData& record) {
     if (!empty->GetComponent<InventoryItemController>()) empty->AddComponent<InventoryItemController>();
     if (engine::GameObject* parent = empty->parent()) empty->SetSiblingIndex(static_cast<int>(parent->children().size()) - 2);
     if (auto* bus = MessageManager::Instance())
-        bus->SendMessage(Message(QelMessageType::OnItemSpawned, {out->ID, ITEM_STATUS::NONE}));
+        bus->SendMessage(payload::ItemSpawned{out->ID, ITEM_STATUS::NONE}.ToMessage());
     Sound("sfx_spawn_manual");
     return true;
 }

@@ -13,6 +13,7 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/TopBarController.h"
 #include "foundation/services/Services.h"
 
@@ -335,7 +336,7 @@ void ItemController::DropItemWhenClick() {
         if (IHolder* more = b->GetEmptyItemHolderNearest(r ? r->Point : cell->GetPoint()))
             b->SpawnItemController(services.liveops().CollectItem(), more, from, ITEM_STATUS::NONE);
     }
-    Send(Message(QelMessageType::OnItemSpawned, {drop, sourceStatus}));
+    Send(payload::ItemSpawned{drop, sourceStatus}.ToMessage());
     Send(Message(QelMessageType::OnItemOnBoardChange));
     CheckCanDropItem();
 }

@@ -12,6 +12,7 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/services/Services.h"
 
 namespace game {
@@ -90,7 +91,7 @@ void ItemController::OnEndDrag(engine::ui::PointerEventData&) {
         const std::string id = r->ID;
         const ITEM_STATUS status = r->ITEM_STATUS;
         DropIntoInventory();
-        Send(Message(QelMessageType::OnItemSpawned, {id, status}));
+        Send(payload::ItemSpawned{id, status}.ToMessage());
         Send(Message(QelMessageType::OnItemOnBoardChange));
         return;
     }
@@ -108,7 +109,7 @@ void ItemController::OnEndDrag(engine::ui::PointerEventData&) {
         case DragEnd::Swap: OnSwap(occupant); break;
         case DragEnd::Merge: {
             const std::string result = OnMerge(occupant);
-            if (!result.empty()) Send(Message(QelMessageType::OnItemMerged, {result}));
+            if (!result.empty()) Send(payload::ItemMerged{result}.ToMessage());
             break;
         }
         default: break;
@@ -283,7 +284,7 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& R) {
         bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
         bubble.BubbleTimeStamp = Now();
         b->SpawnItemController(bubble, cell, from);
-        Send(Message(QelMessageType::OnItemSpawned, {id, ITEM_STATUS::DOUBLE_BUBBLE}));
+        Send(payload::ItemSpawned{id, ITEM_STATUS::DOUBLE_BUBBLE}.ToMessage());
         Play("sfx_bubble_spawn");
         return true;
     };

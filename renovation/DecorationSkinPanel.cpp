@@ -6,6 +6,7 @@
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/services/RoomServices.h"
 #include "foundation/services/Services.h"
 #include "renovation/DecorationDataController.h"
@@ -21,7 +22,7 @@ void Send(const Message& m) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(m);
 }
 
-void SendPreview(int id, int skin) { Send(Message(QelMessageType::OnChangeFurnitureSkin, {id, skin, false, false})); }
+void SendPreview(int id, int skin) { Send(payload::FurnitureSkin{id, skin, false, false}.ToMessage()); }
 
 DecorationState* StateOf(int id) {
     auto* decorations = DecorationDataController::Instance();
@@ -97,11 +98,12 @@ void DecorationSkinPanel::OnDisable() {
 
 void DecorationSkinPanel::Handle(const Message& m) {
     if (m.type == QelMessageType::OnBannerStateChange) {
-        if (m.Is<bool>(0)) LayOut(m.Get<bool>(0));
+        if (const auto banner = payload::TryFrom<payload::BannerState>(m)) LayOut(banner->shown);
         return;
     }
     if (m.type != QelMessageType::OnChangeFurnitureSkin) return;
-    if (m.Get<int>(0) == furnitureId) skin = m.Get<int>(1);
+    const auto change = payload::FurnitureSkin::From(m);
+    if (change.furnitureId == furnitureId) skin = change.skin;
     if (applyBtn) applyBtn.Get()->SetActive(CanApply(furnitureId, skin));
 }
 
@@ -211,8 +213,9 @@ void SkinElement::Start() {
 void SkinElement::OnDestroy() { subscription_.Reset(); }
 
 void SkinElement::Handle(const Message& m) {
-    if (m.type == QelMessageType::OnChangeFurnitureSkin && m.Get<int>(0) == furnitureId && focusFrame)
-        focusFrame.Get()->SetActive(m.Get<int>(1) == skin);
+    if (m.type != QelMessageType::OnChangeFurnitureSkin) return;
+    const auto change = payload::FurnitureSkin::From(m);
+    if (change.furnitureId == furnitureId && focusFrame) focusFrame.Get()->SetActive(change.skin == skin);
 }
 
 void SkinElement::SetUpData() {

@@ -16,6 +16,7 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MainThreadQueue.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SceneController.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/RoomServices.h"
@@ -118,7 +119,7 @@ void MainMenuState::Handle(const Message& message) {
     switch (message.type) {
         case QelMessageType::OnLoadingCompleted: Runner().StartRoutine(OnLoadingCompletedRoutine()); break;
         case QelMessageType::OnBannerStateChange:
-            if (message.Is<bool>(0)) LayOutBottom(message.Get<bool>(0));
+            if (const auto banner = payload::TryFrom<payload::BannerState>(message)) LayOutBottom(banner->shown);
             break;
         case QelMessageType::OnFreeGiftClaim: CheckFreeGift(); break;
         default: break;  // furniture skin changes are the furniture's business
@@ -195,7 +196,7 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
                 const DecorationState* state = decorations.GetDecorationState(id);
                 if (state && state->skins.size() >= 3) {
                     if (auto* bus = MessageManager::Instance())
-                        bus->SendMessage(Message(QelMessageType::ActiveSelectSkin, {id}));
+                        bus->SendMessage(payload::SelectSkin{id}.ToMessage());
                     co_await engine::WaitRealtime(0.01);
                     if (auto* machine = engine::StateObjects::Of(gameObject());
                         machine && machine->IsCurrent("DecorationSkinState"))
@@ -457,7 +458,8 @@ void MenuDecorationState::OnDisable() {
 }
 
 void MenuDecorationState::Handle(const Message& message) {
-    if (message.type == QelMessageType::OnBannerStateChange && message.Is<bool>(0)) LayOut(message.Get<bool>(0));
+    if (message.type != QelMessageType::OnBannerStateChange) return;
+    if (const auto banner = payload::TryFrom<payload::BannerState>(message)) LayOut(banner->shown);
 }
 
 void MenuDecorationState::OnClickMenuBtn() {
