@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
+#include "foundation/EnergyRules.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/BoardSeam.h"
@@ -345,19 +346,16 @@ void GamePlayController::PeriodicSave() {
 void GamePlayController::RegenerateEnergy() {
     DataController* dc = DataController::Instance();
     GlobalTimer* clock = GlobalTimer::Instance();
-    if (!dc || !clock || dc->Energy() > 99) return;
+    if (!dc || !clock || dc->Energy() >= EnergyRegeneration::kCap) return;
     const double now = clock->GetUnixTimeStampNow(false);
     auto& data = dc->GetGameData();
-    const double e = std::trunc(now - data.EnergyTimeStamp);
-    if (e < 120) return;
-    if (dc->Energy() <= 99) {
-        dc->AddEnergy(static_cast<int>(std::min(e / 120.0, 1000.0)), true);
-        if (dc->Energy() > 100) {
-            dc->SetEnergy(100);
-            dc->AddEnergy(0, true);
-        }
-    }
-    data.EnergyTimeStamp = now;
+    const auto r = EnergyRegeneration::Compute(dc->Energy(), data.EnergyTimeStamp, now,
+                                               EnergyRegeneration::ClockBack::KeepStamp);
+    if (!r.credited) return;
+    dc->AddEnergy(r.energy - dc->Energy(), true);
+    // A credit that met the cap redraws once more, as the capped value.
+    if (r.capped) dc->AddEnergy(0, true);
+    data.EnergyTimeStamp = r.stamp;
 }
 
 void GamePlayController::SaveNow(const char* why) {

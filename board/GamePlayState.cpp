@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
@@ -73,7 +74,8 @@ void GamePlayState::Handle(const Message& message) {
         case QelMessageType::OnItemSpawned: {
             CheckTaskNotification();
             DataController* dc = DataController::Instance();
-            const std::string id = message.Is<std::string>(0) ? message.Get<std::string>(0) : std::string();
+            const auto spawned = payload::TryFrom<payload::ItemSpawned>(message);
+            const std::string id = spawned ? spawned->itemId : std::string();
             for (const char* key : {content::kWoodenChest, content::kScissors})
                 if (dc && id == key && !dc->IsDoneTutorial(key)) {
                     dc->AddDoneTutorial(key);

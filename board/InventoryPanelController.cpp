@@ -17,6 +17,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/services/BoardSeam.h"
 #include "foundation/services/ShopSeam.h"
+#include "foundation/MessagePayloads.h"
 
 namespace game {
 
@@ -186,7 +187,7 @@ bool InventoryPanelController::OnItemClick(const IngameItemData& record) {
     if (!empty->GetComponent<InventoryItemController>()) empty->AddComponent<InventoryItemController>();
     if (engine::GameObject* parent = empty->parent()) empty->SetSiblingIndex(static_cast<int>(parent->children().size()) - 2);
     if (auto* bus = MessageManager::Instance())
-        bus->SendMessage(Message(QelMessageType::OnItemSpawned, {out->ID, ITEM_STATUS::NONE}));
+        bus->SendMessage(payload::ItemSpawned{out->ID, ITEM_STATUS::NONE}.ToMessage());
     Sound("sfx_spawn_manual");
     return true;
 }

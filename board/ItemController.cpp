@@ -14,6 +14,7 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/TopBarController.h"
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
@@ -336,7 +337,7 @@ void ItemController::DropItemWhenClick() {
         if (IHolder* more = b->GetEmptyItemHolderNearest(r ? r->Point : cell->GetPoint()))
             b->SpawnItemController(Service<ILiveopsController>::Get().CollectItem(), more, from, ITEM_STATUS::NONE);
     }
-    Send(Message(QelMessageType::OnItemSpawned, {drop, sourceStatus}));
+    Send(payload::ItemSpawned{drop, sourceStatus}.ToMessage());
     Send(Message(QelMessageType::OnItemOnBoardChange));
     CheckCanDropItem();
 }

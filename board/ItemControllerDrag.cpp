@@ -16,6 +16,7 @@
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
 #include "foundation/services/ShopSeam.h"
+#include "foundation/MessagePayloads.h"
 
 namespace game {
 
@@ -93,7 +94,7 @@ void ItemController::OnEndDrag(engine::ui::PointerEventData&) {
         const std::string id = r->ID;
         const ITEM_STATUS status = r->ITEM_STATUS;
         DropIntoInventory();
-        Send(Message(QelMessageType::OnItemSpawned, {id, status}));
+        Send(payload::ItemSpawned{id, status}.ToMessage());
         Send(Message(QelMessageType::OnItemOnBoardChange));
         return;
     }
@@ -111,7 +112,7 @@ void ItemController::OnEndDrag(engine::ui::PointerEventData&) {
         case DragEnd::Swap: OnSwap(occupant); break;
         case DragEnd::Merge: {
             const std::string result = OnMerge(occupant);
-            if (!result.empty()) Send(Message(QelMessageType::OnItemMerged, {result}));
+            if (!result.empty()) Send(payload::ItemMerged{result}.ToMessage());
             break;
         }
         default: break;
@@ -285,7 +286,7 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& R) {
         bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
         bubble.BubbleTimeStamp = Now();
         b->SpawnItemController(bubble, cell, from);
-        Send(Message(QelMessageType::OnItemSpawned, {id, ITEM_STATUS::DOUBLE_BUBBLE}));
+        Send(payload::ItemSpawned{id, ITEM_STATUS::DOUBLE_BUBBLE}.ToMessage());
         Play("sfx_bubble_spawn");
         return true;
     };

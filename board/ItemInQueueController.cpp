@@ -4,6 +4,7 @@
 #include "board/GamePlayState.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SmartPool.h"
 
 namespace game {
@@ -49,7 +50,7 @@ void ItemInQueueController::OnClick() {
 engine::Routine ItemInQueueController::AfterSpawn(std::string id) {
     co_await engine::WaitRealtime(0.16);
     if (auto* bus = MessageManager::Instance())
-        bus->SendMessage(Message(QelMessageType::OnItemSpawned, {id, ITEM_STATUS::NONE}));
+        bus->SendMessage(payload::ItemSpawned{id, ITEM_STATUS::NONE}.ToMessage());
     if (auto* board = GamePlayController::Instance()) board->CheckSubTypeDrop();
 }
 

@@ -300,7 +300,7 @@ public:
 
 private:
     template <class T>
-    std::optional<T> Get(const std::string& name) {
+    std::optional<T> Read(const std::string& name) {
         return Load<T>(source_, name, report_);
     }
 
@@ -375,7 +375,7 @@ private:
     }
 
     void CheckChains() {
-        const auto rows = Get<std::vector<KeyValueMaxLevel>>("Info_Max_Level");
+        const auto rows = Read<std::vector<KeyValueMaxLevel>>("Info_Max_Level");
         if (!rows) return;
         std::set<int> covered;
         for (const auto& row : *rows) {
@@ -403,7 +403,7 @@ private:
     }
 
     void CheckRecipes() {
-        const auto recipes = Get<std::vector<ItemType8Config>>("Item_Type_8_Data");
+        const auto recipes = Read<std::vector<ItemType8Config>>("Item_Type_8_Data");
         if (!recipes) return;
         for (const auto& c : *recipes) {
             const std::string where = "recipe " + c.ItemID;
@@ -425,7 +425,7 @@ private:
     }
 
     void CheckBubbles() {
-        const auto cfg = Get<DoubleBubbleConfig>("Double_Bubble_Config");
+        const auto cfg = Read<DoubleBubbleConfig>("Double_Bubble_Config");
         if (!cfg) return;
         if (cfg->BasePercent.size() < 4) report_.Error("Double_Bubble_Config: BasePercent needs 4 entries");
         if (cfg->PerLevel.size() < 2 || cfg->Max.size() < 2)
@@ -445,7 +445,7 @@ private:
 
     void CheckBoard(const std::string& name, int board) {
         const auto text = source_(name);
-        const auto list = Get<std::vector<IngameItemData>>(name);
+        const auto list = Read<std::vector<IngameItemData>>(name);
         if (!list) return;
         if (list->empty()) report_.Error(name + ": a start layout must not be empty");
         if (text && text->find("InstanceID") != std::string::npos)
@@ -470,7 +470,7 @@ private:
     void CheckBoards() {
         CheckBoard("First_Board_Data", 0);
         CheckBoard("First_Board_Data1", 1);
-        const auto drops = Get<std::vector<InitItemIDs>>("First_Drops_Data");
+        const auto drops = Read<std::vector<InitItemIDs>>("First_Drops_Data");
         if (!drops) return;
         for (const auto& d : *drops) {
             const std::string where = "first drops " + d.ItemIDRoots;
@@ -509,7 +509,7 @@ private:
     }
 
     void CheckOrdersAndLevels() {
-        const auto decorations = Get<DecorationCollection>("decoration_data");
+        const auto decorations = Read<DecorationCollection>("decoration_data");
         if (decorations) {
             for (const auto& d : decorations->decorationsCollection) {
                 if (furniture_.count(d.id)) report_.Error("decoration_data: furniture " + std::to_string(d.id) + " twice");
@@ -521,8 +521,8 @@ private:
             for (int r = 1; r <= 3; ++r)
                 if (!restaurants.count(r)) report_.Error("decoration_data: no furniture in restaurant " + std::to_string(r));
         }
-        const auto tasks = Get<std::vector<GameTask>>("task_data");
-        const auto levels = Get<std::vector<PlayerLevelData>>("Level_Data");
+        const auto tasks = Read<std::vector<GameTask>>("task_data");
+        const auto levels = Read<std::vector<PlayerLevelData>>("Level_Data");
         std::map<std::string, const GameTask*> byTask;
         if (tasks) {
             for (const auto& t : *tasks) {
@@ -626,7 +626,7 @@ private:
     }
 
     void CheckDaily() {
-        const auto daily = Get<std::vector<DailyGameTask>>("DailyTask");
+        const auto daily = Read<std::vector<DailyGameTask>>("DailyTask");
         if (!daily) return;
         std::map<int, std::set<int>> sets;
         std::set<std::string> ids;
@@ -654,7 +654,7 @@ private:
     }
 
     void CheckMilestonesAndDiscovery() {
-        if (const auto ms = Get<std::vector<MilestonesData>>("Milestones_Data")) {
+        if (const auto ms = Read<std::vector<MilestonesData>>("Milestones_Data")) {
             long long expected = 1;
             for (const auto& m : *ms) {
                 const std::string where = "milestone " + std::to_string(m.ID);
@@ -664,8 +664,8 @@ private:
             }
             if (ms->empty()) report_.Error("Milestones_Data: no milestone");
         }
-        const auto list = Get<std::vector<std::string>>("DiscoveryList");
-        const auto rewards = Get<std::vector<DiscoveryReward>>("DiscoveryRewards");
+        const auto list = Read<std::vector<std::string>>("DiscoveryList");
+        const auto rewards = Read<std::vector<DiscoveryReward>>("DiscoveryRewards");
         std::set<int> rewardLevels;
         if (rewards)
             for (const auto& r : *rewards) {
@@ -692,7 +692,7 @@ private:
     }
 
     void CheckGiftsAndShop() {
-        if (const auto gifts = Get<FreeGiftConfig>("free_gift_data")) {
+        if (const auto gifts = Read<FreeGiftConfig>("free_gift_data")) {
             const size_t types = gifts->LevelThresholds.size() + 1 + gifts->IAPThresholds.size() + 1;
             for (size_t t = 0; t < types; ++t)
                 if (std::none_of(gifts->FreeGifts.begin(), gifts->FreeGifts.end(),
@@ -705,7 +705,7 @@ private:
                     if (i.Progress <= 0 || i.Quota <= 0) report_.Error(where + ": Progress and Quota must be positive");
                 }
         }
-        if (const auto shop = Get<std::vector<ShopItemConfig>>("Shop_Item_Config")) {
+        if (const auto shop = Read<std::vector<ShopItemConfig>>("Shop_Item_Config")) {
             for (const auto& s : *shop) {
                 const std::string where = "shop item " + s.ID;
                 Item(s.ID, "Shop_Item_Config", where);
@@ -716,13 +716,13 @@ private:
                 }
             }
         }
-        const auto iap = Get<Packs>("IAP_Config");
+        const auto iap = Read<Packs>("IAP_Config");
         if (iap) CheckPacks("IAP_Config", *iap);
-        if (const auto relax = Get<Packs>("relax_corner")) {
+        if (const auto relax = Read<Packs>("relax_corner")) {
             CheckPacks("relax_corner", *relax);
             if (relax->packs.size() < 20) report_.Warning("relax_corner: fewer than 20 steps, the daily ad quota of the corner");
         }
-        if (const auto progress = Get<std::vector<KeyValue>>("ProgressPackConfig")) {
+        if (const auto progress = Read<std::vector<KeyValue>>("ProgressPackConfig")) {
             for (const auto& kv : *progress) {
                 if (!ToInt(kv.Key)) report_.Error("ProgressPackConfig: start level \"" + kv.Key + "\" is not a number");
                 if (iap && !iap->GetPackById(kv.Value)) report_.Error("ProgressPackConfig: " + kv.Value + " is not in IAP_Config");
@@ -731,7 +731,7 @@ private:
     }
 
     void CheckClasses() {
-        const auto data = Get<PlayerClassifyData>("Player_Classify_Data");
+        const auto data = Read<PlayerClassifyData>("Player_Classify_Data");
         if (!data) return;
         const auto seven = static_cast<size_t>(PlayerClassifyData::kClassCount);
         if (data->adsSettingsCollection.size() != seven)
@@ -761,13 +761,13 @@ private:
     }
 
     void CheckLiveops() {
-        Get<LiveopsConfig>("Liveops/liveops_config");
-        if (const auto collect = Get<EventCollectConfig>("Liveops/event_collect_config")) {
+        Read<LiveopsConfig>("Liveops/liveops_config");
+        if (const auto collect = Read<EventCollectConfig>("Liveops/event_collect_config")) {
             if (collect->SpawnPercent < 0 || collect->SpawnPercent > 100 || collect->MergePercent < 0 || collect->MergePercent > 100)
                 report_.Error("event_collect_config: chances are percent, 0 to 100");
             Thresholds("event_collect_config", collect->RewardThresholds, false);
         }
-        if (const auto ach = Get<EventAchievementConfig>("Liveops/event_achievement_config")) {
+        if (const auto ach = Read<EventAchievementConfig>("Liveops/event_achievement_config")) {
             std::set<int> ids;
             for (const auto& m : ach->Missions) ids.insert(m.ID);
             if (ach->Missions.size() != 8 || ids != std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})
@@ -777,15 +777,15 @@ private:
     }
 
     void CheckSmallTexts() {
-        if (const auto start = Get<Collectibles>("collectible_data")) {
+        if (const auto start = Read<Collectibles>("collectible_data")) {
             for (int id : {Collectible::kGold, Collectible::kGem, Collectible::kEnergy, Collectible::kExperience})
                 if (std::none_of(start->collectibles.begin(), start->collectibles.end(),
                                  [&](const Collectible& c) { return c.id == id; }))
                     report_.Error("collectible_data: no starting balance for " + std::to_string(id));
         }
-        if (const auto slots = Get<std::vector<int>>("Buy_Slot"))
+        if (const auto slots = Read<std::vector<int>>("Buy_Slot"))
             if (slots->size() < 32) report_.Error("Buy_Slot: needs at least 32 prices, has " + std::to_string(slots->size()));
-        if (const auto missions = Get<std::vector<DailyMissionsData>>("DailyMissions")) {
+        if (const auto missions = Read<std::vector<DailyMissionsData>>("DailyMissions")) {
             std::set<int> ids;
             for (const auto& m : *missions) {
                 ids.insert(m.ID);
@@ -798,7 +798,7 @@ private:
             if (missions->size() != 10 || ids.size() != 10 || *ids.begin() != 1 || *ids.rbegin() != 10)
                 report_.Error("DailyMissions: ten missions with IDs 1 to 10");
         }
-        Get<TestIdCollection>("test_ids");
+        Read<TestIdCollection>("test_ids");
     }
 
     // Playability: every item an order needs can be made from the start boards by drops, merges

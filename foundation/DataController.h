@@ -16,6 +16,7 @@
 #include "records/PlayerLevelData.h"
 
 #include "engine/Routine.h"
+#include "foundation/EnergyRules.h"
 #include "foundation/GlobalTimer.h"
 
 #include <filesystem>
@@ -82,8 +83,8 @@ public:
     bool FirstCheckOpen = true;
 
     // ---- Save files, backup and validation ----
-    static constexpr int ENERGY_MAX = 100;
-    static constexpr int ENERGY_COOLDOWN = 120;
+    static constexpr int ENERGY_MAX = EnergyRegeneration::kCap;
+    static constexpr int ENERGY_COOLDOWN = EnergyRegeneration::kPeriod;
     std::string KEY;              // the scramble key of both save files
     std::filesystem::path dataPath;
     std::filesystem::path dataPathBackUp;

@@ -106,18 +106,13 @@ void DataController::AddEnergy(int value, bool updateUI) {
 }
 
 void DataController::ApplyOfflineEnergy() {
-    if (Energy() >= ENERGY_MAX) return;
-    const double now = ToolHelper::ConvertToUnixTimeNow();
-    const double elapsed = now - gameData->EnergyTimeStamp;
-    if (elapsed < 0) {
-        // The device clock went back (a flight west, a correction): keep the energy, restart the period.
-        gameData->EnergyTimeStamp = now;
-        return;
-    }
-    const long long n = static_cast<long long>(elapsed / ENERGY_COOLDOWN);
     auto& energy = GetCollectibleById(kEnergy);
-    energy.amount = static_cast<int>(std::max<long long>(0, std::min<long long>(energy.amount + n, ENERGY_MAX)));
-    if (n >= 1) gameData->EnergyTimeStamp = now;
+    if (energy.amount >= ENERGY_MAX) return;
+    const auto r = EnergyRegeneration::Compute(energy.amount, gameData->EnergyTimeStamp, ToolHelper::ConvertToUnixTimeNow());
+    // Stored directly: a rise never restarts the stamp, and nothing is on screen yet to redraw.
+    // A record read with negative energy starts from 0.
+    energy.amount = std::max(0, r.energy);
+    gameData->EnergyTimeStamp = r.stamp;
 }
 
 void DataController::ActiveInfinityEnergy(int seconds) {

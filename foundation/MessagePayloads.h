@@ -5,10 +5,22 @@
 #include "foundation/MessageManager.h"
 #include "records/ItemStatus.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
 namespace game::payload {
+
+// The payload of a message that may come in another shape, for the receivers that ignore such a
+// message instead of failing on it.
+template <class Payload>
+std::optional<Payload> TryFrom(const Message& m) {
+    try {
+        return Payload::From(m);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 // OnChangeFurnitureSkin: [int furniture id, int skin (-1 = the saved one), bool play the appear
 // effect, bool an order's claim applied it].

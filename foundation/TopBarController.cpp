@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
+#include "foundation/EnergyRules.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/ProgressionSeam.h"
 #include "foundation/services/RenovationSeam.h"
@@ -47,32 +48,6 @@ GameObject* Create(const std::string& templateName) {
     return engine::Templates::Instantiate(templateName);
 }
 }  // namespace
-
-// ---- Regeneration ----
-
-EnergyRegeneration EnergyRegeneration::Compute(int energy, double stamp, double now) {
-    EnergyRegeneration r;
-    r.energy = energy;
-    r.stamp = stamp;
-    if (energy >= kCap) return r;
-    const double elapsedExact = now - stamp;
-    if (elapsedExact < 0) {
-        // The device clock went back: keep the energy and restart the period from now.
-        r.stamp = now;
-        r.restarted = true;
-        r.secondsToNext = kPeriod;
-        return r;
-    }
-    const long long elapsed = static_cast<long long>(elapsedExact);
-    if (elapsed >= kPeriod) {
-        const long long gained = elapsed / kPeriod;
-        r.energy = static_cast<int>(std::min<long long>(energy + gained, kCap));
-        r.stamp = now;
-        r.credited = true;
-    }
-    r.secondsToNext = kPeriod - static_cast<int>(static_cast<long long>(now - r.stamp));
-    return r;
-}
 
 // ---- Flights ----
 
@@ -198,7 +173,6 @@ void TopBarController::RegenerateEnergy() {
     const auto r = EnergyRegeneration::Compute(dc->Energy(), record.EnergyTimeStamp, Now());
     if (r.credited) {
         dc->AddEnergy(r.energy - dc->Energy(), true);
-        if (dc->Energy() > EnergyRegeneration::kCap) dc->SetEnergy(EnergyRegeneration::kCap);
         if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
     }
     dc->GetGameData().EnergyTimeStamp = r.stamp;

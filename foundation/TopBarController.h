@@ -13,20 +13,6 @@
 
 namespace game {
 
-// One energy point per 120 s below the cap of 100, counted from the record's stamp; a credit
-// drops the rest of the elapsed time.
-struct EnergyRegeneration {
-    int energy = 0;
-    double stamp = 0;
-    bool credited = false;   // points were added (the stamp is now)
-    bool restarted = false;  // the clock went back: the stamp is now, nothing credited
-    int secondsToNext = 0;   // what the countdown shows
-
-    static constexpr int kCap = 100;
-    static constexpr int kPeriod = 120;
-    static EnergyRegeneration Compute(int energy, double stamp, double now);
-};
-
 // A flying sprite's curve: from -> to with the two incoming tangents, driven 0..1 by a tween.
 class FlyPath : public engine::Component {
 public:

@@ -19,6 +19,7 @@ struct ItemRule {
     std::string slotSource;
     bool unlimitedAtGrant = false;  // false: an unlimited-energy unit is a board item for the queue
     bool idFromText = false;        // type and level read from the id itself (no record needed)
+    bool slotAsItem = false;        // an inventory-slot unit goes to the queue like a board item
 };
 
 ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
@@ -38,6 +39,8 @@ ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
             return {"coin_earn_gift", "gem_earn_gift", false, "energy_earn_gift", "inventorySlot_earn_gift", true, true};
         case GrantFeature::LuckyGift:
             return {context.adPlacement, context.adPlacement, false, context.adPlacement, context.adPlacement, true, false};
+        case GrantFeature::LevelUp:
+            return {"coin_earn_Task", "gem_earn_Task", false, "", "", false, true, true};
         case GrantFeature::DailyMission:
             break;
     }
@@ -65,12 +68,12 @@ RewardGranter::RewardGranter(DataController& dc, ItemAmountTables tables) : dc_(
 std::optional<RewardGranter::ItemOf> RewardGranter::Identify(GrantFeature feature, const std::string& itemId) const {
     if (RuleFor(feature, {}).idFromText) {
         if (auto parts = itemid::Parse(itemId)) return ItemOf{parts->ItemTypeID, parts->ItemLevel};
-        engine::Log().error("reward '{}' is not an item id; the unit is skipped", itemId);
+        engine::Log().error("reward \"{}\" is not an item id; the unit is skipped", itemId);
         return std::nullopt;
     }
     const ItemDataBase* record = dc_.GetItemDataBase(itemId);
     if (!record) {
-        engine::Log().error("reward '{}' has no item record; the unit is skipped", itemId);
+        engine::Log().error("reward \"{}\" has no item record; the unit is skipped", itemId);
         return std::nullopt;
     }
     return ItemOf{record->ItemTypeID, record->ItemLevel};
@@ -78,7 +81,7 @@ std::optional<RewardGranter::ItemOf> RewardGranter::Identify(GrantFeature featur
 
 std::optional<int> RewardGranter::TableAmount(const ItemOf& item, const std::string& itemId) const {
     auto amount = tables_.Amount(item.type, item.level);
-    if (!amount) engine::Log().error("reward '{}': level {} is past its amount table; the unit is skipped", itemId, item.level);
+    if (!amount) engine::Log().error("reward \"{}\" has no amount for its level {}; the unit is skipped", itemId, item.level);
     return amount;
 }
 
@@ -98,7 +101,8 @@ void RewardGranter::CreditItemUnit(GrantFeature feature, const std::string& item
         return;
     }
     const int t = item->type;
-    if (t != kCoinType && t != kGemType && t != kEnergyType && t != kSlotType && !(t == kUnlimitedType && rule.unlimitedAtGrant)) {
+    if (t != kCoinType && t != kGemType && t != kEnergyType && !(t == kSlotType && !rule.slotAsItem) &&
+        !(t == kUnlimitedType && rule.unlimitedAtGrant)) {
         report.units.push_back(Queue(itemId));
         return;
     }
@@ -182,8 +186,9 @@ void RewardGranter::CreditCurrency(GrantFeature feature, const KeyValue& entry, 
             break;
         case GrantFeature::OrderDetail:
         case GrantFeature::Milestone:
+        case GrantFeature::LevelUp:
             // These lists hold item ids only: a currency key there is a content fault.
-            engine::Log().error("reward key '{}' is not an item id; skipped", entry.Key);
+            engine::Log().error("reward key \"{}\" is not an item id; skipped", entry.Key);
             ++report.skipped;
             return;
     }

@@ -7,6 +7,7 @@
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
 #include "records/JsonCodec.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/ProgressionSeam.h"
 #include "foundation/services/RenovationSeam.h"
@@ -25,7 +26,7 @@ std::string CurrentScene() {
 
 void SendFocus(int id) {
     if (auto* bus = MessageManager::Instance())
-        bus->SendMessage(Message(QelMessageType::OnChangeFurnitureSkin, {id, -1, false, false}));
+        bus->SendMessage(payload::FurnitureSkin{id, -1, false, false}.ToMessage());
 }
 
 class DecorationService final : public IDecorationService {
@@ -124,7 +125,7 @@ void DecorationDataController::SetDecorationSkin(int id, int skin, bool isTaskDe
     if (!state) return;
     state->SetSkin(skin);
     if (auto* bus = MessageManager::Instance())
-        bus->SendMessage(Message(QelMessageType::OnChangeFurnitureSkin, {id, skin, true, isTaskDecoration}));
+        bus->SendMessage(payload::FurnitureSkin{id, skin, true, isTaskDecoration}.ToMessage());
     if (auto* dc = DataController::Instance()) dc->SaveData(true);
     auto& settings = engine::Settings::Instance();
     const std::string first = FIRST_DECOR + std::to_string(id);

@@ -11,6 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/DataController.h"
 #include "foundation/TopBarController.h"
+#include "foundation/MessagePayloads.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/FurnitureCatalog.h"
@@ -83,9 +84,11 @@ void DecorationItem::OnDestroy() {
 
 void DecorationItem::Handle(const Message& m) {
     switch (m.type) {
-        case QelMessageType::OnChangeFurnitureSkin:
-            StartRoutine(Focus(m.Get<int>(0), m.Get<int>(1), m.Get<bool>(2), m.Get<bool>(3)));
+        case QelMessageType::OnChangeFurnitureSkin: {
+            const auto change = payload::FurnitureSkin::From(m);
+            StartRoutine(Focus(change.furnitureId, change.skin, change.playAppear, change.isTaskDecoration));
             break;
+        }
         case QelMessageType::OnDecorationStateEnable: OnDecorationStateEnable(); break;
         case QelMessageType::OnDecorationStateDisable:
             if (decorationBubble) decorationBubble.Get()->SetActive(false);
@@ -106,7 +109,7 @@ void DecorationItem::Handle(const Message& m) {
             if (taskBubble) taskBubble.Get()->SetActive(false);
             break;
         case QelMessageType::ActiveSelectSkin:
-            if (m.Get<int>(0) == id) OnClickRenovateBtn();
+            if (payload::SelectSkin::From(m).furnitureId == id) OnClickRenovateBtn();
             break;
         case QelMessageType::OnFocusFurniture:
             if (taskBubble && taskBubble.Get()->activeInHierarchy()) {

@@ -11,6 +11,7 @@
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
 #include "foundation/services/ShopSeam.h"
+#include "foundation/MessagePayloads.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/FurnitureCatalog.h"
 #include "renovation/MainMenuState.h"
@@ -23,7 +24,7 @@ void Send(const Message& m) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(m);
 }
 
-void SendPreview(int id, int skin) { Send(Message(QelMessageType::OnChangeFurnitureSkin, {id, skin, false, false})); }
+void SendPreview(int id, int skin) { Send(payload::FurnitureSkin{id, skin, false, false}.ToMessage()); }
 
 DecorationState* StateOf(int id) {
     auto* decorations = DecorationDataController::Instance();
@@ -99,11 +100,12 @@ void DecorationSkinPanel::OnDisable() {
 
 void DecorationSkinPanel::Handle(const Message& m) {
     if (m.type == QelMessageType::OnBannerStateChange) {
-        if (m.Is<bool>(0)) LayOut(m.Get<bool>(0));
+        if (const auto banner = payload::TryFrom<payload::BannerState>(m)) LayOut(banner->shown);
         return;
     }
     if (m.type != QelMessageType::OnChangeFurnitureSkin) return;
-    if (m.Get<int>(0) == furnitureId) skin = m.Get<int>(1);
+    const auto change = payload::FurnitureSkin::From(m);
+    if (change.furnitureId == furnitureId) skin = change.skin;
     if (applyBtn) applyBtn.Get()->SetActive(CanApply(furnitureId, skin));
 }
 
@@ -213,8 +215,9 @@ void SkinElement::Start() {
 void SkinElement::OnDestroy() { subscription_.Reset(); }
 
 void SkinElement::Handle(const Message& m) {
-    if (m.type == QelMessageType::OnChangeFurnitureSkin && m.Get<int>(0) == furnitureId && focusFrame)
-        focusFrame.Get()->SetActive(m.Get<int>(1) == skin);
+    if (m.type != QelMessageType::OnChangeFurnitureSkin) return;
+    const auto change = payload::FurnitureSkin::From(m);
+    if (change.furnitureId == furnitureId && focusFrame) focusFrame.Get()->SetActive(change.skin == skin);
 }
 
 void SkinElement::SetUpData() {

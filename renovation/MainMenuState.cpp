@@ -3,7 +3,6 @@
 
 #include "records/IngameItemData.h"
 #include "records/ItemId.h"
-#include "records/ItemAmountTables.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -18,6 +17,7 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MainThreadQueue.h"
+#include "foundation/MessagePayloads.h"
 #include "foundation/SceneController.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TopBarController.h"
@@ -27,6 +27,7 @@
 #include "platform/DeviceInfo.h"
 #include "progression/RewardPanelController.h"
 #include "records/Pack.h"
+#include "progression/RewardGranter.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
@@ -125,7 +126,7 @@ void MainMenuState::Handle(const Message& message) {
     switch (message.type) {
         case QelMessageType::OnLoadingCompleted: Runner().StartRoutine(OnLoadingCompletedRoutine()); break;
         case QelMessageType::OnBannerStateChange:
-            if (message.Is<bool>(0)) LayOutBottom(message.Get<bool>(0));
+            if (const auto banner = payload::TryFrom<payload::BannerState>(message)) LayOutBottom(banner->shown);
             break;
         case QelMessageType::OnFreeGiftClaim: CheckFreeGift(); break;
         default: break;  // furniture skin changes are the furniture's business
@@ -202,7 +203,7 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
                 const DecorationState* state = decorations.GetDecorationState(id);
                 if (state && state->skins.size() >= 3) {
                     if (auto* bus = MessageManager::Instance())
-                        bus->SendMessage(Message(QelMessageType::ActiveSelectSkin, {id}));
+                        bus->SendMessage(payload::SelectSkin{id}.ToMessage());
                     co_await engine::WaitRealtime(0.01);
                     if (auto* machine = engine::StateObjects::Of(gameObject());
                         machine && machine->IsCurrent("DecorationSkinState"))
@@ -243,49 +244,22 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
 void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
     auto* dc = DataController::Instance();
     if (!dc) return;
-    static const ItemAmountTables tables;
+    // Credited first, by the level-up's grant rule; the flights only show what was credited.
+    const GrantReport report = RewardGranter(*dc).Grant(GrantFeature::LevelUp, rewards);
     const engine::Vec2 from = RewardStart();
-    for (const auto& entry : rewards) {
-        const auto parts = itemid::Parse(entry.Key);
-        const int count = DataController::SafeInt(entry.Value, entry.Key);
-        if (!parts) {
-            engine::Log().error("level reward \"{}\" is not an item id: skipped", entry.Key);
-            continue;
-        }
-        const int type = parts->ItemTypeID, level = parts->ItemLevel;
-        const bool currency = type == 202 || type == 204 || type == 206;
-        int amount = 0;
-        if (currency) {
-            const auto table = tables.Amount(type, level);
-            if (!table) {
-                engine::Log().error("level reward \"{}\" has no amount for its level: skipped", entry.Key);
-                continue;
-            }
-            amount = *table;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (type == 206) {
-                dc->SetGem(dc->Gem() + amount);
-                if (auto* bar = TopBarController::Find()) bar->SpawnEarnRubyEffect(from, amount);
-                FirebaseServiceController::LogEarn("gem", amount, "gem_earn_Task");
-            } else if (type == 204) {
-                dc->SetGold(dc->Gold() + amount);
-                if (auto* bar = TopBarController::Find()) bar->SpawnEarnGoldEffect(from, amount);
-                FirebaseServiceController::LogEarn("coin", amount, "coin_earn_Task");
-            } else if (type == 202) {
-                dc->AddEnergy(amount, false);
-                if (auto* bar = TopBarController::Find()) bar->SpawnEarnEnergyEffect(from, amount);
-            } else {
-                IngameItemData item;
-                item.ID = entry.Key;
-                item.ITEM_STATUS = ITEM_STATUS::NONE;
-                dc->AddItemInQueue(item, false);
+    for (const GrantedUnit& unit : report.units) {
+        auto* bar = TopBarController::Find();
+        switch (unit.kind) {
+            case GrantedUnit::Kind::Gem: if (bar) bar->SpawnEarnRubyEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Coin: if (bar) bar->SpawnEarnGoldEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Energy: if (bar) bar->SpawnEarnEnergyEffect(from, unit.amount); break;
+            case GrantedUnit::Kind::Queued: {
                 // The item's picture flies to the queue button and shrinks on the way.
                 auto* canvas = engine::StateObjects::Of(gameObject());
                 auto* prop = engine::GameObject::Create("ItemProp", canvas ? &canvas->gameObject() : nullptr);
                 prop->transform.sizeDelta = {160, 160};
                 auto* image = prop->AddComponent<engine::ui::Image>();
-                image->sprite = "icon_" + entry.Key;
+                image->sprite = "icon_" + unit.key;
                 image->raycastTarget = false;
                 engine::ui::SetWorldPosition(*prop, from);
                 if (itemInQueuePosition)
@@ -293,7 +267,11 @@ void MainMenuState::ClaimReward(const std::vector<KeyValue>& rewards) {
                         ->SetEase(engine::Ease::InOutQuint);
                 engine::Tweens::Scale(prop, 0.5f, 1.0)->SetEase(engine::Ease::OutQuint);
                 engine::Engine::Get().Destroy(prop, 1.0);
+                break;
             }
+            case GrantedUnit::Kind::UnlimitedEnergy:
+            case GrantedUnit::Kind::InventorySlot:
+                break;  // the level-up queues these as board items
         }
     }
 }
@@ -492,7 +470,8 @@ void MenuDecorationState::OnDisable() {
 }
 
 void MenuDecorationState::Handle(const Message& message) {
-    if (message.type == QelMessageType::OnBannerStateChange && message.Is<bool>(0)) LayOut(message.Get<bool>(0));
+    if (message.type != QelMessageType::OnBannerStateChange) return;
+    if (const auto banner = payload::TryFrom<payload::BannerState>(message)) LayOut(banner->shown);
 }
 
 void MenuDecorationState::OnClickMenuBtn() {

@@ -57,3 +57,12 @@ TEST(PayloadTest, AWrongShapeFailsTheReader) {
                  std::out_of_range);
     EXPECT_THROW(BannerState::From(Message(QelMessageType::OnBannerStateChange)), std::out_of_range);
 }
+
+TEST(PayloadTest, TryFromGivesNothingForAnotherShape) {
+    EXPECT_EQ(TryFrom<ItemSpawned>(ItemSpawned{"23_6_1", ITEM_STATUS::NONE}.ToMessage())->itemId, "23_6_1");
+    EXPECT_TRUE(TryFrom<BannerState>(BannerState{true}.ToMessage())->shown);
+    EXPECT_FALSE(TryFrom<BannerState>(Message(QelMessageType::OnBannerStateChange)));
+    EXPECT_FALSE(TryFrom<BannerState>(Message(QelMessageType::OnBannerStateChange, {1})));
+    EXPECT_FALSE(TryFrom<ItemSpawned>(Message(QelMessageType::OnItemSpawned, {std::string("23_6_1")})));
+    EXPECT_FALSE(TryFrom<ItemSpawned>(ItemMerged{"23_6_1"}.ToMessage()));
+}

@@ -6,6 +6,7 @@
 #include "engine/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/EnergyRules.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TopBarController.h"
 

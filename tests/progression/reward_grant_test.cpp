@@ -63,6 +63,10 @@ TEST_F(GrantTest, EveryFeatureCreditsEveryKeyKindByItsOwnRule) {
          {{"coin", 10, "coin_earn_gift"}, {"gem", 3, "gem_earn_gift"}, {"energy", 5, "energy_earn_gift"},
           {"coin", 3, "coin_earn_gift"}, {"gem", 1, "gem_earn_gift"}, {"energy", 6, "energy_earn_gift"},
           {"inventorySlot", 1, "inventorySlot_earn_gift"}}},
+        // The level-up reads ids from the text, takes no currency keys, logs no energy and queues
+        // slot and unlimited-energy units as board items.
+        {GrantFeature::LevelUp, "level-up", 3, 1, 6, 0, 0, {"211_4_1", "210_4_2", "2_1_1", "2_1_1", "999_9_9"}, 4,
+         {{"coin", 3, "coin_earn_Task"}, {"gem", 1, "gem_earn_Task"}}},
     };
     data().Level = 3;
     for (const auto& row : rows) {
