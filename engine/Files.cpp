@@ -1,4 +1,5 @@
 #include "engine/Files.h"
+#include "merge/SourcePaths.h"
 
 #include "engine/Log.h"
 

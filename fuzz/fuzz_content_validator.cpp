@@ -1,6 +1,7 @@
 // The content validators over the shipped pack with one text replaced by the input: the first
 // byte picks the text. Whatever the text, the validators report; they never crash or throw.
 #include "FuzzSupport.h"
+#include "merge/SourcePaths.h"
 
 #include "foundation/ContentValidator.h"
 

@@ -1,4 +1,5 @@
 #include "foundation/ConfigLoader.h"
+#include "merge/SourcePaths.h"
 #include "foundation/ContentValidator.h"
 #include "foundation/DataController.h"
 #include "platform/RemoteConfig.h"

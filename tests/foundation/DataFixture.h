@@ -1,6 +1,7 @@
 #pragma once
 // A running engine on a fake clock with a data controller over the small content of
 // tests/fixtures/saves, and a fresh persistent folder.
+#include "merge/SourcePaths.h"
 #include "../engine/TestEngine.h"
 
 #include "engine/Assets.h"

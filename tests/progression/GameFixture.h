@@ -1,6 +1,7 @@
 #pragma once
 // A running engine on a fake clock with the bus and a data controller over the game's own content
 // pack (data/config), a new player record and a fresh persistent folder.
+#include "merge/SourcePaths.h"
 #include "../engine/TestEngine.h"
 
 #include "board/ItemIcons.h"

@@ -2,6 +2,7 @@
 // A running engine on a fake clock with the bus, the main-thread queue, a data controller over
 // the small room content of tests/fixtures/room, the furniture data, and panels that record what
 // the room asked of them. Room() builds the real main screen with the fixture's furniture.
+#include "merge/SourcePaths.h"
 #include "../engine/TestEngine.h"
 
 #include "engine/Files.h"

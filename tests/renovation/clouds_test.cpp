@@ -1,5 +1,6 @@
 // The room's clouds: lifted by level, the reveals and their guard, and the restaurant covers.
 #include "room_world_fixture.h"
+#include "merge/SourcePaths.h"
 
 #include "engine/Animator.h"
 #include "renovation/CameraFurnitureFocus.h"

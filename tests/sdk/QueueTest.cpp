@@ -1,5 +1,6 @@
 // Event queues and batch sending on background threads, against the local backend.
 #include "SdkTestSupport.h"
+#include "merge/SourcePaths.h"
 
 #include "engine/Log.h"
 #include "sdk/VornAnalytics.h"

@@ -1,4 +1,5 @@
 #include "SdkTestSupport.h"
+#include "merge/SourcePaths.h"
 
 #include <netinet/in.h>
 #include <signal.h>
