@@ -1,6 +1,6 @@
 // After the level's last order the level panel offers the level-up; the doubled-reward choice is
 // kept into the room, where the room's main screen performs the level-up.
-#include "app/GameApp.h"
+#include "ScenarioGame.h"
 #include "foundation/DataController.h"
 #include "foundation/services/ShopSeam.h"
 
@@ -21,23 +21,17 @@ struct EarningAds : game::IAds {
     void OnWatchAdsCompleted(const std::string& placement) override { watched.push_back(placement); }
 };
 
-std::string Play(GameApp& app, const std::string& lines) {
-    std::istringstream script(lines);
-    std::ostringstream out;
-    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
-}
 
 }  // namespace
 
 TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom) {
-    const auto dir = std::filesystem::temp_directory_path() / fmt::format("levelup_scenario_{}", ::getpid());
-    std::filesystem::remove_all(dir);
+    const auto dir = scenario::FreshDir("levelup_scenario");
     std::string error;
-    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"}, error);
+    auto options = scenario::HeadlessOptions(dir, error);
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.StartHeadless();
-    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    ASSERT_EQ(scenario::Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
 
     // The player has finished every order of level 5 on the board.
     auto* dc = game::DataController::Instance();
@@ -52,7 +46,7 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     game::Service<game::IAds>::Install(std::move(ads));
 
     const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
-    ASSERT_EQ(Play(app, "tap TopBar/Bar/Level\nwait 1\nexpect LevelPanel/Panel/LevelUp active\n"
+    ASSERT_EQ(scenario::Play(app, "tap TopBar/Bar/Level\nwait 1\nexpect LevelPanel/Panel/LevelUp active\n"
                         "expect LevelPanel/Panel/GoLevel inactive\nshot " + shots + "/levelup_panel.png\n"
                         "tap LevelPanel/Panel/LevelUp/LevelUpX2\nwait 4\n"
                         "expect MainCanvas/MainMenuState active\n"),

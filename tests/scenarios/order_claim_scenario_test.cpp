@@ -1,6 +1,6 @@
 // The main road on the board: the first order ticks on the strip, its claim books it once, credits
 // its rewards once, takes its items off the board and leaves the strip ready for the next claim.
-#include "app/GameApp.h"
+#include "ScenarioGame.h"
 #include "foundation/DataController.h"
 #include "progression/UIController.h"
 
@@ -11,25 +11,15 @@
 #include <filesystem>
 #include <sstream>
 
-namespace {
-std::string Play(GameApp& app, const std::string& lines) {
-    std::istringstream script(lines);
-    std::ostringstream out;
-    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
-}
-}  // namespace
 
 TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
-    const auto dir = std::filesystem::temp_directory_path() / fmt::format("order_claim_{}", ::getpid());
-    std::filesystem::remove_all(dir);
+    const auto dir = scenario::FreshDir("order_claim");
     std::string error;
-    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn",
-                                   "--seed", "3"},
-                                  error);
+    auto options = scenario::HeadlessOptions(dir, error, {"--seed", "3"});
     ASSERT_TRUE(options) << error;
     GameApp app(*options);
     app.StartHeadless();
-    ASSERT_EQ(Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
+    ASSERT_EQ(scenario::Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
     auto* dc = game::DataController::Instance();
     ASSERT_NE(dc, nullptr);
     ASSERT_FALSE(dc->GetGameData().CurrentTasks.empty());
@@ -42,7 +32,7 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
 
     const std::string card = "OrderStrip/Strip/Viewport/Content/OrderCard";
     const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
-    ASSERT_EQ(Play(app, "expect " + card + "/Card/Claim2 active\nexpect " + card + "/Card/Needs/Need0/Tick active\nshot " +
+    ASSERT_EQ(scenario::Play(app, "expect " + card + "/Card/Claim2 active\nexpect " + card + "/Card/Needs/Need0/Tick active\nshot " +
                             shots + "/strip.png\ntap " + card + "/Card/Claim2\nwait 3\n"),
               "");
     const auto& record = dc->GetGameData();
@@ -59,6 +49,6 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
     auto* ui = game::UIController::Instance();
     ASSERT_NE(ui, nullptr);
     EXPECT_FALSE(ui->animating);
-    ASSERT_EQ(Play(app, "shot " + shots + "/strip_after_claim.png\n"), "");
+    ASSERT_EQ(scenario::Play(app, "shot " + shots + "/strip_after_claim.png\n"), "");
     std::filesystem::remove_all(dir);
 }

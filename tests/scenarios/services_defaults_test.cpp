@@ -1,7 +1,7 @@
 // Every service a lower folder calls in a higher one, called once in the running game: the ones that
 // still answer with their default are exactly the list below. A subsystem that provides one of them
 // takes it off the list; a new operation on a default is added to it.
-#include "app/GameApp.h"
+#include "ScenarioGame.h"
 #include "engine/GameObject.h"
 #include "foundation/services/BoardSeam.h"
 #include "foundation/services/LiveSeam.h"
@@ -225,28 +225,22 @@ const std::vector<std::string> kStillOnDefaults = {
     "IUIController::ShowDiscoveryReward",
 };
 
-std::string Play(GameApp& app, const std::string& lines) {
-    std::istringstream script(lines);
-    std::ostringstream out;
-    return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
-}
 
 }  // namespace
 
 TEST(ServicesDefaultsTest, OnlyTheListedOperationsStillAnswerWithTheirDefault) {
-    const auto dir = std::filesystem::temp_directory_path() / fmt::format("services_defaults_{}", ::getpid());
-    std::filesystem::remove_all(dir);
+    const auto dir = scenario::FreshDir("services_defaults");
     std::string error;
-    auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"}, error);
+    auto options = scenario::HeadlessOptions(dir, error);
     ASSERT_TRUE(options) << error;
     {
         GameApp app(*options);
         app.StartHeadless();
-        ASSERT_EQ(Play(app, "wait 6\nexpect MainCanvas/MainMenuState active\n"), "");
+        ASSERT_EQ(scenario::Play(app, "wait 6\nexpect MainCanvas/MainMenuState active\n"), "");
         ClearOperationsOnDefaults();
         for (const auto& call : EveryOperation()) call();
         EXPECT_EQ(OperationsOnDefaults(), kStillOnDefaults);
-        ASSERT_EQ(Play(app, "wait 1\n"), "");  // and the game goes on
+        ASSERT_EQ(scenario::Play(app, "wait 1\n"), "");  // and the game goes on
     }
     std::filesystem::remove_all(dir);
 }
