@@ -1,6 +1,7 @@
 #include "shop/IAPTransactionStatus.h"
 
 #include "engine/Engine.h"
+#include "engine/Templates.h"
 #include "engine/Touch.h"
 #include "engine/ui/Graphic.h"
 
@@ -8,11 +9,20 @@ namespace game {
 
 IAPTransactionStatus& IAPTransactionStatus::Get() {
     if (auto* self = Instance()) return *self;
-    auto* go = engine::GameObject::Create("IAPTransactionStatus");
+    // Its screen comes from the template of its name; without one it keeps its state only.
+    auto* go = engine::Templates::Instantiate(kTemplate);
+    if (!go) go = engine::GameObject::Create(kTemplate);
     engine::Engine::Get().DontDestroyOnLoad(go);
     auto* self = go->AddComponent<IAPTransactionStatus>();
-    // Claimed here as well, so the overlay answers before its first frame.
-    self->ClaimInstance();
+    self->ClaimInstance();  // answers before its first frame
+    if (auto* p = go->Find("Panel")) self->panel = engine::Handle<engine::GameObject>(p);
+    auto label = [go](const char* path) {
+        auto* o = go->Find(path);
+        return engine::Handle<engine::ui::Text>(o ? o->GetComponent<engine::ui::Text>() : nullptr);
+    };
+    self->transactionStatusLabel = label("Panel/Box/Status");
+    self->buyStatusLabel = label("Panel/Box/Detail");
+    self->Show(false);
     return *self;
 }
 

@@ -23,6 +23,7 @@ public:
     static constexpr double kDoubleTapSeconds = 0.25;
     static constexpr const char* kProcessing = "Processing";
     static constexpr const char* kFailed = "Failed";
+    static constexpr const char* kTemplate = "IAPTransactionStatus";
 
     // The one overlay (made, kept across scene loads, when none exists yet).
     static IAPTransactionStatus& Get();
