@@ -41,6 +41,10 @@ ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
             return {context.adPlacement, context.adPlacement, false, context.adPlacement, context.adPlacement, true, false};
         case GrantFeature::LevelUp:
             return {"coin_earn_Task", "gem_earn_Task", false, "", "", false, true, true};
+        case GrantFeature::Purchase:
+            // Unlimited energy is activated with the grant: a paid unit must not wait for a popup
+            // that a kill can take away.
+            return {"coin_earn_iap", "gem_earn_iap", true, "energy_earn_iap", "inventorySlot_earn_iap", true, false};
         case GrantFeature::DailyMission:
             break;
     }
@@ -183,6 +187,11 @@ void RewardGranter::CreditCurrency(GrantFeature feature, const KeyValue& entry, 
             break;
         case GrantFeature::DailyMission:
             gemSource = "gem_earn_dailyMission_" + std::to_string(context.missionId);
+            break;
+        case GrantFeature::Purchase:
+            coinSource = "coin_earn_iap";
+            gemSource = "gem_earn_iap";
+            energySource = "energy_earn_iap";
             break;
         case GrantFeature::OrderDetail:
         case GrantFeature::Milestone:

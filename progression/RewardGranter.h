@@ -1,7 +1,7 @@
 #pragma once
 // Crediting reward lists to the player record: one rule per feature (the order cards, the order
 // detail claim, milestones, daily missions, free gifts, the relax corner, lucky gifts, discovery
-// rewards, gift codes and the level-up), each a loop over the list's entries. Nothing here draws: the report says
+// rewards, gift codes, the level-up and store packs), each a loop over the list's entries. Nothing here draws: the report says
 // what was credited, in grant order, for the flights and popups that show it afterwards.
 #include "records/ItemAmountTables.h"
 #include "records/KeyValue.h"
@@ -26,6 +26,7 @@ enum class GrantFeature {
     Discovery,
     GiftCode,
     LevelUp,       // the finished level's rewards (item ids only; the caller repeats it for doubled rewards)
+    Purchase,      // a store pack's contents (no save: the purchase flow saves with its own bookkeeping)
 };
 
 struct GrantedUnit {

@@ -102,7 +102,8 @@ enum class Kind {
     TEXT(kTutRateUs, Key, "ShowRateUsTemplate")                                            \
     TEXT(kStory2, Key, "Story_2")                                                          \
     TEXT(kStoryOpenRes2, Key, "Story_OpenRes2")                                            \
-    TEXT(kFunnelSplash, Key, "funnel_splash")
+    TEXT(kFunnelSplash, Key, "funnel_splash")                                              \
+    TEXT(kTutShowLoginPanel, Key, "ShowLoginPanelTemplate")
 
 #define MERGE_CONTENT_TEXT(name, kind, id) inline constexpr const char* name = id;
 #define MERGE_CONTENT_NUMBER(name, kind, n) inline constexpr int name = n;

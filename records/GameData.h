@@ -18,6 +18,7 @@ namespace game {
 class GameData {
 public:
     static constexpr int MAX_ENERGY = 100;  // a constant of the class, never written
+    static constexpr size_t kGrantedTransactionsKept = 200;
 
     std::vector<FreeGiftData> ListFreeGift;
     int piggyID = 1;
@@ -66,6 +67,9 @@ public:
     std::string PlayerAvatar;
     std::string FacebookID;
     bool UseFBAvatar = false;
+    // Store transactions already granted, newest last (at most kGrantedTransactionsKept): a
+    // transaction the store delivers again is then only confirmed, never granted twice.
+    std::vector<std::string> GrantedTransactions;
     game::LiveopsData LiveopsData;
 
     // EnergyTimeStamp is the time of construction.
@@ -112,7 +116,8 @@ struct JsonFields<GameData> {
         Field("CurrentProgressPack", &T::CurrentProgressPack), Field("ProgressPackTimeStamp", &T::ProgressPackTimeStamp),
         Field("ListIAP", &T::ListIAP), Field("ListIAPDaily", &T::ListIAPDaily), Field("iapNum", &T::iapNum),
         Field("PlayerName", &T::PlayerName), Field("PlayerAvatar", &T::PlayerAvatar), Field("FacebookID", &T::FacebookID),
-        Field("UseFBAvatar", &T::UseFBAvatar), Field("LiveopsData", &T::LiveopsData));
+        Field("UseFBAvatar", &T::UseFBAvatar), Field("GrantedTransactions", &T::GrantedTransactions),
+        Field("LiveopsData", &T::LiveopsData));
 };
 
 }  // namespace game

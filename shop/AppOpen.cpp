@@ -1,5 +1,6 @@
 #include "shop/AppOpen.h"
 
+#include "engine/Delayed.h"
 #include "engine/Log.h"
 #include "foundation/services/ShopSeam.h"
 #include "platform/AdMediation.h"
@@ -9,6 +10,23 @@ namespace game {
 
 bool AppOpen::overload = false;
 bool AppOpen::firstOpenAds = false;
+bool AppOpen::isJustIAP = false;
+
+namespace {
+unsigned iapSerial = 0;
+}  // namespace
+
+void AppOpen::StartIAP() {
+    isJustIAP = true;
+    ++iapSerial;
+}
+
+void AppOpen::CountDownAfterIAP() {
+    const unsigned mine = ++iapSerial;
+    engine::RunAfterRealtime(kAfterIAPSeconds, [mine] {
+        if (mine == iapSerial) isJustIAP = false;
+    });
+}
 
 void AppOpen::Awake() { ClaimInstance(); }
 

@@ -9,6 +9,13 @@ class AppOpen : public engine::Component, public engine::SingleInstance<AppOpen>
 public:
     static bool overload;      // the first-open advert step is over
     static bool firstOpenAds;  // a first-open advert is on screen
+    // A store purchase is under way: coming back from the store's screen shows no app-open advert.
+    static bool isJustIAP;
+    static constexpr double kAfterIAPSeconds = 5.0;
+    // A purchase press: sets isJustIAP (and cancels an earlier purchase's clearing).
+    static void StartIAP();
+    // Clears isJustIAP 5 s of real time later unless another purchase is pressed meanwhile.
+    static void CountDownAfterIAP();
 
     static constexpr double kCountDownSeconds = 10.0;
 

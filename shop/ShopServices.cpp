@@ -4,6 +4,7 @@
 #include "foundation/services/ShopSeam.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
+#include "shop/PurchaseRouter.h"
 
 #include <memory>
 
@@ -12,7 +13,11 @@ namespace game {
 namespace {
 
 struct ShopStartupSteps final : IStartupSteps {
-    void AddManagers(engine::GameObject& managers) override { managers.AddComponent<AppOpen>(); }
+    void AddManagers(engine::GameObject& managers) override {
+        managers.AddComponent<AppOpen>();
+        // The store is started before the record loads: what it delivers waits in the router.
+        PurchaseRouter::Instance().Start();
+    }
     void ShowConsentForm() override { GDPRController::ShowUMP(); }
     bool IsConsentDone() override { return GDPRController::doneLoaded; }
     void SkipFirstOpenAdvert() override { AppOpen::overload = true; }
@@ -22,8 +27,16 @@ struct ShopStartupSteps final : IStartupSteps {
     bool IsFirstOpenAdvertShowing() override { return AppOpen::firstOpenAds; }
 };
 
+// The record is loaded: the purchases the store completed meanwhile are granted now.
+struct ShopLoadSteps final : IShopLoadSteps {
+    void AllowSilentPurchases() override { PurchaseRouter::Instance().AllowSilentPurchases(); }
+};
+
 }  // namespace
 
-void RegisterShopServices() { Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>()); }
+void RegisterShopServices() {
+    Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
+    Service<IShopLoadSteps>::Install(std::make_unique<ShopLoadSteps>());
+}
 
 }  // namespace game

@@ -71,6 +71,8 @@ struct IAdjustTrackingController {
     virtual void TrackCompleteLevel11() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel11"); }
     virtual void TrackCompleteLevel15() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel15"); }
     virtual void TrackCompleteLevel18() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel18"); }
+    // The first store purchase of the player, at the player's level.
+    virtual void TrackFirstIAPbyLevel(int /*level*/) { NotAvailable("IAdjustTrackingController::TrackFirstIAPbyLevel"); }
 };
 
 // Local notifications the board reschedules.

@@ -16,11 +16,11 @@ const std::vector<std::string> kMembers = {
     "InventorySlotBought", "InventorySlotBoughtNewActive", "SaveTime", "userID", "CurrentUnlockChest", "PlayerTier",
     "AdsSpeedUpTimeStamp", "user_iap_value", "BuyEnergyByGem", "DailyMissionMilstone", "InfinityEnergyTimeStamp",
     "InfinityEnergyDuration", "CurrentProgressPack", "ProgressPackTimeStamp", "ListIAP", "ListIAPDaily", "iapNum",
-    "PlayerName", "PlayerAvatar", "FacebookID", "UseFBAvatar", "LiveopsData"};
+    "PlayerName", "PlayerAvatar", "FacebookID", "UseFBAvatar", "GrantedTransactions", "LiveopsData"};
 
-TEST(GameDataJson, NewRecordWritesAll48MembersInOrderWithEmptyValues) {
+TEST(GameDataJson, NewRecordWritesAll49MembersInOrderWithEmptyValues) {
     const Json j = Json::parse(GameData().ToJsonText());
-    ASSERT_EQ(j.size(), 48u);
+    ASSERT_EQ(j.size(), 49u);
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
     EXPECT_EQ(keys, kMembers);
