@@ -16,8 +16,25 @@ using engine::GameObject;
 
 namespace {
 // Dialog steps that froze game time and have not given it back. A step that is left without its
-// tap gives the time back only when no other step still holds it.
-int gPauseHolders = 0;
+// tap gives the time back only when no other live step still holds it (held weakly: a step that
+// went with its engine holds nothing).
+std::vector<engine::Handle<engine::Component>>& PauseHolders() {
+    static std::vector<engine::Handle<engine::Component>> holders;
+    return holders;
+}
+
+void HoldPause(engine::Component* step) {
+    auto& h = PauseHolders();
+    std::erase_if(h, [step](const auto& x) { return !x || x.Get() == step; });
+    h.emplace_back(step);
+}
+
+// Drops the step; true when no other step holds the pause.
+bool ReleasePause(engine::Component* step) {
+    auto& h = PauseHolders();
+    std::erase_if(h, [step](const auto& x) { return !x || x.Get() == step; });
+    return h.empty();
+}
 
 void Send(const payload::TutorialDialog& line) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(line.ToMessage());
@@ -45,13 +62,13 @@ void AdvanceTutorial(GameObject& step) {
 std::string DialogStep::LineText() const { return engine::Localization::GetText(key, key); }
 
 void DialogStep::Freeze(const char* line) {
-    if (!holdsPause_) ++gPauseHolders;
+    HoldPause(this);
     holdsPause_ = true;
     SetGameTimeScale(0, line ? line : "");
 }
 
 void DialogStep::Resume(const char* line) {
-    if (holdsPause_) --gPauseHolders;
+    ReleasePause(this);
     holdsPause_ = false;
     SetGameTimeScale(1, line ? line : "");
 }
@@ -75,9 +92,8 @@ void DialogStep::OnDisable() {
     // Left without its tap (a skip, the template destroyed, a scene change): game time must not
     // stay frozen behind it.
     if (!holdsPause_) return;
-    --gPauseHolders;
     holdsPause_ = false;
-    if (gPauseHolders == 0) SetGameTimeScale(1, "Time scale 1 (a paused step was left without its tap)");
+    if (ReleasePause(this)) SetGameTimeScale(1, "Time scale 1 (a paused step was left without its tap)");
 }
 
 void DialogStep::OnClickChangeState() {
@@ -187,6 +203,7 @@ void TutorialFocus::Apply() {
 void TutorialFocus::Release() {
     if (bob_) bob_->Kill();
     bob_.reset();
+    if (GameObject* h = hand.Get()) h->SetActive(false);
     if (GameObject* r = raised_.Get()) engine::ui::Lower(*r);
     raised_.Reset();
     if (auto* m = mask.Get(); m && m->hole.Get() == target.Get()) m->hole.Reset();

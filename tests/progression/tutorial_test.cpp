@@ -179,6 +179,18 @@ TEST_F(TutorialTest, APausedStepLeftWithoutItsTapGivesGameTimeBack) {
     }
 }
 
+TEST_F(TutorialTest, TwoPausedTutorialsKeepGameTimeFrozenUntilBothAreGone) {
+    GameObject* a = Open();
+    GameObject* b = Open();
+    Frames(0.1);
+    eng->Destroy(a);
+    Frames(0.1);
+    EXPECT_EQ(Scale(), 0) << "the other dialog still waits for its tap";
+    eng->Destroy(b);
+    Frames(0.1);
+    EXPECT_EQ(Scale(), 1);
+}
+
 TEST_F(TutorialTest, AStepThatDoesNotPauseOrPausesLaterSetsTheScaleOnGameTime) {
     const std::string json = R"({"name": "P", "children": [{"name": "Steps", "components": [{"type": "StepMachine", "defaultStep": 0}],
         "children": [{"name": "S", "components": [{"type": "GreetingTutorialState", "key": "x", "shouldPauseGame": SHOULD,
