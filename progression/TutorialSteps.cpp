@@ -1,5 +1,6 @@
 #include "progression/TutorialSteps.h"
 
+#include "board/GamePlayState.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -168,6 +169,8 @@ void TutorialFocus::OnEnable() { Apply(); }
 void TutorialFocus::OnDisable() { Release(); }
 
 void TutorialFocus::Apply() {
+    if (hideLoopHint)
+        if (auto* board = engine::FindObjectOfType<GamePlayState>()) board->IgnoreLoopTutorial(true);
     GameObject* t = target.Get();
     if (GameObject* h = hand.Get()) h->SetActive(t != nullptr);
     if (!t) return;
@@ -204,6 +207,8 @@ void TutorialFocus::Release() {
     if (bob_) bob_->Kill();
     bob_.reset();
     if (GameObject* h = hand.Get()) h->SetActive(false);
+    if (hideLoopHint)
+        if (auto* board = engine::FindObjectOfType<GamePlayState>()) board->IgnoreLoopTutorial(false);
     if (GameObject* r = raised_.Get()) engine::ui::Lower(*r);
     raised_.Reset();
     if (auto* m = mask.Get(); m && m->hole.Get() == target.Get()) m->hole.Reset();
@@ -401,7 +406,8 @@ void RegisterTutorialSteps() {
         .Field("markers", &TutorialFocus::markers)
         .Field("raiseOrder", &TutorialFocus::raiseOrder)
         .Field("handOffset", &TutorialFocus::handOffset)
-        .Field("handBob", &TutorialFocus::handBob);
+        .Field("handBob", &TutorialFocus::handBob)
+        .Field("hideLoopHint", &TutorialFocus::hideLoopHint);
     Templates::Register<BtnSkipController>("BtnSkipController")
         .Field("machine", &BtnSkipController::machine)
         .Field("TextSkip", &BtnSkipController::TextSkip)

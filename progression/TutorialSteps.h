@@ -118,6 +118,8 @@ public:
     int raiseOrder = 219;  // 0: leave the target in its layer
     engine::Vec2 handOffset{40, -60};  // world pixels from the target's centre to the fingertip
     float handBob = 24;                // how far the hand moves, world pixels
+    // Hides the board's looping hand hint while the step points elsewhere.
+    bool hideLoopHint = false;
 
     void SetTarget(engine::GameObject* go);
     engine::GameObject* targetObject() const { return target.Get(); }

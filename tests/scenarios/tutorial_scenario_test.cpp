@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
 #include "board/ItemHolder.h"
 #include "engine/Engine.h"
 #include "engine/JsonText.h"
@@ -82,6 +83,9 @@ TEST(TutorialScenarioTest, ADialogOverTheBoardFreezesGameTimeUntilItsTapAndNever
     focus->SetTarget(&cell->gameObject());
     EXPECT_EQ(Scale(), 0) << "the dialog step freezes game time at once";
     EXPECT_TRUE(engine::ui::IsRaised(cell->gameObject()));
+    auto* state = engine::FindObjectOfType<game::GamePlayState>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->ignoreLoopTutorial) << "the board's own looping hint keeps away";
 
     // Frozen: the top bar gives no energy back, though its period has passed on the device clock.
     auto* dc = game::DataController::Instance();
@@ -99,6 +103,8 @@ TEST(TutorialScenarioTest, ADialogOverTheBoardFreezesGameTimeUntilItsTapAndNever
     ASSERT_EQ(game.Play("wait 2\n"), "");
     EXPECT_EQ(dc->Energy(), 51) << "the top bar's second ticks again";
     EXPECT_FALSE(engine::ui::IsRaised(cell->gameObject())) << "the cell fell back into the board's layer";
+    EXPECT_FALSE(state->ignoreLoopTutorial);
+    EXPECT_FALSE(tutorial->Find("Hand")->activeSelf());
     EXPECT_TRUE(tutorial->Find("Steps/Bye")->activeSelf()) << "dialog, then the timer step, then the last dialog";
     EXPECT_EQ(Scale(), 0);
     ASSERT_EQ(game.Play("shot " + game.Shot("tutorial_dialog_second.png") + "\n"), "");
