@@ -122,4 +122,43 @@ void ComponentStateMachine::Start() {
     if (!initial.empty() && machine_.current().empty()) Enter(initial);
 }
 
+void StepMachine::Awake() {
+    for (const auto& child : gameObject().children()) child->SetActive(false);
+    current_ = -1;
+    if (defaultStep >= 0) GoTo(defaultStep);
+}
+
+GameObject* StepMachine::currentStep() const {
+    const auto& children = gameObject().children();
+    return current_ >= 0 && current_ < static_cast<int>(children.size()) ? children[static_cast<size_t>(current_)].get() : nullptr;
+}
+
+void StepMachine::Next() {
+    if (current_ < 0) {
+        if (count() > 0) GoTo(0);
+        return;
+    }
+    if (current_ + 1 >= count()) return;  // the last step stays
+    GoTo(current_ + 1);
+}
+
+bool StepMachine::GoTo(int index) {
+    if (index < 0 || index >= count()) {
+        Log().error("step machine {}: no step {} (it has {})", gameObject().name, index, count());
+        return false;
+    }
+    GameObject* before = currentStep();
+    current_ = index;
+    GameObject* next = currentStep();
+    if (before && before != next) before->SetActive(false);
+    // A step jumped to again restarts.
+    if (before == next) next->SetActive(false);
+    next->SetActive(true);
+    return true;
+}
+
+StepMachine* StepMachine::Of(const GameObject& step) {
+    return step.parent() ? step.parent()->GetComponent<StepMachine>() : nullptr;
+}
+
 }  // namespace engine

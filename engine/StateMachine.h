@@ -84,4 +84,28 @@ private:
     std::vector<Entry> entries_;
 };
 
+// A machine whose steps are the direct children of its object, in sibling order; at most one step
+// object is active. On waking it deactivates every step and enters `defaultStep` (none: nothing is
+// active until the first Next). Next from the last step keeps it active; a jump past the last step
+// is refused with a log line.
+class StepMachine : public Component {
+public:
+    int defaultStep = -1;
+
+    // Enters step 0 when no step is current, else the following one (the last one stays).
+    void Next();
+    // Deactivates the current step and activates step `index`; false (logged) when out of range.
+    bool GoTo(int index);
+    int current() const { return current_; }
+    int count() const { return static_cast<int>(gameObject().children().size()); }
+    GameObject* currentStep() const;
+    // The machine whose step is `step` (the machine on its parent), or null.
+    static StepMachine* Of(const GameObject& step);
+
+    void Awake() override;
+
+private:
+    int current_ = -1;
+};
+
 }  // namespace engine

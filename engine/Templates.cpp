@@ -12,6 +12,8 @@
 #include "engine/Text.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RecyclingList.h"
+#include "engine/ui/Spotlight.h"
+#include "engine/ui/TextReveal.h"
 #include "engine/ui/Widgets.h"
 
 
@@ -549,6 +551,28 @@ void Templates::RegisterEngineTypes() {
         Register<GraphicRaycaster>("GraphicRaycaster");
         Register<RectMask2D>("RectMask2D");
         Register<StateObjects>("StateObjects").Field("initialState", &StateObjects::initialState);
+        Register<StepMachine>("StepMachine").Field("defaultStep", &StepMachine::defaultStep).Method("Next", &StepMachine::Next);
+        auto holeMask = Register<HoleMask>("HoleMask");
+        GraphicFields(holeMask);
+        holeMask.Field("hole", &HoleMask::hole).Field("padding", &HoleMask::padding);
+        Register<VertexRevealAnimation>("VertexRevealAnimation")
+            .Field("m_TextComponent", &VertexRevealAnimation::m_TextComponent)
+            .Field("FadeSpeed", &VertexRevealAnimation::FadeSpeed)
+            .Field("RolloverCharacterSpread", &VertexRevealAnimation::RolloverCharacterSpread)
+            .Field("ColorTint", &VertexRevealAnimation::ColorTint)
+            .Field("ColorTintFadeIn", &VertexRevealAnimation::ColorTintFadeIn)
+            .Field("realTime", &VertexRevealAnimation::realTime)
+            .Method("StartAnimateVertexFadeInColors", &VertexRevealAnimation::StartAnimateVertexFadeInColors)
+            .Method("StopAnimateVertexFadeInColors", &VertexRevealAnimation::StopAnimateVertexFadeInColors);
+        Register<TextAnimation>("TextAnimation")
+            .Field("Time", &TextAnimation::Time)
+            .Field("txt", &TextAnimation::txt)
+            .Field("OnShowAtStart", &TextAnimation::OnShowAtStart)
+            .Field("ShowText", &TextAnimation::ShowText)
+            .Field("isUseLanguage", &TextAnimation::isUseLanguage)
+            .Field("Label", &TextAnimation::Label)
+            .Method("OnShow", &TextAnimation::OnShow)
+            .Method("OnHide", &TextAnimation::OnHide);
 
         auto image = Register<Image>("Image");
         GraphicFields(image);

@@ -59,17 +59,23 @@ TutorialDialog TutorialDialog::Conversation(int dialogType, std::string text, Sp
 Message TutorialDialog::ToMessage() const {
     if (!text) return Message(kType, {dialogType});
     if (first && second) return Message(kType, {dialogType, *text, first->state, first->picture, second->state, second->picture});
+    if (first) return Message(kType, {dialogType, *text, first->state, first->picture});
     if (picture) return Message(kType, {dialogType, *text, *picture});
     return Message(kType, {dialogType, *text});
 }
 
 TutorialDialog TutorialDialog::From(const Message& m) {
-    Expect(m, kType, {1, 2, 3, 6});
+    Expect(m, kType, {1, 2, 3, 4, 6});
     const int type = m.Get<int>(0);
     switch (m.Count()) {
         case 1: return Hide(type);
         case 2: return Line(type, m.Get<std::string>(1));
         case 3: return Line(type, m.Get<std::string>(1), m.Get<std::string>(2));
+        case 4: {
+            TutorialDialog d = Line(type, m.Get<std::string>(1));
+            d.first = Speaker{m.Get<int>(2), m.Get<std::string>(3)};
+            return d;
+        }
         default:
             return Conversation(type, m.Get<std::string>(1), {m.Get<int>(2), m.Get<std::string>(3)},
                                 {m.Get<int>(4), m.Get<std::string>(5)});

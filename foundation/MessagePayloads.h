@@ -56,7 +56,8 @@ struct ItemSpawned {
 
 // TutorialDialog, one of four shapes, element 0 always the dialog type: [type] hides the other
 // dialogs, [type, text] and [type, text, picture] show one line, [type, text, int state 1,
-// picture 1, int state 2, picture 2] a two-speaker line.
+// picture 1, int state 2, picture 2] a two-speaker line ([type, text, int state 1, picture 1]
+// updates the first speaker and hides the second).
 struct TutorialDialog {
     static constexpr QelMessageType kType = QelMessageType::TutorialDialog;
     struct Speaker {
@@ -66,7 +67,7 @@ struct TutorialDialog {
     int dialogType = -1;
     std::optional<std::string> text;     // none: the hiding form
     std::optional<std::string> picture;  // the one-speaker line's picture
-    std::optional<Speaker> first, second;  // both or neither: the conversation form
+    std::optional<Speaker> first, second;  // the conversation form: first, or both
 
     static TutorialDialog Hide(int dialogType);
     static TutorialDialog Line(int dialogType, std::string text, std::optional<std::string> picture = std::nullopt);

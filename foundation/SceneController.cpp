@@ -6,6 +6,7 @@
 #include "engine/Templates.h"
 #include "engine/Tween.h"
 #include "foundation/ClearAllDataController.h"
+#include "foundation/GameTime.h"
 #include "foundation/services/ShopSeam.h"
 #include "platform/DeviceInfo.h"
 
@@ -84,6 +85,8 @@ void SceneController::Begin(const std::string& sceneName, bool currentAddressabl
 
 void SceneController::Finish() {
     isLoading = false;
+    // A screen that froze game time and went with the old scene must not leave it frozen.
+    if (engine::Engine::Get().timeScale() != 1) SetGameTimeScale(1, "Time scale 1 after loading");
     engine::Log().info("OnLoadingCompleted: {} is showing", engine::SceneManager::GetActiveScene().name());
     Announce();
 }

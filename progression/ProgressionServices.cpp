@@ -3,6 +3,7 @@
 #include "foundation/services/ProgressionSeam.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
+#include "progression/Tutorials.h"
 #include "records/Pack.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ struct RewardHost final : IUIController {
 
 void RegisterProgressionServices() {
     RegisterProgressionScreens();
+    RegisterTutorials();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
 }
 

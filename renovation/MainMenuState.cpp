@@ -28,6 +28,7 @@
 #include "progression/RewardPanelController.h"
 #include "records/Pack.h"
 #include "progression/RewardGranter.h"
+#include "progression/Tutorials.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
@@ -139,10 +140,9 @@ engine::Routine MainMenuState::OnLoadingCompletedRoutine() {
     auto* dc = DataController::Instance();
     if (dc && !dc->IsDoneTutorial(content::kTutFirstRun)) {
         FirebaseServiceController::LogEvent("tutorial_begin");
-        Instantiate(tutorial10000000Template);
-        dc->AddDoneTutorial(content::kTutFirstRun);
-        Service<IAPIController>::Get().FunnelLog("lv1_opengame", 1, "", "", "", "");
-        FirebaseServiceController::LogUserGuideByStep("1_game_start");
+        Tutorials::TryOpen(content::kTutFirstRun, tutorial10000000Template, nullptr);
+        SendFunnelStep(1, true);
+        SendGuideStep("1_game_start");
     }
     bool levelled = false;
     co_await CheckFinishAllTask(&levelled);

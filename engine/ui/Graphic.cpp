@@ -241,6 +241,24 @@ float Text::CharacterAlpha(int index) const {
     return characterAlpha_[static_cast<size_t>(index)];
 }
 
+void Text::SetCharacterTint(int index, Color tint) {
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= characterTint_.size()) characterTint_.resize(static_cast<size_t>(index) + 1, Color{1, 1, 1, 1});
+    characterTint_[static_cast<size_t>(index)] = tint;
+}
+
+Color Text::CharacterTint(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= characterTint_.size()) return Color{1, 1, 1, 1};
+    return characterTint_[static_cast<size_t>(index)];
+}
+
+bool Text::IsVisibleCharacter(int index) const {
+    const auto& chars = Parsed();
+    if (index < 0 || static_cast<size_t>(index) >= chars.size()) return false;
+    const char32_t ch = chars[static_cast<size_t>(index)].ch;
+    return !(ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\r' || ch == 0xA0 || ch == 0x3000);
+}
+
 std::string Text::PlainText() const {
     std::u32string s;
     for (const auto& c : Parsed()) s.push_back(c.ch);
@@ -343,6 +361,10 @@ void Text::Draw(DrawContext& ctx, const Affine& world, const Rect& rect, float a
                 if (chars[i].tinted) c = Color{chars[i].color.r * stateTint.r, chars[i].color.g * stateTint.g,
                                                chars[i].color.b * stateTint.b, base.a * chars[i].color.a};
                 c.a *= CharacterAlpha(idx);
+                if (static_cast<size_t>(idx) < characterTint_.size()) {
+                    const Color t = characterTint_[static_cast<size_t>(idx)];
+                    c = Color{c.r * t.r, c.g * t.g, c.b * t.b, c.a};
+                }
                 const float x0 = std::round(x + g.offsetX), y0 = std::round(baseline + g.offsetY);
                 ctx.AddPixelQuad(g.texture, Quad{x0, y0, x0 + g.width, y0 + g.height, g.u0, g.v0, g.u1, g.v1, c});
             }

@@ -84,6 +84,12 @@ public:
     void SetCharacterAlpha(int index, float alpha);
     float CharacterAlpha(int index) const;
     void ResetCharacterAlpha() { characterAlpha_.clear(); }
+    // Colour multiplied into one visible character (white by default); reset with the alpha.
+    void SetCharacterTint(int index, Color tint);
+    Color CharacterTint(int index) const;
+    void ResetCharacterColours() { characterAlpha_.clear(); characterTint_.clear(); }
+    // Whether a character draws anything (spaces and line breaks do not).
+    bool IsVisibleCharacter(int index) const;
     // The plain text without tags.
     std::string PlainText() const;
 
@@ -108,6 +114,7 @@ private:
     mutable std::vector<RichChar> parsed_;
     mutable bool parsedValid_ = false;
     std::vector<float> characterAlpha_;
+    std::vector<Color> characterTint_;
 };
 
 }  // namespace engine::ui

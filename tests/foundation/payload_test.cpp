@@ -47,13 +47,18 @@ TEST(PayloadTest, TutorialDialogHasFourShapes) {
     const auto conv = TutorialDialog::From(talk);
     ASSERT_TRUE(conv.first && conv.second);
     EXPECT_EQ(conv.second->picture, "b");
+    // The first speaker alone: the view updates it and hides the second.
+    const auto one = TutorialDialog::From(Message(QelMessageType::TutorialDialog, {1, std::string("a"), 2, std::string("b")}));
+    ASSERT_TRUE(one.first);
+    EXPECT_FALSE(one.second);
+    EXPECT_EQ(one.ToMessage().Count(), 4u);
 }
 
 TEST(PayloadTest, AWrongShapeFailsTheReader) {
     EXPECT_THROW(FurnitureSkin::From(Message(QelMessageType::OnChangeFurnitureSkin, {7, 2})), std::out_of_range);
     EXPECT_THROW(FurnitureSkin::From(Message(QelMessageType::OnChangeFurnitureSkin, {7, 2, 1, 0})), std::bad_any_cast);
     EXPECT_THROW(ItemMerged::From(Message(QelMessageType::OnItemSpawned, {std::string("1_1_1")})), std::invalid_argument);
-    EXPECT_THROW(TutorialDialog::From(Message(QelMessageType::TutorialDialog, {1, std::string("a"), 2, std::string("b")})),
+    EXPECT_THROW(TutorialDialog::From(Message(QelMessageType::TutorialDialog, {1, std::string("a"), 2, std::string("b"), 1})),
                  std::out_of_range);
     EXPECT_THROW(BannerState::From(Message(QelMessageType::OnBannerStateChange)), std::out_of_range);
 }

@@ -178,7 +178,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAds::ShowStarter",
     "IAds::ShowVideoReward",
     "IBoardHosts::SetUpOrderStrip",
-    "IBoardHosts::ShowTutorial",
     "IDailyMissionsController::CheckNotification",
     "IDailyMissionsController::OnAddDailyMissionsDataValue",
     "IDailyMissionsController::ReSetDailyMissions",
