@@ -43,7 +43,7 @@ TEST(AttributionScenarioTest, LevelUpsSendTheLevelCompletedThenTheirMilestone) {
         {11, {Ev("lvlc01", "11"), Ev("lvc011", "11")}},
         {6, {Ev("lvlc01", "6"), Ev("lvs007", "7")}},
         {12, {Ev("lvlc01", "12")}},
-        {18, {Ev("lvlc01", "18"), Ev("lvc018", "18")}},
+        {8, {Ev("lvlc01", "8"), Ev("lvs009", "9")}},
     };
     for (const auto& c : cases) {
         dc->SetLevel(c.from);
