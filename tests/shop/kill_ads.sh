@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# A placement's counter survives a hard kill right after the view: a player of level 5 with the
-# level's orders done takes the doubled level-up for a rewarded video (the stand-in's video is
-# earned), and the game is killed with -9 the moment "ads_data.dat" holds the view. The file must
-# read back with the count, and a restart must keep it.
+# A placement's counter survives a hard kill right after the view: a player of level 7 on day 3
+# (the day's milestone waits to be claimed) takes the doubled milestone reward for a rewarded video
+# (the stand-in's video is earned), and the game is killed with -9 the moment "ads_data.dat" holds
+# the view. The file must read back with the count, and a restart must keep it.
 set -u
 game="$1"
 savetool="$2"
 dir="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
-data_dir="$(dirname "$0")/../../data/config"
 
 . "$(dirname "$0")/../board/board_runs.sh"
 new_player_on_board 31 || exit 1
-python3 - "$dir" "$data_dir/Level_Data" <<'P' || exit 1
+python3 - "$dir" <<'P' || exit 1
 import json, sys
-d, levels = sys.argv[1], json.load(open(sys.argv[2]))
+d = sys.argv[1]
 rec = json.load(open(f"{d}/saved.json"))
-rec["Level"] = 5
+rec["Level"] = 7
 rec["Day"] = 3
-rec["DoneTasks"] = next(l for l in levels if l["Level"] == 5)["TaskRequire"]
 json.dump(rec, open(f"{d}/edited.json", "w"))
 P
 "$savetool" scramble "$dir/edited.json" > "$dir/data/data.dat"
@@ -43,18 +41,19 @@ print(json.dumps({r["adsName"]: r["adsCount"] for r in json.loads(b[at:at + n])[
 P
 }
 
-cat > "$dir/watch.txt" <<S
-$enter_board
-tap TopBar/Bar/Level
+# Play in the room opens the level panel while a milestone waits.
+cat > "$dir/watch.txt" <<'S'
+wait 12
+tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 1
-tap LevelPanel/Panel/LevelUp/LevelUpX2
+tap LevelPanel/Panel/MilestoneReward/ClaimButtons/ClaimMilestoneX2
 wait 3600
 S
 "$game" --headless --data-dir "$dir/data" --script "$dir/watch.txt" --seed 32 --rewarded-video earned \
     > "$dir/watch.out" 2>&1 &
 pid=$!
 for _ in $(seq 1 12000); do
-    grep -aq '"adsName":"LevelUpx2","adsCount":1' "$dir/data/ads_data.dat" 2>/dev/null && break
+    grep -aq '"adsName":"MilestoneX2","adsCount":1' "$dir/data/ads_data.dat" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.005
 done
@@ -63,7 +62,7 @@ wait "$pid" 2>/dev/null
 pid=""
 after_kill="$(counts "$dir/data/ads_data.dat")" || { echo "after the kill: $after_kill"; exit 1; }
 echo "after the kill: $after_kill"
-python3 -c "import json,sys; sys.exit(0 if json.loads(sys.argv[1]).get('LevelUpx2') == 1 else 1)" "$after_kill" \
+python3 -c "import json,sys; sys.exit(0 if json.loads(sys.argv[1]).get('MilestoneX2') == 1 else 1)" "$after_kill" \
     || { echo "the view is not in the counters file"; tail -5 "$dir/watch.out"; exit 1; }
 
 printf 'wait 12\n' > "$dir/again.txt"
