@@ -59,7 +59,7 @@ bool SameCalendarDay(double a, double b) {
 // A record read from the file, made safe to count with; false when it cannot be kept at all.
 bool Sanitise(AdsData& data) {
     if (data.adsName.empty() || data.adsName.size() > AdsController::kMaxNameBytes) return false;
-    data.adsCount = std::max(0, data.adsCount);
+    data.adsCount = std::clamp(data.adsCount, 0, AdsController::kMaxCount);
     // Beyond the year 2300 is no time stamp of this game.
     if (!std::isfinite(data.adsTimeStamp) || data.adsTimeStamp < 0 || data.adsTimeStamp > 1e10) data.adsTimeStamp = 0;
     return true;
@@ -270,7 +270,7 @@ void AdsController::ShowComplete() {
         return;
     }
     const int n = settings.GetInt(kAdsFullNumKey);
-    if (n + 1 > kAdsFullNumLast) return;
+    if (n >= kAdsFullNumLast) return;  // n + 1 > 14, without overflowing on a damaged setting
     if (n == 4) Service<IAdjustTrackingController>::Get().TrackAdsFull5(Level());
     if (n == 9) Service<IAdjustTrackingController>::Get().TrackAdsFull10(Level());
     settings.SetInt(kAdsFullNumKey, n + 1);

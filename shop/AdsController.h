@@ -29,6 +29,7 @@ public:
     // Bounds on what a counters file may hold.
     static constexpr size_t kMaxPlacements = 512;
     static constexpr size_t kMaxNameBytes = 128;
+    static constexpr int kMaxCount = 1000000;
 
     AdsController(PlayerClassifyController& classes, std::unique_ptr<IAdsMediation> mediation);
     ~AdsController();
