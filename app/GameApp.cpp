@@ -75,6 +75,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     }
     if (!options_.rewardedVideo.empty())
         platform::AdMediation::ParseRewardedOutcome(options_.rewardedVideo, ads.rewarded);
+    if (!options_.interstitial.empty()) ads.interstitialFills = options_.interstitial == "shown";
 }
 
 GameApp::~GameApp() {

@@ -88,6 +88,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.rewardedVideo = v;
+        } else if (a == "--interstitial") {
+            if (!value(v)) return std::nullopt;
+            if (v != "shown" && v != "none") {
+                error = "--interstitial needs shown or none";
+                return std::nullopt;
+            }
+            o.interstitial = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
@@ -124,6 +131,7 @@ std::string Options::Usage() {
            "  --app-open-ad S       an app-open advert is available (player classes 2, 3) and stays up S s\n"
 "  --rewarded-video R    how rewarded videos end: earned, closed (without reward) or none (no\n"
            "                        video ready)\n"
+           "  --interstitial I      interstitials are available (shown, the default) or none fills\n"
            "  --seed N              seed of the game's random source\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"
            "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"

@@ -11,6 +11,7 @@
 #include "foundation/SceneController.h"
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
+#include "foundation/services/ShopSeam.h"
 
 namespace game {
 
@@ -89,6 +90,9 @@ void GamePlayState::Handle(const Message& message) {
 }
 
 void GamePlayState::OnLoadingCompleted() {
+    // No banner on the board.
+    Service<IAds>::Get().SetActiveBanner(false);
+    Service<IAds>::Get().HideBannerAds();
     DataController* dc = DataController::Instance();
     if (!dc) return;
     auto& hosts = Service<IBoardHosts>::Get();
@@ -185,8 +189,23 @@ void GamePlayState::OnClickTaskBtn() {
 }
 
 void GamePlayState::OnClickMenuBtn() {
-    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnBackToMergeScene));
-    if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Decoration", true, true);
+    Service<IAPIController>::Get().GetListEventRanking(false);
+    Service<ILiveopsController>::Get().CheckEvent();
+    auto& ads = Service<IAds>::Get();
+    ads.AddToMapCount();
+    auto back = [] {
+        if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnBackToMergeScene));
+        if (auto* scenes = SceneController::Instance()) scenes->LoadScene("Decoration", true, true);
+        Service<IAds>::Get().SetShowStarter(true);
+    };
+    if (!ads.IsInterstitialReady()) {
+        back();
+        return;
+    }
+    ads.ShowInterstitialLeadIn([back] {
+        back();
+        Service<IAds>::Get().CountDownAfterAdsFull();
+    });
 }
 
 void GamePlayState::MoveToBoard(int boardIndex) {

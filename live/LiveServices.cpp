@@ -1,8 +1,13 @@
 #include "live/LiveServices.h"
 
+#include "live/AdjustTrackingController.h"
+
+#include <memory>
+
 namespace game {
 
-// Nothing of this folder is called from below yet.
-void RegisterLiveServices() {}
+void RegisterLiveServices() {
+    Service<IAdjustTrackingController>::Install(std::make_unique<AdjustTrackingController>());
+}
 
 }  // namespace game

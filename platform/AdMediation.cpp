@@ -48,6 +48,15 @@ bool AdMediation::ShowRewardedVideo(std::function<void()> earned, std::function<
     return true;
 }
 
+bool AdMediation::ShowInterstitial(std::function<void()> closed) {
+    if (!IsInterstitialReady()) return false;
+    ++interstitialsShown_;
+    engine::RunAfterRealtime(settings_.interstitialSeconds, [closed = std::move(closed)] {
+        if (closed) closed();
+    });
+    return true;
+}
+
 bool AdMediation::ParseRewardedOutcome(const std::string& text, RewardedOutcome& out) {
     if (text == "earned") out = RewardedOutcome::Earned;
     else if (text == "closed") out = RewardedOutcome::ClosedWithoutReward;
@@ -61,6 +70,8 @@ void AdMediation::Reset() {
     initialized_ = false;
     appOpenLoaded_ = false;
     rewardedShown_ = 0;
+    interstitialsShown_ = 0;
+    bannerShown_ = false;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the ad mediation service: its start (which runs the consent form), its app-open
-// adverts and its rewarded videos. Nothing here shows a real advert; the delays and outcomes are settings that tests and the
+// adverts, rewarded videos, interstitials and the banner. Nothing here shows a real advert; the delays and outcomes are settings that tests and the
 // command line choose. Completions come on the main thread after their delay of real time.
 #include <functional>
 #include <string>
@@ -33,6 +33,17 @@ public:
     // Reads "earned", "closed" or "none"; false for any other text.
     static bool ParseRewardedOutcome(const std::string& text, RewardedOutcome& out);
 
+    // Interstitials: one is loaded unless the setting says none fills; a shown one closes after its
+    // running time (`closed` then runs). False, and nothing runs, when none is loaded.
+    bool IsInterstitialReady() const { return settings_.interstitialFills; }
+    bool ShowInterstitial(std::function<void()> closed);
+    int interstitialsShown() const { return interstitialsShown_; }
+
+    // The bottom banner: shown or hidden at once.
+    void ShowBanner() { bannerShown_ = true; }
+    void HideBanner() { bannerShown_ = false; }
+    bool IsBannerShown() const { return bannerShown_; }
+
     struct Settings {
         double initDelay = 0.3;          // seconds until the service reports ready
         bool initNeverCompletes = false; // the consent form hangs
@@ -41,6 +52,8 @@ public:
         double appOpenShowSeconds = 5.0; // how long a shown advert stays up
         RewardedOutcome rewarded = RewardedOutcome::Earned;
         double rewardedSeconds = 2.0;    // how long a rewarded video plays
+        bool interstitialFills = true;   // an interstitial is available
+        double interstitialSeconds = 3.0;
     };
     Settings& settings() { return settings_; }
     void Reset();
@@ -50,6 +63,8 @@ private:
     bool initialized_ = false;
     bool appOpenLoaded_ = false;
     int rewardedShown_ = 0;
+    int interstitialsShown_ = 0;
+    bool bannerShown_ = false;
 };
 
 }  // namespace platform

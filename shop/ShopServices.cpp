@@ -1,10 +1,13 @@
 #include "shop/ShopServices.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/services/ShopSeam.h"
+#include "shop/AdsController.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
 #include "shop/PurchaseRouter.h"
+#include "shop/PlayerClassifyController.h"
 
 #include <memory>
 
@@ -27,16 +30,61 @@ struct ShopStartupSteps final : IStartupSteps {
     bool IsFirstOpenAdvertShowing() override { return AppOpen::firstOpenAds; }
 };
 
-// The record is loaded: the purchases the store completed meanwhile are granted now.
+// The advertising facade for the folders below.
+struct ShopAds final : IAds {
+    AdsController& ads = AdsController::Instance();
+
+    bool CanShowAds(const std::string& placement) override { return ads.CanShowAds(placement); }
+    bool CanShowAdsWithQuota(const std::string& placement) override { return ads.CanShowAdsWithQuota(placement); }
+    bool HasCooldown(const std::string& placement) override { return ads.HasCooldown(placement); }
+    bool IsRewardVideoAdsReady() override { return ads.IsRewardVideoAdsReady(); }
+    void ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed) override {
+        ads.ShowVideoReward(std::move(onEarned), std::move(onClosed));
+    }
+    void OnWatchAdsCompleted(const std::string& placement) override { ads.OnWatchAdsCompleted(placement); }
+    bool IsInterstitialReady() override { return ads.IsInterstitialReady(); }
+    // The lead-in panel before an interstitial is not built: the interstitial shows at once, and
+    // `then` runs once when it closes (at once when none could show).
+    void ShowInterstitialLeadIn(std::function<void()> then) override {
+        auto once = std::make_shared<std::function<void()>>(std::move(then));
+        auto run = [once] {
+            auto step = std::move(*once);
+            *once = nullptr;
+            if (step) step();
+        };
+        if (!ads.ShowInterstitial(run)) run();
+    }
+    void AddToMapCount() override { ++ads.currentToMapCount; }
+    void AddDoneLevelCount() override { ++ads.currentDoneLevelCount; }
+    void AddDecorCount() override { ++ads.currentDecorCount; }
+    bool ShowStarter() override { return ads.ShowStarter; }
+    void SetShowStarter(bool show) override { ads.ShowStarter = show; }
+    bool IsBannerShowed() override { return ads.IsBannerShowwed(); }
+    void SetActiveBanner(bool active) override { ads.activeBanner = active; }
+    void ShowBannerAds() override { ads.ShowBannerAds(); }
+    void HideBannerAds() override { ads.HideBannerAds(); }
+};
+
+// The shop's steps of the data load: the player class first, then the advert counters.
 struct ShopLoadSteps final : IShopLoadSteps {
+    // The record is loaded: the purchases the store completed meanwhile are granted now.
     void AllowSilentPurchases() override { PurchaseRouter::Instance().AllowSilentPurchases(); }
+    void LoadPlayerClassify() override { PlayerClassifyController::Instance().LoadData(); }
+    void LoadAdsData() override { AdsController::Instance().LoadAdsData(); }
+};
+
+struct ShopPlayerClass final : IPlayerClass {
+    int GetPlayerClassifyLevel() override { return PlayerClassifyController::Instance().GetPlayerClassifyLevel(); }
 };
 
 }  // namespace
 
 void RegisterShopServices() {
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
+    AdsController::Instance().OnRegistration();
+    Service<IAds>::Install(std::make_unique<ShopAds>());
     Service<IShopLoadSteps>::Install(std::make_unique<ShopLoadSteps>());
+    Service<IPlayerClass>::Install(std::make_unique<ShopPlayerClass>());
 }
 
 }  // namespace game

@@ -71,8 +71,11 @@ struct IAdjustTrackingController {
     virtual void TrackCompleteLevel11() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel11"); }
     virtual void TrackCompleteLevel15() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel15"); }
     virtual void TrackCompleteLevel18() { NotAvailable("IAdjustTrackingController::TrackCompleteLevel18"); }
-    // The first store purchase of the player, at the player's level.
+    // The first store purchase, with the player's level.
     virtual void TrackFirstIAPbyLevel(int /*level*/) { NotAvailable("IAdjustTrackingController::TrackFirstIAPbyLevel"); }
+    // The fifth and the tenth full-screen advert of the install, with the player's level.
+    virtual void TrackAdsFull5(int /*level*/) { NotAvailable("IAdjustTrackingController::TrackAdsFull5"); }
+    virtual void TrackAdsFull10(int /*level*/) { NotAvailable("IAdjustTrackingController::TrackAdsFull10"); }
 };
 
 // Local notifications the board reschedules.

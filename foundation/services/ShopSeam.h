@@ -61,6 +61,8 @@ struct IAds {
     virtual void CountDownAfterAdsFull() { NotAvailable("IAds::CountDownAfterAdsFull"); }
     // The starter pack shown by the advertising rules; false when none was shown.
     virtual bool ShowStarter() { return NotAvailable("IAds::ShowStarter", false); }
+    // The board's menu button took the player back to the room: the room may offer the starter pack.
+    virtual void SetShowStarter(bool /*show*/) { NotAvailable("IAds::SetShowStarter"); }
     virtual bool IsBannerShowed() { return NotAvailable("IAds::IsBannerShowed", false); }
     virtual void SetActiveBanner(bool /*active*/) { NotAvailable("IAds::SetActiveBanner"); }
     virtual void ShowBannerAds() { NotAvailable("IAds::ShowBannerAds"); }

@@ -1,112 +1,96 @@
 #pragma once
-// The game fixture with the store stand-in started through the purchase router: the store answers
-// after 0.1 s, is ready at once, and the record counts as loaded. Restart() ends the "process" the
-// way a kill does (nothing in memory survives; the files do) and starts it again.
-#include "../progression/GameFixture.h"
+// The advertising facade on a fake clock over a data controller, with a scripted mediation client,
+// and a recording attribution service.
+#include "../foundation/DataFixture.h"
 
-#include "foundation/SaveFiles.h"
-#include "platform/Store.h"
-#include "shop/IAPPackHelper.h"
-#include "shop/PackController.h"
-#include "shop/PurchaseRouter.h"
+#include "engine/DateTime.h"
+#include "shop/AdsController.h"
+#include "shop/PlayerClassifyController.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shoptest {
 
-struct AttributionSpy final : game::IAdjustTrackingController {
-    std::vector<int>* levels;
-    explicit AttributionSpy(std::vector<int>* l) : levels(l) {}
-    void TrackFirstIAPbyLevel(int level) override { levels->push_back(level); }
+struct FakeMediation final : game::IAdsMediation {
+    bool rewardedReady = false, interstitialReady = false;
+    int rewardedShows = 0, interstitialShows = 0;
+    std::vector<bool> banner;  // each show (true) or hide (false)
+    bool IsRewardedAdReady() override { return rewardedReady; }
+    void ShowRewardedAd(std::function<void()> earned, std::function<void()> closed, std::function<void()>) override {
+        ++rewardedShows;
+        if (earned) earned();
+        if (closed) closed();
+    }
+    bool IsInterstitialReady() override { return interstitialReady; }
+    void ShowInterstitial(std::function<void()> closed, std::function<void()>) override {
+        ++interstitialShows;
+        if (closed) closed();
+    }
+    void ShowBanner() override { banner.push_back(true); }
+    void HideBanner() override { banner.push_back(false); }
 };
 
-struct BusCounter final : game::IMessageHandle {
-    int count = 0;
-    void Handle(const game::Message&) override { ++count; }
+struct FakeChild final : game::IAdsInterface {
+    bool video = false, interstitial = false;
+    int videoShows = 0, interstitialShows = 0;
+    bool IsVideoRewardAdsReady() override { return video; }
+    void ShowVideoAds(std::function<void()> earned, std::function<void()>) override {
+        ++videoShows;
+        if (earned) earned();
+    }
+    bool IsInterstitialAdsReady() override { return interstitial; }
+    void ShowInterstitial(std::function<void()> closed) override {
+        ++interstitialShows;
+        if (closed) closed();
+    }
 };
 
-struct ShopFixture : progtest::GameFixture {
-    std::vector<int> attributed;
-    BusCounter removeAds;
-    game::MessageSubscription removeAdsSubscription;
+struct RecordingAttribution final : game::IAdjustTrackingController {
+    std::vector<std::pair<std::string, int>>* log;
+    explicit RecordingAttribution(std::vector<std::pair<std::string, int>>* l) : log(l) {}
+    void TrackAdsFull5(int level) override { log->emplace_back("AdsFull5", level); }
+    void TrackAdsFull10(int level) override { log->emplace_back("AdsFull10", level); }
+};
 
-    static platform::Store& store() { return platform::Store::Instance(); }
-    static game::PurchaseRouter& router() { return game::PurchaseRouter::Instance(); }
+// Seven classes; every class lists "Zero" (quota 0) and "Three" (3 a day, 600 s apart).
+inline game::PlayerClassifyData Classes() {
+    game::PlayerClassifyData d;
+    for (int c = 0; c < 7; ++c) {
+        game::AdsSettings s;
+        s.adsSettings = {{"Zero", 0, 600}, {"Three", 3, 600}};
+        d.adsSettingsCollection.push_back(s);
+        game::AdsFullCondition f;  // DecorCount 1, TimeCheck 300, the rest 1000
+        d.adsFullConditions.push_back(f);
+    }
+    d.LevelBannerAds = 8;
+    return d;
+}
+
+struct AdsFixture : datatest::DataFixture {
+    game::PlayerClassifyController classes;
+    std::unique_ptr<game::AdsController> ads;
+    FakeMediation* mediation = nullptr;
+    std::vector<std::pair<std::string, int>> attributions;
 
     void SetUp() override {
-        GameFixture::SetUp();
-        dc->ResetData();  // a valid saved player, so a restart loads it back
-        store().Reset();
-        router().Reset();
-        game::IAPPackHelper::Reset();
-        InstallCatalog();
-        game::Service<game::IAdjustTrackingController>::Install(std::make_unique<AttributionSpy>(&attributed));
-        removeAdsSubscription = bus->Subscribe(game::QelMessageType::OnRemoveAds, &removeAds);
-        StartStore();
-        router().AllowSilentPurchases();
+        DataFixture::SetUp();
+        dc->isInitData = true;
+        classes.SetData(Classes());
+        ads = MakeAds();
+        game::Service<game::IAdjustTrackingController>::Install(std::make_unique<RecordingAttribution>(&attributions));
     }
-    void TearDown() override {
-        store().Reset();
-        router().Reset();
-        game::IAPPackHelper::Reset();
-        GameFixture::TearDown();
+    std::unique_ptr<game::AdsController> MakeAds() {
+        auto m = std::make_unique<FakeMediation>();
+        mediation = m.get();
+        auto a = std::make_unique<game::AdsController>(classes, std::move(m));
+        a->OnRegistration();
+        return a;
     }
-
-    // A test catalog in place of the shipped one, before the store learns the products.
-    virtual void InstallCatalog() {}
-
-    // Starts the store as the game does, with quick answers.
-    void StartStore() {
-        store().settings().initDelay = 0;
-        store().settings().purchaseDelay = 0.1;
-        router().Start();
-        eng->Step(0.016);
-    }
-
-    // A kill and a new start: memory is gone, the save, the store's ledger and the intents stay.
-    // The start loads the record, starts the store (which delivers what it still holds) and lets
-    // the router grant once the record is there.
-    void Restart() {
-        store().Restart();
-        router().Reset();
-        dc->isInitData = false;
-        dc->LoadLocalData();
-        StartStore();
-        router().AllowSilentPurchases();
-        eng->Step(0.016);
-    }
-
-    void Wait(double seconds) { eng->StepFor(seconds, 0.05); }
-
-    game::PackController* Panel(const std::string& productId) {
-        auto* go = engine::GameObject::Create("Pack");
-        auto* panel = go->AddComponent<game::PackController>();
-        panel->packId = productId;
-        panel->rewardPanelTemplate.clear();
-        return panel;
-    }
-    game::PackItemController* ItemPanel(const std::string& productId, const std::string& item) {
-        auto* go = engine::GameObject::Create("ItemPack");
-        auto* panel = go->AddComponent<game::PackItemController>();
-        panel->packId = productId;
-        panel->rewardPanelTemplate.clear();
-        panel->SetUpData(item);
-        return panel;
-    }
-    // Buys through a new panel and waits for the answer.
-    void Buy(const std::string& productId) {
-        Panel(productId)->OnClickPurchase();
-        Wait(0.3);
-    }
-
-    game::GameData Saved() { return game::GameData::FromJsonText(*game::SaveFiles::Read(dir / game::SaveFiles::kMainFile)); }
-    static int Count(const std::vector<game::KeyValue>& list, const std::string& key) {
-        for (const auto& kv : list)
-            if (kv.Key == key) return std::stoi(kv.Value);
-        return 0;
-    }
+    void SetLocal(int y, int mo, int d, int h, int mi, int s) { clock->SetLocal(engine::DateTime::Make(y, mo, d, h, mi, s)); }
+    std::filesystem::path File() const { return dir / game::AdsController::kDataFileName; }
 };
 
 }  // namespace shoptest

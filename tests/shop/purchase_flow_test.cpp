@@ -1,6 +1,6 @@
 // The purchase flow through the store stand-in: the grant table, the first purchase, failures,
 // the overlay, the silent path, and exactly-once granting across kills.
-#include "ShopFixture.h"
+#include "PurchaseFixture.h"
 
 #include "shop/AppOpen.h"
 #include "shop/IAPTransactionStatus.h"

@@ -2,7 +2,7 @@
 // payment, after the grant, after its save) and followed by a restart, with some purchases failing.
 // After every restart and at the end: every transaction the store charged is granted exactly once,
 // nothing else is granted, and the store holds nothing unconfirmed.
-#include "ShopFixture.h"
+#include "PurchaseFixture.h"
 
 #include <gtest/gtest.h>
 
