@@ -215,6 +215,31 @@ TEST_F(BoardSceneTest, PauseFocusLossAndQuitSave) {
     }
 }
 
+// The Orders badge follows every change of the boards and of the orders, not only merges and drops.
+TEST_F(BoardSceneTest, TheOrdersBadgeRecountsOnEveryChange) {
+    auto* state = GamePlayState::Instance();
+    ASSERT_TRUE(state);
+    engine::GameObject* badge = state->taskNotification.Get();
+    ASSERT_TRUE(badge);
+    GameTask ready;
+    ready.TaskID = "0_9_99";
+    ready.CompleteCondition = {{"1_1_1", "1"}};  // the first board holds this item
+    data().CurrentTasks.push_back(ready.TaskID);
+    dc->ListGameCurrentTasks.emplace_back(ready);
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
+    eng->Step(0.016);
+    ASSERT_TRUE(badge->activeSelf());
+    const auto orders = dc->ListGameCurrentTasks;
+    dc->ListGameCurrentTasks.clear();  // every order booked
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnDataChange));
+    eng->Step(0.016);
+    EXPECT_FALSE(badge->activeSelf());
+    dc->ListGameCurrentTasks = orders;
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
+    eng->Step(0.016);
+    EXPECT_TRUE(badge->activeSelf());
+}
+
 struct DuplicateBoardTest : BoardSceneFixture {
     void PrepareRecord() override {
         data().IIDOnBoard.emplace_back("2_1_4", Point(4, 3));  // the generator's cell
