@@ -248,8 +248,7 @@ bool BaseItemController::BubbleBurst(bool atSetUp) {
         if (b && b->IsInGamePlay())
             if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay("sfx_bubble_break");
     }
-    if (id == itemid::kTimeSkip) ItemController::canAddBubble209_4_1 = true;
-    if (id == itemid::kLuckyBubble) ItemController::canAddBubbleLuckyGift = true;
+    ItemController::BubbleGone(id);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "board/BoardPlay.h"
 
 #include "board/GamePlayController.h"
+#include "board/InfoDetailController.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/services/Seam.h"
 
@@ -46,6 +47,8 @@ bool BoardPlay::DestroyItem(const std::string& instanceId) {
     return true;
 }
 
-void BoardPlay::ClearInfoIfShowing(const std::string& /*instanceId*/) { NotAvailable("BoardPlay::ClearInfoIfShowing"); }
+void BoardPlay::ClearInfoIfShowing(const std::string& instanceId) {
+    if (auto* info = InfoDetailController::Instance()) info->CheckResetWhenDestroyItemFinishTask(instanceId);
+}
 
 }  // namespace game

@@ -76,6 +76,7 @@ void RegisterBoard() {
         .Field("txtAdsUnlockLuckyGiftCountDown", &InfoDetailController::txtAdsUnlockLuckyGiftCountDown)
         .Field("txtUnlockLuckyGiftCost", &InfoDetailController::txtUnlockLuckyGiftCost)
         .Method("OnBtnSellClick", &InfoDetailController::OnBtnSellClick)
+        .Method("OnBtnRemoveClick", &InfoDetailController::OnBtnRemoveClick)
         .Method("OnBtnUndoSellClick", &InfoDetailController::OnBtnUndoSellClick)
         .Method("OnBtnBtnOpenChestClick", &InfoDetailController::OnBtnBtnOpenChestClick)
         .Method("OnClickBtnRechargeOrBtnSpeedUp", &InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp)

@@ -120,7 +120,9 @@ engine::Routine GamePlayController::InitGameBoard() {
         IndexDefault.clear();
         for (int i = 0; i < kBoardCells; ++i) IndexDefault.push_back(i);
         ItemControllers.clear();
-        auto& list = IIDOnBoard();
+        // Over a copy: a view's set-up may remove its own record (a spent chest that vanishes), which
+        // must not shift the records still to come.
+        const std::vector<IngameItemData> list = IIDOnBoard();
         const auto unplaced = RecordsWithoutPlace(list);
         for (size_t i = 0; i < list.size(); ++i) {
             IHolder* cell = std::find(unplaced.begin(), unplaced.end(), i) == unplaced.end()
@@ -137,10 +139,13 @@ engine::Routine GamePlayController::InitGameBoard() {
             for (const auto& c : object->components())
                 if ((view = dynamic_cast<IItem*>(c.get()))) break;
             if (!view) continue;
-            const IngameItemData record = list[i];
-            view->SetUpData(record);
+            view->SetUpData(list[i]);
+            const IngameItemData* bound = view->GetIngameItemData();
+            // It removed itself (view and record) while setting up: its view went back to the pool.
+            if (!bound || bound->InstanceID != list[i].InstanceID) continue;
+            if (std::find(ItemControllers.begin(), ItemControllers.end(), view) != ItemControllers.end()) continue;
             cell->SetIItem(view);
-            if (const IngameItemData* bound = view->GetIngameItemData()) object->name = bound->ID;
+            object->name = bound->ID;
             ItemControllers.push_back(view);
         }
     }

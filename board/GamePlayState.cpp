@@ -51,6 +51,7 @@ engine::Routine GamePlayState::EnterLater() {
         subs_[1] = bus->Subscribe(QelMessageType::OnItemSpawned, this);
         subs_[2] = bus->Subscribe(QelMessageType::OnItemMerged, this);
         subs_[3] = bus->Subscribe(QelMessageType::OnItemOnBoardChange, this);
+        subs_[4] = bus->Subscribe(QelMessageType::OnDataChange, this);  // orders booked or changed
     }
     if (GamePlayController* board = GamePlayController::Instance()) board->StartRoutine(board->InitGameBoard());
     CheckShopNotification();
@@ -84,7 +85,12 @@ void GamePlayState::Handle(const Message& message) {
                 }
             break;
         }
-        case QelMessageType::OnItemOnBoardChange: BoardSwitchTutorials(false); break;
+        case QelMessageType::OnItemOnBoardChange:
+            // Any change of the boards can complete or break an order: the badge counts again.
+            CheckTaskNotification();
+            BoardSwitchTutorials(false);
+            break;
+        case QelMessageType::OnDataChange: CheckTaskNotification(); break;
         default: break;
     }
 }

@@ -45,7 +45,7 @@ private:
     engine::Routine HideNotificationLater();
     void OnLoadingCompleted();
     void BoardSwitchTutorials(bool withEvents);
-    MessageSubscription subs_[4];
+    MessageSubscription subs_[5];
     bool noticeShown_ = false;
 };
 

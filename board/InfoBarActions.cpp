@@ -2,6 +2,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/BoardRandom.h"
+#include "board/ItemController.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
@@ -54,13 +55,25 @@ std::optional<Sale> SellItem(DataController& dc, BoardEdit& board, const std::st
     return sale;
 }
 
+std::optional<Sale> RemoveItem(DataController& dc, BoardEdit& board, const std::string& instanceId) {
+    const IngameItemData* r = board.Find(instanceId);
+    const ItemDataBase* idb = r ? dc.GetItemDataBase(r->ID) : nullptr;
+    if (!r || !idb || idb->SellPrice != 0) return std::nullopt;
+    Sale removal{*r, 0};
+    board.Remove(instanceId);
+    dc.SaveData(false);
+    return removal;
+}
+
 UndoResult UndoSale(DataController& dc, BoardEdit& board, const Sale& sale) {
     UndoResult out;
     out.record = sale.record;
-    if (sale.coins <= 0 || dc.Gold() < sale.coins) return out;  // never below zero coins
-    dc.SetGold(dc.Gold() - sale.coins);
-    FirebaseServiceController::LogSpend("coin", sale.coins, "coin_spend_undo_sell");
-    DataChanged();
+    if (sale.coins < 0 || dc.Gold() < sale.coins) return out;  // never below zero coins
+    if (sale.coins > 0) {
+        dc.SetGold(dc.Gold() - sale.coins);
+        FirebaseServiceController::LogSpend("coin", sale.coins, "coin_spend_undo_sell");
+        DataChanged();
+    }
     const EmptyCells empty(board.List());
     std::optional<Point> at;
     if (empty.IsEmpty(sale.record.Point)) at = sale.record.Point;
@@ -145,6 +158,7 @@ namespace {
 
 void FreeBubble(DataController& dc, IngameItemData& record, BubbleOpened& out) {
     out.timeSkipBubble = record.ID == itemid::kTimeSkip;
+    ItemController::BubbleGone(record.ID);
     dc.RemoveListBubbleID(record.ID);
     record.ITEM_STATUS = ITEM_STATUS::NONE;
     Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(kMissionOpenBubble, 1);
@@ -167,6 +181,7 @@ BubbleOpened OpenBubbleWithGems(DataController& dc, IngameItemData& record, int 
     out.result = PayResult::Done;
     if (record.ID == itemid::kLuckyBubble) {
         out.luckyGiftFollows = true;
+        ItemController::BubbleGone(record.ID);
         dc.SaveData(false);
         return out;
     }
@@ -206,6 +221,7 @@ LuckyReward PickLuckyReward(int r, bool byVideo) {
 }
 
 LuckyReward GrantLuckyGift(DataController& dc, bool byVideo) {
+    ItemController::BubbleGone(itemid::kLuckyBubble);  // its gift taken, however it was opened
     auto& settings = engine::Settings::Instance();
     int r = 0;
     if (settings.GetInt(kFirstLuckyKey, 0) == 0) {

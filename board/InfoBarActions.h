@@ -54,6 +54,9 @@ struct Sale {
 // The record leaves the board and its coins are credited; one save carries both, so a kill at any
 // moment leaves either the item or the coins. None for an unknown record or a kind without a price.
 std::optional<Sale> SellItem(DataController& dc, BoardEdit& board, const std::string& instanceId);
+// The remove button's action for an item that has no price: the record leaves the board for no
+// coins, saved, and can be undone as a sale can. None for an unknown record or a priced kind.
+std::optional<Sale> RemoveItem(DataController& dc, BoardEdit& board, const std::string& instanceId);
 
 enum class UndoPlace { Refused, Cell, Queue };
 struct UndoResult {

@@ -251,15 +251,20 @@ void InfoDetailController::AfterBoardChange() {
 
 // ---- Sell and undo ----
 
-void InfoDetailController::OnBtnSellClick() {
+void InfoDetailController::OnBtnSellClick() { SellOrRemove(false); }
+void InfoDetailController::OnBtnRemoveClick() { SellOrRemove(true); }
+
+void InfoDetailController::SellOrRemove(bool removal) {
     BoardController* board = BoardController::Current();
     DataController* dc = DataController::Instance();
     if (!board || !dc || !Shown()) return;
+    // Only what the bar offers for the item shown: a tap on a stale button changes nothing.
+    if (removal ? !bar_.buttons.remove : !(bar_.buttons.sell || bar_.buttons.sell2)) return;
     const std::string id = instance_;
     IItem* view = board->GetItemController(id);
     const engine::Vec2 from = engine::ui::WorldPosition(view ? *view->GetTransform() : gameObject());
     SceneBoardEdit edit(*board, engine::ui::WorldPosition(gameObject()), false);
-    const auto sale = SellItem(*dc, edit, id);
+    const auto sale = removal ? RemoveItem(*dc, edit, id) : SellItem(*dc, edit, id);
     if (!sale) return;
     if (sale->coins > 0)
         if (auto* bar = TopBarController::Find()) bar->SpawnEarnGoldEffect(from, sale->coins);

@@ -50,7 +50,9 @@ public:
     const InfoBarContents& contents() const { return bar_; }
 
     void OnBtnSellClick();
+    void OnBtnRemoveClick();  // an item without a price leaves the board, undoable as a sale
     void OnBtnUndoSellClick();
+    void SellOrRemove(bool removal);
     void OnBtnBtnOpenChestClick();
     void OnClickBtnRechargeOrBtnSpeedUp();
     void OnBtnSpeedAdsClick();

@@ -1,4 +1,5 @@
 #include "board/InventoryPanelController.h"
+#include "foundation/BackKey.h"
 #include "board/ListItemInfoPanelController.h"
 #include "records/ContentIds.h"
 
@@ -93,6 +94,16 @@ void InventoryItemBuySlotController::OnItemClick() {
 InventoryPanelController* InventoryPanelController::Instance() { return Slot().Get(); }
 
 void InventoryPanelController::Awake() {
+    engine::Handle<InventoryPanelController> self(this);
+    BackKey::Add(
+        *this, [self] {
+            if (auto* p = self.Get()) p->OnHide();
+        },
+        [self] {
+            auto* p = self.Get();
+            engine::GameObject* root = p ? p->panelRoot.Get() : nullptr;
+            return root && root->activeInHierarchy();
+        });
     if (!Instance()) Slot() = engine::Handle<InventoryPanelController>(this);
 }
 

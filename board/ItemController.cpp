@@ -82,6 +82,11 @@ std::string ItemController::GetInitItemID(const std::string& root) {
     return b ? game::GetInitItemID(b->ListInitItemIDs(), root) : std::string();
 }
 
+void ItemController::BubbleGone(const std::string& id) {
+    if (id == itemid::kTimeSkip) canAddBubble209_4_1 = true;
+    if (id == itemid::kLuckyBubble) canAddBubbleLuckyGift = true;
+}
+
 // ---- Merge rule seen from the item merged into ----
 
 bool ItemController::CanMerge(const std::string& id) const {
@@ -89,8 +94,10 @@ bool ItemController::CanMerge(const std::string& id) const {
     const IngameItemData* r = self->GetIngameItemData();
     if (!r || !itemDataBase) return false;
     if (r->ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE || r->ITEM_STATUS == ITEM_STATUS::SEAL_CARTON) return false;
-    if (itemDataBase->IsChainEnd()) return false;
-    return id == r->ID;
+    if (itemDataBase->IsChainEnd() || id != r->ID) return false;
+    // A chain that points at an item with no record merges into nothing: such a pair does not merge.
+    DataController* dc = DataController::Instance();
+    return dc && dc->GetItemDataBase(itemDataBase->MergeID) != nullptr;
 }
 
 std::vector<std::string>& ItemController::Type8Slots() {

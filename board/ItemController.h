@@ -17,6 +17,9 @@ public:
     // Shared by every view, not saved; set true again when the merge scene starts.
     static inline bool canAddBubbleLuckyGift = true;
     static inline bool canAddBubble209_4_1 = true;
+    // A bubble of `id` is gone from the board (burst, opened with gems or by video, or the lucky
+    // bubble's gift taken): a time-skip or lucky bubble may appear again.
+    static void BubbleGone(const std::string& id);
 
     const ItemType8Config* itemType8Config = nullptr;
     engine::Handle<engine::GameObject> NextInfor;

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "foundation/AudioController.h"
+#include "engine/Log.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/services/LiveSeam.h"
@@ -201,6 +202,15 @@ std::string ItemController::OnMerge(IItem* occupant) {
     if (!tp) return "";
     const IngameItemData target = *tp;
     const ItemDataBase& D = *itemDataBase;
+    // Everything the merge needs is looked up before the first change: without a result record the
+    // dragged item goes back to its cell whole.
+    const ItemDataBase* R = D.IsChainEnd() ? nullptr : dc->GetItemDataBase(D.MergeID);
+    if (!R) {
+        engine::Log().warn("merge of {}: its result {} has no record; the item stays", D.ID, D.MergeID);
+        DoResetLocalPosition();
+        RemovePlaceHolder();
+        return "";
+    }
     const IngameItemData dragged = *d;
     IHolder* start = parentToReturnTo;
     IHolder* cell = placeHolderParent;
@@ -209,8 +219,6 @@ std::string ItemController::OnMerge(IItem* occupant) {
     dc->CheckCurrentUnlockChest(dragged.InstanceID);
     b->RemoveIngameItemData(dragged.InstanceID);
     IngameItemData result(D.MergeID, target.Point);
-    const ItemDataBase* R = dc->GetItemDataBase(result.ID);
-    if (!R) return "";
     Play(MergeSound(D.ItemLevel));
     CarryCharges(result, *R, dragged, D, target, Now());
     b->AddIngameItemData(result);

@@ -1,4 +1,5 @@
 #include "board/ListItemInfoPanelController.h"
+#include "foundation/BackKey.h"
 
 #include "board/InventoryPanelController.h"
 #include "engine/Engine.h"
@@ -76,6 +77,13 @@ void ListItemInfoPanelController::OnShow(const std::string& ID) {
     if (auto* d = DropsSection.Get()) d->SetActive(false);
     gameObject().SetActive(true);
     SetUpData(ID);
+}
+
+void ListItemInfoPanelController::Start() {
+    engine::Handle<ListItemInfoPanelController> self(this);
+    BackKey::Add(*this, [self] {
+        if (auto* p = self.Get()) p->OnHide();
+    });
 }
 
 void ListItemInfoPanelController::OnHide() { engine::Engine::Get().Destroy(&gameObject(), 0.5); }

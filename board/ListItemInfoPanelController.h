@@ -51,6 +51,7 @@ public:
     void OnShow(const std::string& ID);
     void OnHide();
     void SetUpData(const std::string& IDItem);
+    void Start() override;
 
 private:
     engine::GameObject* Make(const std::string& templateName, engine::GameObject* parent,

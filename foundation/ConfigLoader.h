@@ -17,11 +17,20 @@ namespace game {
 class ConfigLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ConfigLoadError(std::string key, const std::string& what) : std::runtime_error(what), key_(std::move(key)) {}
+    // The configuration key of the broken text ("" when not known).
+    const std::string& key() const { return key_; }
+
+private:
+    std::string key_;
 };
 
 namespace config_detail {
 [[noreturn]] void BrokenBuiltIn(const std::string& key, const std::string& why);
 void RemoteRejected(const std::string& key, const std::string& why);
+// A remote text that parsed must also pass the content check the shipped pack passes (no merge into
+// an item without a record, no order of an unknown item); false, with one log line, when it fails.
+bool RemotePassesContentCheck(const ConfigText& chosen);
 }  // namespace config_detail
 
 template <class T>
@@ -42,12 +51,13 @@ T ParseBuiltInConfig(const std::string& key, const std::string& name) {
 }
 
 // A chosen text (remote or built-in) parsed into T, falling back to the built-in text when a remote
-// text does not parse.
+// text does not parse or fails the content check.
 template <class T>
 T ParseConfig(const ConfigText& chosen) {
     if (chosen.fromRemote) {
         try {
-            return ParseConfigText<T>(chosen.text, chosen.key);
+            T remote = ParseConfigText<T>(chosen.text, chosen.key);
+            if (config_detail::RemotePassesContentCheck(chosen)) return remote;
         } catch (const std::exception& e) {
             config_detail::RemoteRejected(chosen.key, e.what());
         }

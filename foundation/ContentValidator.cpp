@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace game {
@@ -33,17 +34,17 @@ namespace game {
 // ---------------------------------------------------------------------------------------------
 
 void ValidationReport::Info(std::string text) {
-    engine::Log().info("{}", text);
+    if (log_) engine::Log().info("{}", text);
     lines_.push_back({ValidationLine::Kind::Info, std::move(text)});
 }
 
 void ValidationReport::Warning(std::string text) {
-    engine::Log().warn("{}", text);
+    if (log_) engine::Log().warn("{}", text);
     lines_.push_back({ValidationLine::Kind::Warning, std::move(text)});
 }
 
 void ValidationReport::Error(std::string text) {
-    engine::Log().error("{}", text);
+    if (log_) engine::Log().error("{}", text);
     lines_.push_back({ValidationLine::Kind::Error, std::move(text)});
     ++errors_;
 }
@@ -928,12 +929,34 @@ private:
 
 }  // namespace
 
-ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named) {
-    ValidationReport report;
+ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named, bool logLines) {
+    ValidationReport report(logLines);
     CheckValidItemdatabase items;
     items.Check(source, report);
     PackChecker(source, items, report, named).Run();
     return report;
+}
+
+std::optional<std::string> RemoteTextFault(const std::string& builtInName, const std::string& remoteText) {
+    // A remote text is measured against a sound pack (the shipped one passes the check): over a
+    // pack that fails already there is nothing sound to keep, and texts are used as they parse.
+    static std::mutex lock;
+    static std::map<std::string, bool> soundByFolder;  // checked once per data folder
+    {
+        const std::lock_guard hold(lock);
+        auto [at, fresh] = soundByFolder.try_emplace(engine::Files::DataPath().string(), false);
+        if (fresh) at->second = CheckContent(BuiltInContent(), content::kAll, false).ok();
+        if (!at->second) return std::nullopt;
+    }
+    const ContentSource base = BuiltInContent();
+    const ContentSource replaced = [&](const std::string& name) -> std::optional<std::string> {
+        if (name == builtInName) return remoteText;
+        return base(name);
+    };
+    const ValidationReport report = CheckContent(replaced, content::kAll, false);
+    for (const auto& line : report.lines())
+        if (line.kind == ValidationLine::Kind::Error) return line.text;
+    return std::nullopt;
 }
 
 }  // namespace game

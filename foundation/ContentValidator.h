@@ -22,6 +22,8 @@ struct ValidationLine {
 
 class ValidationReport {
 public:
+    // A report that does not log its lines is for checks whose caller words the outcome itself.
+    explicit ValidationReport(bool logLines = true) : log_(logLines) {}
     void Info(std::string text);
     void Warning(std::string text);
     void Error(std::string text);
@@ -36,6 +38,7 @@ public:
 private:
     std::vector<ValidationLine> lines_;
     int errors_ = 0;
+    bool log_ = true;
 };
 
 // Reads a configuration text by its built-in name ("Liveops/x" included); none when it is missing.
@@ -80,6 +83,12 @@ public:
 
 // Both validators, then the cross-checks of every reference in the pack, the content ids of `named`
 // (the ids the code hard-wires, by default) among them.
-ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named = content::kAll);
+ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named = content::kAll,
+                              bool logLines = true);
+
+// The first error of the content check over the built-in pack with the text of `builtInName`
+// replaced by `remoteText`; none when it passes, or when the built-in pack fails the check itself
+// (only a sound pack gives a measure).
+std::optional<std::string> RemoteTextFault(const std::string& builtInName, const std::string& remoteText);
 
 }  // namespace game

@@ -34,6 +34,12 @@ void DataController::LoadData(bool loadSceneDeco) {
     auto step = [](int n, const char* what) { engine::Log().info("LoadData step {}: {}", n, what); };
     step(1, "PrepareGameData");
     PrepareGameData();
+    // The tables read later on demand are read now: a damaged one stops the load here, before any
+    // screen depends on it, rather than in the middle of play.
+    GetItemDataBase("");
+    GetPlayerLevelData(0);
+    GetInfoMaxLevel(0);
+    GetType8Config("");
     step(2, "LoadLocalData");
     LoadLocalData();
     step(3, "deliver held purchases");

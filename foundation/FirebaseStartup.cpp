@@ -2,6 +2,8 @@
 #include "foundation/FirebaseServiceController.h"
 
 #include "engine/Log.h"
+#include "foundation/ConfigLoader.h"
+#include "foundation/ContentErrorScreen.h"
 #include "foundation/DataController.h"
 #include "platform/RemoteConfig.h"
 
@@ -12,10 +14,17 @@ engine::Routine StartSequence(FirebaseServiceController* self);
 
 void LoadOnce(FirebaseServiceController* self) {
     self->isLoadedGame = true;
-    if (auto* dc = DataController::Instance())
-        dc->LoadData(true);
-    else
+    auto* dc = DataController::Instance();
+    if (!dc) {
         engine::Log().error("no data controller to load the game data");
+        return;
+    }
+    try {
+        dc->LoadData(true);
+    } catch (const ConfigLoadError& e) {
+        // The shipped content is broken: say so on screen and go no further.
+        ShowContentErrorScreen(e.key().empty() ? std::string("configuration") : e.key(), e.what());
+    }
 }
 
 // When the configuration is ready (or cannot come): load now if the routine has started, else let

@@ -1,4 +1,5 @@
 #include "foundation/Startup.h"
+#include "foundation/BackKey.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
@@ -35,6 +36,7 @@ void BuildManagers() {
     managers->AddComponent<GlobalTimer>();
     managers->AddComponent<AudioController>()->UseBuiltInClips();
     managers->AddComponent<MainThreadQueue>();
+    managers->AddComponent<BackKeyController>();
     Service<IStartupSteps>::Get().AddManagers(*managers);
     managers->AddComponent<FirebaseServiceController>();
     // The attribution SDK's values go to the backend SDK's core, which exists by now.

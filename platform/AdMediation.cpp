@@ -1,6 +1,7 @@
 #include "platform/AdMediation.h"
 
 #include "engine/Delayed.h"
+#include "engine/ui/Events.h"
 
 namespace platform {
 
@@ -31,7 +32,9 @@ void AdMediation::ShowAppOpenAd(std::function<void(bool)> closed) {
         return;
     }
     appOpenLoaded_ = false;
-    engine::RunAfterRealtime(settings_.appOpenShowSeconds, [closed = std::move(closed)] {
+    const int ticket = engine::ui::EventSystem::Current().PushInputBlock();
+    engine::RunAfterRealtime(settings_.appOpenShowSeconds, [ticket, closed = std::move(closed)] {
+        engine::ui::EventSystem::Current().PopInputBlock(ticket);
         if (closed) closed(true);
     });
 }
@@ -40,8 +43,10 @@ bool AdMediation::ShowRewardedVideo(std::function<void()> earned, std::function<
     if (!IsRewardedVideoReady()) return false;
     ++rewardedShown_;
     const bool earns = settings_.rewarded == RewardedOutcome::Earned;
+    const int ticket = engine::ui::EventSystem::Current().PushInputBlock();
     engine::RunAfterRealtime(settings_.rewardedSeconds,
-                             [earns, earned = std::move(earned), closed = std::move(closed)] {
+                             [ticket, earns, earned = std::move(earned), closed = std::move(closed)] {
+                                 engine::ui::EventSystem::Current().PopInputBlock(ticket);
                                  if (earns && earned) earned();
                                  if (closed) closed();
                              });

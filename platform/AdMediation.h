@@ -27,7 +27,9 @@ public:
     enum class RewardedOutcome { Earned, ClosedWithoutReward, NoneReady };
     bool IsRewardedVideoReady() const { return settings_.rewarded != RewardedOutcome::NoneReady; }
     // With a video ready: after its running time, `earned` (only when the reward is earned) and then
-    // `closed` run. With none ready neither runs and false comes back.
+    // `closed` run, each answer to the one request that showed its video. With none ready neither
+    // runs and false comes back. While a video or an app-open advert is up, the game's input is
+    // blocked (the advert covers the screen).
     bool ShowRewardedVideo(std::function<void()> earned, std::function<void()> closed);
     int rewardedShown() const { return rewardedShown_; }
     // Reads "earned", "closed" or "none"; false for any other text.

@@ -18,6 +18,7 @@
 #include "foundation/services/ShopSeam.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
+#include "progression/OrderClaim.h"
 #include "progression/RewardGranter.h"
 #include "progression/UIController.h"
 
@@ -105,7 +106,10 @@ void NewTaskUIItemController::Start() {
     }
 }
 
-void NewTaskUIItemController::OnDestroy() { shopChange_.Reset(); }
+void NewTaskUIItemController::OnDestroy() {
+    shopChange_.Reset();
+    EndShowing();  // a card unloaded mid-claim must not leave the board busy or the rewards "animating"
+}
 
 void NewTaskUIItemController::Handle(const Message& message) {
     if (message.type != QelMessageType::OnItemInShopChange) return;
@@ -283,8 +287,8 @@ void NewTaskUIItemController::OnBtnFinishClick() {
 
 void NewTaskUIItemController::_DoFinish() {
     if (finished) return;
-    Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(5, 1);
     DoFinish();
+    if (!finished) return;  // abandoned: nothing was claimed
     for (const auto& g : kGuide) {
         if (gameTask.TaskID != g.order) continue;
         FirebaseServiceController::LogUserGuideByStep(g.step);
@@ -293,91 +297,88 @@ void NewTaskUIItemController::_DoFinish() {
 }
 
 void NewTaskUIItemController::DoFinish() {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
     finished = true;
     clicked = true;
     Show(BtnFinish2, false);
     Show(BtnFinish3, false);
     Show(Glow, false);
-    StartRoutine(ClaimRoutine());
+
+    auto picks = PickOrderItems(*dc, gameTask);
+    if (!picks) {
+        AbandonClaim();
+        return;
+    }
+    // Where each item is seen before it leaves: its view on the board being played, else the card.
+    auto& board = Service<BoardPlay>::Get();
+    const Vec2 cardAt = engine::ui::WorldPosition(gameObject());
+    std::vector<ClaimFlight> flights;
+    OrderClaimRequest request;
+    request.order = &gameTask;
+    request.tokenId = tokenID;
+    request.tokenAmount = TokenAmount;
+    request.removeFromBoard = [&board](const std::string& id) { return board.DestroyItem(id); };
+    for (const auto& pick : *picks) {
+        Vec2 from = cardAt;
+        board.ItemViewPosition(pick.instanceId, from);
+        flights.push_back({pick.itemId, from, pick.need});
+        request.instanceIds.push_back(pick.instanceId);
+    }
+    for (const auto& pick : *picks) board.ClearInfoIfShowing(pick.instanceId);
+    OrderClaimResult result = ClaimOrder(*dc, request);
+    if (!result.claimed) {
+        AbandonClaim();
+        return;
+    }
+    Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+    StartRoutine(ClaimRoutine(std::move(flights), std::move(result)));
 }
 
 void NewTaskUIItemController::AbandonClaim() {
     engine::Log().warn("order {}: its items are gone; the claim is abandoned", gameTask.TaskID);
-    Service<BoardPlay>::Get().SetBusy(false);
-    if (auto* ui = UIController::Instance()) ui->animating = false;
     finished = false;
     clicked = false;
     CheckCanCompleteTask();
 }
 
-engine::Routine NewTaskUIItemController::ClaimRoutine() {
-    auto* dc = DataController::Instance();
-    if (!dc) co_return;
-    auto& board = Service<BoardPlay>::Get();
-    board.SetBusy(true);
+void NewTaskUIItemController::EndShowing() {
+    if (!showing_) return;
+    showing_ = false;
+    Service<BoardPlay>::Get().SetBusy(false);
+    if (auto* ui = UIController::Instance()) ui->animating = false;
+}
+
+// The claim is already in the record: this only shows it (the items flying into the card, the
+// rewards flying out, the finish animation), and may be cut short by a scene change at any point.
+engine::Routine NewTaskUIItemController::ClaimRoutine(std::vector<ClaimFlight> flights, OrderClaimResult result) {
+    showing_ = true;
+    Service<BoardPlay>::Get().SetBusy(true);
     if (auto* ui = UIController::Instance()) ui->animating = true;
     co_await engine::WaitRealtime(0.1);
 
-    // Draw every unit from the plain items still unpicked; when too few are left, nothing is booked.
-    struct Pick {
-        std::string instanceId;
-        size_t slot;
-    };
-    std::vector<Pick> picks;
-    const auto& needs = gameTask.CompleteCondition;
-    for (size_t i = 0; i < needs.size(); ++i) {
-        const int units = DataController::SafeInt(needs[i].Value, "CompleteCondition");
-        for (int u = 0; u < units; ++u) {
-            std::vector<const IngameItemData*> candidates;
-            for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[i].Key})) {
-                const bool taken = std::any_of(picks.begin(), picks.end(), [&](const Pick& p) { return p.instanceId == item->InstanceID; });
-                if (item->ITEM_STATUS == ITEM_STATUS::NONE && !taken) candidates.push_back(item);
-            }
-            if (candidates.empty()) {
-                AbandonClaim();
-                co_return;
-            }
-            const auto* chosen = candidates[static_cast<size_t>(engine::Random::Instance().Range(0, static_cast<int>(candidates.size())))];
-            picks.push_back({chosen->InstanceID, i});
+    if (auto* ui = UIController::Instance())
+        for (const auto& f : flights) {
+            GameObject* slot = f.need < TaskRequireItems.size() && TaskRequireItems[f.need] ? TaskRequireItems[f.need].Get() : &gameObject();
+            ui->SpawnItemFly(f.itemId, f.from, slot);
         }
-    }
-    auto* ui = UIController::Instance();
-    const Vec2 cardAt = engine::ui::WorldPosition(gameObject());
-    for (const auto& pick : picks) {
-        Vec2 from = cardAt;  // an item of the other board has no view here: it leaves from the card
-        if (board.ItemViewPosition(pick.instanceId, from)) board.HideItemView(pick.instanceId);
-        GameObject* slot = pick.slot < TaskRequireItems.size() && TaskRequireItems[pick.slot] ? TaskRequireItems[pick.slot].Get() : &gameObject();
-        const IngameItemData* record = nullptr;
-        for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[pick.slot].Key}))
-            if (item->InstanceID == pick.instanceId) record = item;
-        if (ui && record) ui->SpawnItemFly(record->ID, from, slot);
-    }
-    for (const auto& pick : picks) {
-        board.ClearInfoIfShowing(pick.instanceId);
-        if (board.DestroyItem(pick.instanceId)) continue;
-        for (const IngameItemData* item : dc->GetAllItemsByItemID({needs[pick.slot].Key}))
-            if (item->InstanceID == pick.instanceId) {
-                dc->RemoveIngameItemData(item);
-                break;
-            }
-    }
     co_await engine::WaitSeconds(0.6);
 
-    ui = UIController::Instance();
-    if (TokenAmount > 0 && ui) {
-        if (tokenID == content::kTrophyToken) {
-            for (int t = 0; t < TokenAmount; ++t) ui->SpawnEventToken(tokenID, &gameObject());
-        } else {
-            Service<IAPIController>::Get().PostScore(TokenAmount);
-            ui->SpawnEventItemReward(tokenID, TokenAmount, &gameObject(), nullptr, nullptr);
-        }
+    if (auto* ui = UIController::Instance()) {
+        ui->ShowGranted(result.tokens, &gameObject());
+        if (result.scorePosted > 0) ui->SpawnEventItemReward(tokenID, result.scorePosted, &gameObject(), nullptr, nullptr);
+        ui->ShowGranted(result.rewards, &gameObject());
+        ui->SpawnRewardExp(&gameObject(), true);
     }
-    dc->OnFinishTask(gameTask);
-    BookRewards(*dc, ui);
+    if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
+    if (auto* strip = Strip()) {
+        strip->Remove(this);
+        strip->CheckFinishAllTask();
+    }
     float finishLength = 0;
     if (auto* a = TaskBgAnimator.Get()) {
         a->SetEnabled(true);
-        const std::string state = needs.size() == 3 ? "Finish3" : "Finish12";
+        const std::string state = gameTask.CompleteCondition.size() == 3 ? "Finish3" : "Finish12";
         a->SetBool(state, true);
         if (a->HasClip(state)) {
             a->Play(state);
@@ -385,9 +386,9 @@ engine::Routine NewTaskUIItemController::ClaimRoutine() {
         }
     }
     co_await engine::WaitSeconds(0.7);
-    const int level = dc->Level();
+    auto* dc = DataController::Instance();
+    const int level = dc ? dc->Level() : 0;
     if ((level == 10 || level == 6) && dc->CanPreLoadRanking()) Service<IAPIController>::Get().GetListEventRanking(true);
-    Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
     if (auto* u = UIController::Instance()) u->animating = false;
     claimEnded_ = true;
     // The finish animation's own end removes the card; without that event the card goes here.
@@ -416,7 +417,7 @@ void NewTaskUIItemController::OnDestroyThis() {
     if (destroyed_) return;
     destroyed_ = true;
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
-    Service<BoardPlay>::Get().SetBusy(false);
+    EndShowing();
     engine::Engine::Get().Destroy(&gameObject());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/SkeletalFigure.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ui/ItemWidgets.h"
+#include "progression/OrderClaim.h"
 #include "records/GameTask.h"
 
 #include <string>
@@ -81,8 +82,16 @@ public:
 protected:
     void ShowClaimState(bool complete);
     void Figure(const std::string& animation);
-    engine::Routine ClaimRoutine();
+    // One item's flight into the card: its icon, where it was seen, the need slot it answers.
+    struct ClaimFlight {
+        std::string itemId;
+        engine::Vec2 from;
+        size_t need = 0;
+    };
+    engine::Routine ClaimRoutine(std::vector<ClaimFlight> flights, OrderClaimResult result);
     void AbandonClaim();
+    void EndShowing();
+    bool showing_ = false;  // the claim's show holds the board's busy flag and the reward animation flag
     NewTaskUIController* Strip() const;
     void BookRewards(DataController& dc, UIController* ui);
     bool claimEnded_ = false;  // the claim's last steps ran: the finish animation may now remove the card

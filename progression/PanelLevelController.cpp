@@ -1,4 +1,5 @@
 #include "progression/PanelLevelController.h"
+#include "foundation/BackKey.h"
 
 #include "engine/Engine.h"
 #include "engine/Localization.h"
@@ -65,7 +66,13 @@ PanelLevelController* PanelLevelController::Open() {
     return go ? go->GetComponentInChildren<PanelLevelController>() : nullptr;
 }
 
-void PanelLevelController::Start() { SetUp(); }
+void PanelLevelController::Start() {
+    SetUp();
+    engine::Handle<PanelLevelController> self(this);
+    BackKey::Add(*this, [self] {
+        if (auto* p = self.Get()) p->OnHide();
+    });
+}
 
 void PanelLevelController::AddRewards(const std::vector<KeyValue>& rewards) {
     GameObject* parent = Contain.Get();
@@ -235,6 +242,7 @@ bool PanelLevelController::LoadRoom(int multiplier) {
 }
 
 void PanelLevelController::OnBtnLevelUpClick() {
+    if (levelledUp_) return;
     auto& ads = Service<IAds>::Get();
     ads.AddDoneLevelCount();
     if (!ads.IsInterstitialReady()) {
@@ -249,8 +257,10 @@ void PanelLevelController::OnBtnLevelUpClick() {
 
 void PanelLevelController::DoLevelUp() {
     auto* dc = DataController::Instance();
-    if (!dc) return;
+    if (!dc || levelledUp_) return;
     if (!LoadRoom(1)) return;
+    levelledUp_ = true;
+    ++videoRequest_;  // a doubled level-up's video still running no longer counts
     switch (dc->Level()) {
         case 1: FirebaseServiceController::LogUserGuideByStep("6_claim_level1"); break;
         case 2: FirebaseServiceController::LogUserGuideByStep("11_claim_level2"); break;
@@ -260,9 +270,18 @@ void PanelLevelController::DoLevelUp() {
 }
 
 void PanelLevelController::OnBtnLevelUpx2Click() {
+    if (levelledUp_) return;
+    // The answer applies to this request only: not after the panel is gone, the level-up went ahead
+    // without it, or a later request replaced it.
+    const int request = ++videoRequest_;
+    engine::Handle<PanelLevelController> self(this);
     Service<IAds>::Get().ShowVideoReward(
-        [] {
-            if (LoadRoom(2)) Service<IAds>::Get().OnWatchAdsCompleted("LevelUpx2");
+        [self, request] {
+            auto* panel = self.Get();
+            if (!panel || panel->levelledUp_ || panel->videoRequest_ != request) return;
+            if (!LoadRoom(2)) return;
+            panel->levelledUp_ = true;
+            Service<IAds>::Get().OnWatchAdsCompleted("LevelUpx2");
         },
         nullptr);
 }

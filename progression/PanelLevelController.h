@@ -71,6 +71,8 @@ private:
     static bool LoadRoom(int multiplier);
     float fullWidth_ = -1;
     bool closing_ = false;
+    bool levelledUp_ = false;  // the level-up went to the room: no later tap or ad answer repeats it
+    int videoRequest_ = 0;     // the doubled level-up's video request whose answer still counts
 };
 
 void RegisterLevelPanel();

@@ -1,4 +1,5 @@
 #include "progression/RewardPanelController.h"
+#include "foundation/BackKey.h"
 #include "board/BoardPlay.h"
 
 #include "records/ItemId.h"
@@ -86,6 +87,10 @@ RewardPanelController* RewardPanelController::Spawn(const std::string& templateN
 }
 
 void RewardPanelController::Start() {
+    engine::Handle<RewardPanelController> self(this);
+    BackKey::Add(*this, [self] {
+        if (auto* p = self.Get()) p->OnClickClose();
+    });
     if (!laidOut_ && !pack.Items.empty()) Layout(pack.Items);
 }
 

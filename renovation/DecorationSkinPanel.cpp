@@ -1,4 +1,5 @@
 #include "renovation/DecorationSkinPanel.h"
+#include "foundation/BackKey.h"
 #include "records/ContentIds.h"
 
 #include "engine/Engine.h"
@@ -79,6 +80,12 @@ void DecorationSkinPanel::LayOut(bool banner) {
 }
 
 void DecorationSkinPanel::OnEnable() {
+    if (!backKey_) {
+        engine::Handle<DecorationSkinPanel> self(this);
+        backKey_ = BackKey::Add(*this, [self] {
+            if (auto* p = self.Get()) p->OnClickCloseBtn();
+        });
+    }
     LayOut(Service<IAds>::Get().IsBannerShowed());
     if (auto* bus = MessageManager::Instance()) {
         subscriptions_.push_back(bus->Subscribe(QelMessageType::OnBannerStateChange, this));

@@ -37,6 +37,7 @@ public:
     void Handle(const Message& message) override;
 
 private:
+    int backKey_ = 0;  // registered once with the back key
     void LayOut(bool banner);
     void Leave();
     void FunnelFirstDecor();

@@ -1,6 +1,7 @@
 #include "engine/ui/Events.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,8 @@ void EventSystem::Reset() {
     hovered_.clear();
     selected_.Reset();
     pressed_ = false;
+    inputBlocks_ = 0;
+    ++blockEpoch_;
     Input::Reset();
 }
 
@@ -69,7 +72,18 @@ void EventSystem::EnterExit(GameObject* target) {
     }
 }
 
+int EventSystem::PushInputBlock() {
+    if (inputBlocks_ == 0 && pressed_) PointerUp(WorldToScreen(data_.position));
+    ++inputBlocks_;
+    return blockEpoch_;
+}
+
+void EventSystem::PopInputBlock(int ticket) {
+    if (ticket == blockEpoch_ && inputBlocks_ > 0) --inputBlocks_;
+}
+
 void EventSystem::PointerDown(Vec2 screen) {
+    if (inputBlocked()) return;
     if (pressed_) PointerUp(screen);  // one finger: a second press ends the first
     const Vec2 world = ScreenToWorld(screen);
     data_.position = data_.pressPosition = world;
@@ -97,6 +111,7 @@ void EventSystem::PointerDown(Vec2 screen) {
 }
 
 void EventSystem::PointerMove(Vec2 screen) {
+    if (inputBlocked()) return;
     if (!pressed_) return;
     const Vec2 world = ScreenToWorld(screen);
     data_.delta = world - data_.position;
@@ -121,6 +136,7 @@ void EventSystem::PointerMove(Vec2 screen) {
 }
 
 void EventSystem::PointerUp(Vec2 screen) {
+    if (inputBlocked()) return;
     if (!pressed_) return;
     const Vec2 world = ScreenToWorld(screen);
     if (!(world == data_.position)) PointerMove(screen);
@@ -148,6 +164,7 @@ void EventSystem::PointerUp(Vec2 screen) {
 }
 
 void EventSystem::Scroll(Vec2 screen, float delta) {
+    if (inputBlocked()) return;
     PointerEventData e;
     e.position = ScreenToWorld(screen);
     e.scrollDelta = delta;
@@ -158,6 +175,7 @@ void EventSystem::Scroll(Vec2 screen, float delta) {
 }
 
 void EventSystem::KeyDown(Key key) {
+    if (inputBlocked()) return;
     if (GameObject* sel = selected_.Get(); sel && key != Key::Escape) {
         Execute<ISelectHandler>(sel, [key](ISelectHandler& h) { h.OnKey(key); });
         return;
@@ -166,6 +184,7 @@ void EventSystem::KeyDown(Key key) {
 }
 
 void EventSystem::TextInput(const std::string& utf8) {
+    if (inputBlocked()) return;
     if (GameObject* sel = selected_.Get())
         Execute<ISelectHandler>(sel, [&](ISelectHandler& h) { h.OnTextInput(utf8); });
 }

@@ -128,6 +128,13 @@ public:
     // Forgets the pointer and the selection (a new engine, a scene change in tests).
     void Reset();
 
+    // Something outside the game covers the screen (a full-screen advert): pointer, key and text
+    // input reach nothing under it. Blocks nest; a press under way when the first begins ends there.
+    // The push returns a ticket for its pop; a Reset voids the tickets handed out before it.
+    int PushInputBlock();
+    void PopInputBlock(int ticket);
+    bool inputBlocked() const { return inputBlocks_ > 0; }
+
 private:
     void EnterExit(GameObject* target);
     GameObject* Hit(Vec2 world) const;
@@ -135,6 +142,8 @@ private:
     std::vector<Handle<GameObject>> hovered_;
     Handle<GameObject> selected_;
     bool pressed_ = false;
+    int inputBlocks_ = 0;
+    int blockEpoch_ = 0;
 };
 
 // Keys of the current frame, for code that polls in its Update (the back key).

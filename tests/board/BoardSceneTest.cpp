@@ -215,6 +215,31 @@ TEST_F(BoardSceneTest, PauseFocusLossAndQuitSave) {
     }
 }
 
+// The Orders badge follows every change of the boards and of the orders, not only merges and drops.
+TEST_F(BoardSceneTest, TheOrdersBadgeRecountsOnEveryChange) {
+    auto* state = GamePlayState::Instance();
+    ASSERT_TRUE(state);
+    engine::GameObject* badge = state->taskNotification.Get();
+    ASSERT_TRUE(badge);
+    GameTask ready;
+    ready.TaskID = "0_9_99";
+    ready.CompleteCondition = {{"1_1_1", "1"}};  // the first board holds this item
+    data().CurrentTasks.push_back(ready.TaskID);
+    dc->ListGameCurrentTasks.emplace_back(ready);
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
+    eng->Step(0.016);
+    ASSERT_TRUE(badge->activeSelf());
+    const auto orders = dc->ListGameCurrentTasks;
+    dc->ListGameCurrentTasks.clear();  // every order booked
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnDataChange));
+    eng->Step(0.016);
+    EXPECT_FALSE(badge->activeSelf());
+    dc->ListGameCurrentTasks = orders;
+    MessageManager::Instance()->SendMessage(Message(QelMessageType::OnItemOnBoardChange));
+    eng->Step(0.016);
+    EXPECT_TRUE(badge->activeSelf());
+}
+
 struct DuplicateBoardTest : BoardSceneFixture {
     void PrepareRecord() override {
         data().IIDOnBoard.emplace_back("2_1_4", Point(4, 3));  // the generator's cell
@@ -229,6 +254,41 @@ TEST_F(DuplicateBoardTest, RecordsWithoutACellGoToTheQueue) {
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_TRUE(RecordsWithoutPlace(list).empty());
     EXPECT_TRUE(board->goInQueue);
+}
+
+// A spent chest saved just before it vanished removes itself while the board is built; the record
+// after it still gets its view.
+struct VanishingChestBoardTest : BoardSceneFixture {
+    Point chestAt, nextAt;
+    void PrepareRecord() override {
+        EmptyCells empty(data().IIDOnBoard);
+        chestAt = NearestEmptyPoint(Point(3, 5), empty).value();
+        empty.Take(chestAt);
+        nextAt = NearestEmptyPoint(Point(3, 5), empty).value();
+        IngameItemData chest("23_6_1", chestAt);
+        chest.UnlockStart = 2;
+        chest.CurrentItemCandrop = 0;
+        data().IIDOnBoard.push_back(chest);
+        data().IIDOnBoard.emplace_back("2_1_3", nextAt);
+    }
+};
+
+TEST_F(VanishingChestBoardTest, TheRecordAfterItStillGetsItsView) {
+    const auto& list = data().IIDOnBoard;
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto& r) { return r.Point == chestAt; }), 0);
+    EXPECT_FALSE(ViewAt(chestAt));
+    ASSERT_TRUE(ViewAt(nextAt));
+    EXPECT_EQ(ViewAt(nextAt)->GetIngameItemData()->ID, "2_1_3");
+    for (const auto& r : list) EXPECT_TRUE(board->GetItemController(r.InstanceID)) << r.ID;
+    EXPECT_EQ(board->ItemControllers.size(), list.size());
+    for (IItem* v : board->ItemControllers) {
+        const IngameItemData* r = v->GetIngameItemData();
+        EXPECT_TRUE(r) << "a view without a record";
+        if (r) {
+            EXPECT_EQ(std::count_if(board->ItemControllers.begin(), board->ItemControllers.end(), [&](IItem* o) { return o == v; }), 1)
+                << r->ID << " " << r->Point.ToString();
+        }
+    }
 }
 
 TEST(QueueHeadTest, HeadRules) {

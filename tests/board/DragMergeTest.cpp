@@ -93,6 +93,27 @@ TEST_F(DragMergeTest, MovesSwapsAndReleasesOffTheBoard) {
     EXPECT_EQ(ViewAt(Point(2, 3))->GetIngameItemData()->ITEM_STATUS, ITEM_STATUS::COBWEBBED);
 }
 
+// A chain that points at an item with no record (a bad configuration) does not merge: both items
+// stay whole on their cells, each with its view.
+TEST_F(DragMergeTest, AMergeIntoAnUnknownResultKeepsTheDraggedItem) {
+    auto* kind = const_cast<ItemDataBase*>(dc->GetItemDataBase("1_1_1"));
+    ASSERT_TRUE(kind);
+    const std::string merge = kind->MergeID;
+    kind->MergeID = "1_1_77";
+    const size_t records = data().IIDOnBoard.size();
+    Drag(Point(3, 3), Point(5, 3));
+    kind->MergeID = merge;
+    EXPECT_EQ(data().IIDOnBoard.size(), records);
+    const auto& list = data().IIDOnBoard;
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& r) { return r.ID == "1_1_1"; }), 2);
+    for (const auto& r : list) {
+        IItem* view = board->GetItemController(r.InstanceID);
+        ASSERT_TRUE(view) << r.ID;
+        EXPECT_EQ(view->GetTransform()->parent(), board->GetItemHolder(r.Point)->GetTransform()) << r.ID;
+    }
+    EXPECT_EQ(board->ItemControllers.size(), list.size());
+}
+
 // Every record on the board has one view, on the cell of its point, and no two share a cell.
 void ExpectConsistent(GamePlayController& board, const std::vector<IngameItemData>& list, int step) {
     std::set<int> cells;

@@ -6,8 +6,10 @@
 #include "board/BoardController.h"
 #include "board/BoardRandom.h"
 #include "board/InfoDetailController.h"
+#include "board/ItemController.h"
 #include "engine/Delayed.h"
 #include "engine/Settings.h"
+#include "engine/ui/Events.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/ProgressionSeam.h"
@@ -297,6 +299,29 @@ TEST_F(InfoActions, SellAndUndoRestoreItemAndCoinsExactly) {
     EXPECT_EQ(ToJsonText(disk.IIDOnBoard[0]), ToJsonText(item));
 }
 
+TEST_F(InfoActions, RemoveTakesAnItemWithoutAPriceAndUndoBringsItBack) {
+    RecordBoardEdit board(*dc);
+    IngameItemData free("1_1_1", Point(4, 4));  // no price: the bar offers Remove
+    IngameItemData priced("2_1_5", Point(5, 4));
+    data().IIDOnBoard = {free, priced};
+    dc->SetGold(7);
+    EXPECT_FALSE(RemoveItem(*dc, board, priced.InstanceID));  // a priced item is sold, not removed
+    EXPECT_FALSE(RemoveItem(*dc, board, "no such item"));
+    const auto removal = RemoveItem(*dc, board, free.InstanceID);
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->coins, 0);
+    EXPECT_EQ(dc->Gold(), 7);
+    ASSERT_EQ(data().IIDOnBoard.size(), 1u);
+    EXPECT_TRUE(OnDisk().IIDOnBoard.size() == 1u);  // saved at once
+    dc->SetGold(0);  // an undo of a removal costs nothing
+    const auto undo = UndoSale(*dc, board, *removal);
+    EXPECT_EQ(undo.place, UndoPlace::Cell);
+    EXPECT_EQ(dc->Gold(), 0);
+    ASSERT_EQ(data().IIDOnBoard.size(), 2u);
+    EXPECT_EQ(ToJsonText(data().IIDOnBoard[1]), ToJsonText(free));
+    EXPECT_EQ(OnDisk().IIDOnBoard.size(), 2u);
+}
+
 TEST_F(InfoActions, UndoNeedsTheCoinsAndFindsAPlace) {
     RecordBoardEdit board(*dc);
     IngameItemData item("2_1_5", Point(4, 4));
@@ -408,6 +433,37 @@ TEST_F(InfoActions, EveryBubbleOpeningCountsOnceAndGemsCountNoAdView) {
     EXPECT_EQ(b2.ITEM_STATUS, ITEM_STATUS::DOUBLE_BUBBLE);
 }
 
+// However a time-skip or lucky bubble leaves the board, another of its kind may appear again.
+TEST_F(InfoActions, OpeningABubbleLetsItsKindAppearAgain) {
+    struct Case {
+        const char* id;
+        bool byVideo;
+        bool timeSkipAgain, luckyAgain;
+    };
+    const Case cases[] = {
+        {"209_4_1", false, true, false},
+        {"209_4_1", true, true, false},
+        {"300_1_1", false, false, true},
+        {"2_1_3", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.byVideo ? " by video" : " with gems"));
+        dc->SetGem(20);
+        ItemController::canAddBubble209_4_1 = false;
+        ItemController::canAddBubbleLuckyGift = false;
+        IngameItemData b = Rec(c.id, ITEM_STATUS::DOUBLE_BUBBLE);
+        EXPECT_EQ((c.byVideo ? OpenBubbleByVideo(*dc, b) : OpenBubbleWithGems(*dc, b, 1)).result, PayResult::Done);
+        EXPECT_EQ(ItemController::canAddBubble209_4_1, c.timeSkipAgain);
+        EXPECT_EQ(ItemController::canAddBubbleLuckyGift, c.luckyAgain);
+    }
+    // The lucky bubble's gift by video frees it as well.
+    ItemController::canAddBubbleLuckyGift = false;
+    BoardRandom::Script({3, 4});
+    GrantLuckyGift(*dc, true);
+    EXPECT_TRUE(ItemController::canAddBubbleLuckyGift);
+    ItemController::canAddBubble209_4_1 = ItemController::canAddBubbleLuckyGift = true;
+}
+
 TEST_F(InfoActions, RewardedVideoStandInOutcomes) {
     auto& ads = platform::AdMediation::Instance();
     ads.Reset();
@@ -418,12 +474,36 @@ TEST_F(InfoActions, RewardedVideoStandInOutcomes) {
         ads.settings().rewarded = r.outcome;
         int earned = 0, closed = 0;
         EXPECT_EQ(Service<IAds>::Get().IsRewardVideoAdsReady(), r.ready);
-        Service<IAds>::Get().ShowVideoReward([&] { ++earned; }, [&] { ++closed; });
+        bool blockedOnAnswer = false;
+        Service<IAds>::Get().ShowVideoReward([&] { ++earned; }, [&] {
+            ++closed;
+            blockedOnAnswer = engine::ui::EventSystem::Current().inputBlocked();
+        });
+        // While the video covers the screen, nothing under it takes input.
+        EXPECT_EQ(engine::ui::EventSystem::Current().inputBlocked(), r.ready);
         for (int i = 0; i < 60; ++i) eng->Step(0.016);
         EXPECT_EQ(earned, r.earned);
         EXPECT_EQ(closed, r.closed);
+        EXPECT_FALSE(blockedOnAnswer);
+        EXPECT_FALSE(engine::ui::EventSystem::Current().inputBlocked());
     }
     ads.Reset();
+}
+
+TEST(InputBlockTest, ABlockEndsThePressAndAResetVoidsOldTickets) {
+    auto& events = engine::ui::EventSystem::Current();
+    events.Reset();
+    const int first = events.PushInputBlock();
+    events.PushInputBlock();
+    events.PopInputBlock(first);
+    EXPECT_TRUE(events.inputBlocked());  // blocks nest
+    events.Reset();
+    EXPECT_FALSE(events.inputBlocked());
+    const int fresh = events.PushInputBlock();
+    events.PopInputBlock(first);  // a ticket from before the reset
+    EXPECT_TRUE(events.inputBlocked());
+    events.PopInputBlock(fresh);
+    EXPECT_FALSE(events.inputBlocked());
 }
 
 TEST_F(InfoActions, TheBarSellsAndUndoesAndAnotherSelectionEndsTheUndo) {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
+#include "engine/ui/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ struct EngineFixture : ::testing::Test {
         auto c = std::make_unique<engine::FakeClock>(StartTime(), 3600);
         clock = c.get();
         eng = std::make_unique<engine::Engine>(std::move(c));
+        engine::ui::EventSystem::Current().Reset();  // no pointer, selection or input block of an earlier test
         dir = TempDir("eng");
         engine::Files::SetPersistentDataPath(dir);
         engine::Settings::Instance().Open(dir);

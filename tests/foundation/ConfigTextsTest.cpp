@@ -1,3 +1,4 @@
+#include "merge/SourcePaths.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "foundation/ConfigLoader.h"
@@ -208,6 +209,59 @@ TEST_F(ConfigTexts, LookupsReturnFirstMatchAndChainKeysMustBeNumbers) {
     EXPECT_EQ(data.GetPlayerLevelData(3)->IconID, "first");
     EXPECT_EQ(data.GetPlayerLevelData(4), nullptr);
     EXPECT_FALSE(data.GetPlayerLevelData(3)->Rewards.has_value());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Remote texts over the game's own pack: one that parses but fails the content check (a merge into
+// an item with no record) is not used; one that passes is.
+TEST(RemoteContentCheck, ARemoteTextFailingTheContentCheckFallsBackWithOneLine) {
+    const auto savedData = engine::Files::DataPath();
+    engine::Files::SetDataPath(fs::path(MERGE_SOURCE_DIR) / "data");
+    const std::string builtIn = LoadBuiltInText("Item_Data").value();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = builtIn;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, from.size(), to);
+    };
+    auto mergeOf111 = [](const std::vector<ItemDataBase>& items) {
+        for (const auto& i : items)
+            if (i.ID == "1_1_1") return i.MergeID + ":" + std::to_string(i.Cost);
+        return std::string("none");
+    };
+    struct Case {
+        const char* name;
+        std::string remote;
+        std::string merge;
+        bool rejected;
+    };
+    const Case cases[] = {
+        {"a chain into nothing", replaced(R"("ID":"1_1_1","ItemType":1,"ItemLevel":1,"ItemTypeID":1,"Rarity":0,"Cost":15,"MergeID":"1_1_2")",
+                                          R"("ID":"1_1_1","ItemType":1,"ItemLevel":1,"ItemTypeID":1,"Rarity":0,"Cost":15,"MergeID":"1_1_77")"),
+         "1_1_2:15", true},
+        {"a changed price", replaced(R"("ID":"1_1_1","ItemType":1,"ItemLevel":1,"ItemTypeID":1,"Rarity":0,"Cost":15)",
+                                     R"("ID":"1_1_1","ItemType":1,"ItemLevel":1,"ItemTypeID":1,"Rarity":0,"Cost":16)"),
+         "1_1_2:16", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RemoteConfig::Instance().SetActiveValues({{"Item_Data", c.remote}});
+        engine::LogCapture log;
+        EXPECT_EQ(mergeOf111(LoadConfig<std::vector<ItemDataBase>>("Item_Data")), c.merge);
+        int lines = 0;
+        for (const auto& l : log.Lines()) lines += l.find("fails the content check") != std::string::npos;
+        EXPECT_EQ(lines, c.rejected ? 1 : 0);
+        if (c.rejected) {
+            EXPECT_TRUE(log.Contains("1_1_77"));
+        }
+    }
+    platform::RemoteConfig::Instance().Reset();
+    engine::Files::SetDataPath(savedData);
 }
 
 }  // namespace

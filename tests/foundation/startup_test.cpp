@@ -1,4 +1,9 @@
 #include "DataFixture.h"
+#include "merge/SourcePaths.h"
+
+#include "engine/Templates.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/ContentErrorScreen.h"
 
 #include "engine/SceneManager.h"
 #include "foundation/FirebaseServiceController.h"
@@ -12,6 +17,9 @@
 #include "shop/GDPRController.h"
 #include "shop/ShopServices.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 using namespace game;
@@ -175,4 +183,36 @@ TEST_F(StartupFixture, AFirstOpenAdvertHoldsTheRoomUntilDismissed) {
     }
     EXPECT_TRUE(sawAdvert);
     EXPECT_EQ(completed, 1);
+}
+
+// A damaged built-in text stops the start-up on a screen that names the file, in place of a bar
+// that never moves on.
+TEST_F(StartupFixture, ADamagedBuiltInTextStopsOnAScreenNamingTheFile) {
+    namespace fs = std::filesystem;
+    for (const char* file : {"Item_Data", "Level_Data", "task_data"}) {
+        SCOPED_TRACE(file);
+        const fs::path copy = dir / ("content_" + std::string(file));
+        fs::copy(fs::path(MERGE_SOURCE_DIR) / "data", copy, fs::copy_options::recursive);
+        std::ofstream(copy / "config" / file, std::ios::trunc) << "[{\"broken\":";
+        const auto savedData = engine::Files::DataPath();
+        engine::Files::SetDataPath(copy);
+        engine::Templates::ClearCache();
+        Start();
+        for (int i = 0; i < 1200 && !ContentErrorScreenShown(); ++i) eng->Step(0.01);
+        eng->StepFor(2, 0.05);
+        EXPECT_TRUE(ContentErrorScreenShown());
+        EXPECT_NE(Active(), "Decoration");
+        std::vector<engine::ui::Text*> texts;
+        for (engine::Scene* scene : engine::Engine::Get().scenes())
+            for (const auto& root : scene->roots()) root->GetComponentsInChildren(texts);
+        const bool named = std::any_of(texts.begin(), texts.end(), [&](const engine::ui::Text* t) {
+            return t->text == ContentErrorMessage(file) && t->gameObject().activeInHierarchy();
+        });
+        EXPECT_TRUE(named);
+        engine::Files::SetDataPath(savedData);
+        engine::Templates::ClearCache();
+        // A fresh engine for the next file.
+        TearDown();
+        SetUp();
+    }
 }

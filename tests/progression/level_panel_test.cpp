@@ -18,8 +18,17 @@ namespace {
 
 struct EarningAds : IAds {
     bool earn = true;
+    bool later = false;  // the answer comes when the test delivers it
+    std::vector<std::function<void()>> pending;
     std::vector<std::string> watched;
     void ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed) override {
+        if (later) {
+            pending.push_back([onEarned, onClosed] {
+                if (onEarned) onEarned();
+                if (onClosed) onClosed();
+            });
+            return;
+        }
         if (earn && onEarned) onEarned();
         if (onClosed) onClosed();
     }
@@ -211,6 +220,29 @@ TEST_F(LevelPanelTest, ARefusedRoomLoadResetsTheDoubledChoice) {
     scenes->isLoading = true;  // a change is running: the load would be ignored
     auto* panel = Open();
     panel->OnBtnLevelUpx2Click();
+    EXPECT_EQ(dc->x2Rewards, 1);
+    EXPECT_TRUE(ads->watched.empty());
+}
+
+// A level-up tapped while the doubled level-up's video runs goes ahead once; the video's late answer
+// then neither loads the room again nor leaves the doubling set.
+TEST_F(LevelPanelTest, ALateVideoAnswerAfterTheLevelUpChangesNothing) {
+    Level(6, {"a"}, 1);
+    auto* scenes = GameObject::Create("Scenes")->AddComponent<SceneController>();
+    eng->Step(0.016);
+    ads->later = true;
+    auto* panel = Open();
+    engine::LogCapture log;
+    panel->OnBtnLevelUpx2Click();
+    panel->OnBtnLevelUpClick();
+    panel->OnBtnLevelUpClick();  // a second tap
+    scenes->StopAllRoutines();
+    scenes->isLoading = false;  // the room has loaded
+    ASSERT_EQ(ads->pending.size(), 1u);
+    ads->pending[0]();
+    int loads = 0;
+    for (const auto& line : log.Lines()) loads += line.find("scene change to Decoration") != std::string::npos;
+    EXPECT_EQ(loads, 1);
     EXPECT_EQ(dc->x2Rewards, 1);
     EXPECT_TRUE(ads->watched.empty());
 }

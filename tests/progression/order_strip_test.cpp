@@ -9,6 +9,7 @@
 #include "board/BoardPlay.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
+#include "progression/OrderClaim.h"
 #include "progression/PanelLevelController.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/UIController.h"
@@ -246,10 +247,13 @@ TEST_F(OrderTest, AClaimWhoseItemsAreGoneIsAbandonedBeforeBooking) {
     Put(0, "2_1_4", 1);
     auto* strip = Strip({Order("0_9_6", {{"2_1_4", "1"}})});
     auto* card = strip->GetNewTaskUIItemController("0_9_6");
+    ads->ready = true;
     card->OnBtnFinishClick();
-    data().IIDOnBoard.clear();  // sold while the claim waited
+    data().IIDOnBoard.clear();  // sold while the interstitial lead-in was up
+    ads->pending.at(0)();
     eng->StepFor(1, 0.05);
     EXPECT_EQ(Booked("0_9_6"), 0);
+    EXPECT_EQ(missions->orders, 0);
     EXPECT_FALSE(board->busy);
     EXPECT_FALSE(card->finished);
     EXPECT_FALSE(card->clicked);
@@ -304,4 +308,69 @@ TEST_F(OrderTest, TheLevelUpPanelIsRaisedOnceAndNeverAtLevelOne) {
     eng->StepFor(0.5, 0.05);
     EXPECT_EQ(LevelPanels(), 1);
     EXPECT_TRUE(strip->BtnFinishAll->activeSelf());
+}
+
+TEST_F(OrderTest, AClaimCutShortByASceneChangeIsWholeAfterARestart) {
+    Put(0, "2_1_4", 1);
+    Put(1, "2_1_4", 2);
+    Put(0, "3_1_1", 3);
+    auto* strip = Strip({Order("0_9_8", {{"2_1_4", "2"}})});
+    const int gold = dc->Gold();
+    strip->GetNewTaskUIItemController("0_9_8")->OnBtnFinishClick();
+    eng->StepFor(0.3, 0.05);  // the items are on their way into the card
+    engine::Engine::Get().Destroy(&strip->gameObject());  // Home: the board and its strip unload
+    eng->Step(0.016);
+    EXPECT_FALSE(board->busy);
+    EXPECT_FALSE(UIController::Instance()->animating);
+    ASSERT_TRUE(dc->SaveData(false));  // leaving the board saves
+    dc->LoadLocalData();               // a restart
+    EXPECT_EQ(dc->CountItem("2_1_4"), 0);
+    EXPECT_EQ(dc->CountItem("3_1_1"), 1);
+    EXPECT_EQ(Booked("0_9_8"), 1);
+    EXPECT_EQ(dc->Gold(), gold + 10 + 1);
+    EXPECT_EQ(missions->orders, 1);
+}
+
+TEST_F(OrderTest, ClaimOrderChangesNothingUnlessTheChosenItemsAnswerTheNeeds) {
+    const GameTask order = Order("0_9_9", {{"2_1_4", "1"}, {"3_1_1", "1"}});
+    struct Case {
+        const char* name;
+        std::vector<std::string> chosen;
+        bool claims;
+    };
+    const std::vector<Case> cases{
+        {"one item twice", {"a", "a"}, false},
+        {"an item that is gone", {"a", "zz"}, false},
+        {"an item in a bubble", {"a", "bub"}, false},
+        {"an item not needed", {"a", "other"}, false},
+        {"too few", {"a"}, false},
+        {"too many of one id", {"a", "a2", "c"}, false},
+        {"exactly the needs, across both boards", {"a", "c"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data().IIDOnBoard.clear();
+        data().IIDOnBoard1.clear();
+        data().DoneTasks.clear();
+        data().CurrentTasks = {"0_9_9"};
+        Put(0, "2_1_4", 1).InstanceID = "a";
+        Put(0, "2_1_4", 2).InstanceID = "a2";
+        Put(1, "3_1_1", 3).InstanceID = "c";
+        Put(1, "3_1_1", 4, ITEM_STATUS::DOUBLE_BUBBLE).InstanceID = "bub";
+        Put(0, "3_1_2", 5).InstanceID = "other";
+        const int gold = dc->Gold();
+        OrderClaimRequest request;
+        request.order = &order;
+        request.instanceIds = c.chosen;
+        const OrderClaimResult result = ClaimOrder(*dc, request);
+        EXPECT_EQ(result.claimed, c.claims);
+        EXPECT_EQ(Booked("0_9_9"), c.claims ? 1 : 0);
+        EXPECT_EQ(dc->Gold(), gold + (c.claims ? 11 : 0));
+        EXPECT_EQ(data().IIDOnBoard.size() + data().IIDOnBoard1.size(), c.claims ? 3u : 5u);
+        if (c.claims) {
+            ASSERT_EQ(result.items.size(), 2u);
+            EXPECT_EQ(result.items[1].need, 1u);  // "c" answers the second need entry
+            EXPECT_TRUE(result.saved);
+        }
+    }
 }
