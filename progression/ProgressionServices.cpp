@@ -1,6 +1,7 @@
 #include "progression/ProgressionServices.h"
 
 #include "foundation/services/ProgressionSeam.h"
+#include "progression/DailyTasksManager.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
 #include "records/Pack.h"
@@ -23,6 +24,7 @@ struct RewardHost final : IUIController {
 void RegisterProgressionServices() {
     RegisterProgressionScreens();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
+    Service<IDailyTasksManager>::Install(std::make_unique<DailyTasksManager>());
 }
 
 }  // namespace game
