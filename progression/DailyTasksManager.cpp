@@ -25,7 +25,9 @@ DailyTasksManager* DailyTasksManager::Instance() {
 }
 
 double DailyTasksManager::Now() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow(false);
+    // The load runs before the clock's first cycle: until then the device's own time stands in.
+    if (auto* clock = GlobalTimer::Instance(); clock && clock->GetUnixTimeStampNow(false) > 0)
+        return clock->GetUnixTimeStampNow(false);
     return GlobalTimer::DeviceStampNow();
 }
 

@@ -72,6 +72,7 @@ void TaskDetailPanel::Start() {
     auto* dc = DataController::Instance();
     if (!dc) return;
     SetClaimable(dc->IsCompleteTask(task.TaskID));
+    if (auto* t = title.Get()) t->text = TaskTitle(task.TaskID);
     const bool gated = task.IsLevelGated();
     Show(levelCondition, gated);
     if (!gated) {
@@ -184,6 +185,7 @@ void RegisterTaskDetailPanel() {
     using D = TaskDetailPanel;
     Templates::Register<D>("TaskDetailPanel")
         .Field("unlockDescription", &D::unlockDescription)
+        .Field("title", &D::title)
         .Field("claimBtn", &D::claimBtn)
         .Field("playBtn", &D::playBtn)
         .Field("closeBtn", &D::closeBtn)

@@ -17,6 +17,7 @@ namespace game {
 class TaskDetailPanel : public engine::Component {
 public:
     engine::Handle<engine::ui::Text> unlockDescription;
+    engine::Handle<engine::ui::Text> title;  // the order's title
     engine::Handle<engine::GameObject> claimBtn, playBtn, closeBtn;
     engine::Handle<engine::GameObject> levelCondition;
     std::string itemRewardTemplate = "TaskRewardItem", itemConditionTemplate = "TaskNeedItem";
