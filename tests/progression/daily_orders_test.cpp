@@ -255,3 +255,18 @@ TEST_F(DailyTest, AClaimInTheLastSecondStillCreditsAndClimbs) {
     ASSERT_EQ(record.ListCurrentDailyTasks.size(), 1u);
     EXPECT_EQ(record.ListCurrentDailyTasks[0].Key, "1_102_1");
 }
+
+TEST_F(DailyTest, TheInfoPopupClosesOnceAndRecordsItsTutorialFlagOnce) {
+    manager->ListDailyGameTask = {Daily("1_101_1", 1, 1, {{"2_1_1", "1"}})};
+    Give("1_101_1", 10);
+    auto* strip = Strip();
+    Card(strip, "1_101_1")->OnBtnInfoClick();
+    eng->Step(0.016);
+    auto* popup = engine::FindObjectOfType<InfoDailyTaskController>();
+    ASSERT_NE(popup, nullptr);
+    popup->OnHide();
+    popup->OnHide();
+    EXPECT_EQ(std::count(data().Tutorials.begin(), data().Tutorials.end(), "tut_dailyTask_2"), 1);
+    eng->StepFor(0.3, 0.05);
+    EXPECT_EQ(engine::FindObjectOfType<InfoDailyTaskController>(), nullptr);
+}
