@@ -54,6 +54,7 @@ const char* kCard = "OrderStrip/Strip/Viewport/Content/DailyOrderCard";
 
 }  // namespace
 
+// The board's Orders button opens the same list.
 TEST(DailyScript, TheDailyCardCountsDownAndAStartPastItsLimitReplacesIt) {
     const auto dir = apptest::TempDir("daily_board");
     std::filesystem::create_directories(dir / "data");
@@ -69,7 +70,10 @@ TEST(DailyScript, TheDailyCardCountsDownAndAStartPastItsLimitReplacesIt) {
                                         "dump tree\n"
                                         "drag 900,250 60,250\n"
                                         "wait 1\n"
-                                        "shot " + shot + "\n",
+                                        "shot " + shot + "\n"
+                                        "tap MergeCanvas/TaskButton\n"
+                                        "wait 1\n"
+                                        "expect TaskPanel active\n",
                                         "2026-12-28T10:00:00");
     const auto times = Countdowns(first);
     ASSERT_EQ(times.size(), 2u) << first;
