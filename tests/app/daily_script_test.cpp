@@ -79,10 +79,10 @@ TEST(DailyScript, TheDailyCardCountsDownAndAStartPastItsLimitReplacesIt) {
     ASSERT_EQ(times.size(), 2u) << first;
     EXPECT_LT(times[1], times[0]);  // "59:45" after "59:48": counting down
     EXPECT_EQ(times[0].substr(0, 2), "59");
+    EXPECT_TRUE(std::filesystem::exists(shot));
     const GameData before = Saved(dir);
     ASSERT_EQ(before.ListCurrentDailyTasks.size(), 1u);
     const KeyValue given = before.ListCurrentDailyTasks[0];
-    std::filesystem::copy_file(shot, "/tmp/w38/strip.png", std::filesystem::copy_options::overwrite_existing);
 
     // The same day, an hour and a minute later: the order ran out while the game was closed.
     const std::string second = RunScript(dir, "wait 8\ndump record\n", "2026-12-28T11:01:00");
@@ -113,8 +113,7 @@ TEST(DailyScript, TheRoomsTasksButtonOpensTheListAndFinishTheDetailPanel) {
               "tap TaskDetail/Panel/Claim\n"
               "wait 3\n",
               "2026-12-28T10:00:00");
-    for (const char* f : {"list.png", "detail.png"})
-        std::filesystem::copy_file(dir / f, std::string("/tmp/w38/") + f, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(std::filesystem::exists(dir / "list.png") && std::filesystem::exists(dir / "detail.png"));
     const GameData after = Saved(dir);
     EXPECT_EQ(after.DoneTasks.size(), 14u);  // the first row's order, claimed from the room
     std::filesystem::remove_all(dir);
