@@ -191,7 +191,7 @@ void GamePlayState::IgnoreLoopTutorial(bool ignore) {
 
 void GamePlayState::OnClickTaskBtn() {
     Service<IBoardHosts>::Get().ShowTutorial(content::kTutTaskPanel);
-    PanelNotAvailable("the order list panel");
+    Service<ITaskPanel>::Get().ShowTaskPanel();
 }
 
 void GamePlayState::OnClickMenuBtn() {

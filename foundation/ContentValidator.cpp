@@ -634,6 +634,8 @@ private:
         for (const auto& d : *daily) {
             const std::string where = "daily order " + d.GameTask.TaskID;
             if (!ids.insert(d.GameTask.TaskID).second) report_.Error(where + ": defined twice");
+            // The strip finds its cards by order id: a daily card with a main order's id would hide one.
+            if (orders_.count(d.GameTask.TaskID)) report_.Error(where + ": a main order of task_data has the same id");
             if (!ParseItemId(d.GameTask.TaskID)) report_.Error(where + ": an order id is three numbers joined by \"_\"");
             if (d.SetNo < 1 || d.SetNo > 12) report_.Error(where + ": SetNo must be 1 to 12");
             if (d.TimeLimit <= 0) report_.Error(where + ": TimeLimit must be positive");

@@ -33,7 +33,7 @@ void NewTaskUIController::SetUpData() {
         card->SetUpData(*task);
         taskItemControllers.emplace_back(card);
     }
-    for (const auto& entry : dc->GetGameData().ListCurrentDailyTasks) InitDailyTaskItem(entry);
+    for (const auto& entry : std::vector(dc->GetGameData().ListCurrentDailyTasks)) InitDailyTaskItem(entry);
     CheckCanCompleteTask();
     CheckFinishAllTask();
 }
@@ -54,8 +54,15 @@ void NewTaskUIController::OnDestroy() {
 
 void NewTaskUIController::InitDailyTaskItem(const KeyValue& entry) {
     auto* dc = DataController::Instance();
+    if (!dc) return;
     const auto daily = Service<IDailyTasksManager>::Get().GetDailyGameTaskData(entry.Key);
-    if (!dc || !daily) return;
+    if (!daily) {
+        // A saved id the records no longer know cannot count down: its entry goes.
+        engine::Log().warn("daily order {} has no record; its entry is dropped", entry.Key);
+        const std::string key = entry.Key;  // `entry` may live in the list
+        std::erase_if(dc->GetGameData().ListCurrentDailyTasks, [&](const KeyValue& e) { return e.Key == key; });
+        return;
+    }
     const int board = daily->GameTask.BoardConfig;
     if (board != -1 && board != dc->CurrentBoard) return;
     if (!engine::Templates::Exists(dailyTaskItemTemplate)) return;  // the daily card comes with the daily orders

@@ -4,11 +4,14 @@
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
 #include "foundation/services/ProgressionSeam.h"
+#include "progression/DailytaskUIController.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
 #include "progression/RewardPanelController.h"
+#include "progression/TaskDetailPanel.h"
+#include "progression/TaskPanelController.h"
 #include "progression/UIController.h"
 
 namespace game {
@@ -19,6 +22,12 @@ namespace {
 struct LevelPanel final : ILevelPanel {
     void Open() override { PanelLevelController::Open(); }
 };
+struct TaskPanel final : ITaskPanel {
+    void ShowTaskPanel() override { TaskPanelController::Open(); }
+};
+struct TaskDetail final : ITaskDetailPanel {
+    bool Spawn(const GameTask& task) override { return TaskDetailPanel::Spawn(task) != nullptr; }
+};
 }  // namespace
 
 void RegisterProgressionScreens() {
@@ -28,6 +37,9 @@ void RegisterProgressionScreens() {
     RegisterLevelPanel();
     RegisterOrderStrip();
     RegisterOrderCard();
+    RegisterDailyOrderCard();
+    RegisterTaskPanel();
+    RegisterTaskDetailPanel();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)
         .Field("AniBotRight", &UIController::AniBotRight)
@@ -40,6 +52,8 @@ void RegisterProgressionScreens() {
         .Field("MainMenuItemTarget", &UIController::MainMenuItemTarget)
         .Field("flyLayer", &UIController::flyLayer);
     Service<ILevelPanel>::Install(std::make_unique<LevelPanel>());
+    Service<ITaskPanel>::Install(std::make_unique<TaskPanel>());
+    Service<ITaskDetailPanel>::Install(std::make_unique<TaskDetail>());
     AddScreenOverlay("UIController", [] { Templates::Instantiate(UIController::kTemplate); });
     // The order strip belongs to the board: it is built with the board's screen.
     AddScreenOverlay("OrderStrip", [] {

@@ -1,6 +1,7 @@
 #include "progression/ProgressionServices.h"
 
 #include "foundation/services/ProgressionSeam.h"
+#include "progression/DailyTasksManager.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
 #include "progression/Tutorials.h"
@@ -25,6 +26,7 @@ void RegisterProgressionServices() {
     RegisterProgressionScreens();
     RegisterTutorials();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
+    Service<IDailyTasksManager>::Install(std::make_unique<DailyTasksManager>());
 }
 
 }  // namespace game

@@ -194,6 +194,11 @@ void RewardGranter::CreditCurrency(GrantFeature feature, const KeyValue& entry, 
             energySource = "energy_earn_iap";
             break;
         case GrantFeature::OrderDetail:
+            // The detail claim pays currency keys as amounts too, under its own sources (the
+            // board claim accepts them, so orders carry them).
+            coinSource = "coin_earn_taskReward";
+            gemSource = "gem_earn_taskReward";
+            break;
         case GrantFeature::Milestone:
         case GrantFeature::LevelUp:
             // These lists hold item ids only: a currency key there is a content fault.

@@ -69,6 +69,10 @@ enum class Kind {
     /* Orders */                                                                           \
     TEXT(kOrder0_1_1, Order, "0_1_1")                                                      \
     TEXT(kOrder0_1_12, Order, "0_1_12")                                                    \
+    TEXT(kOrder0_1_2, Order, "0_1_2")                                                      \
+    TEXT(kOrder0_1_3, Order, "0_1_3")                                                      \
+    TEXT(kOrder0_1_9, Order, "0_1_9")                                                      \
+    TEXT(kOrder0_1_13, Order, "0_1_13")                                                    \
     TEXT(kOrder0_2_1, Order, "0_2_1")                                                      \
     TEXT(kOrder0_2_2, Order, "0_2_2")                                                      \
     TEXT(kOrder0_3_1, Order, "0_3_1")                                                      \
@@ -84,6 +88,13 @@ enum class Kind {
     TEXT(kTutGetItemFromInventory, Key, "GetItemFromInventoryTutorial")                    \
     TEXT(kTutShop, Key, "ShopTutorial")                                                    \
     TEXT(kTutDaily, Key, "DailyTutorial")                                                  \
+    TEXT(kTutDailyInfo, Key, "tut_dailyTask_2")                                            \
+    TEXT(kTutTaskList, Key, "12000000")                                                    \
+    TEXT(kTutTaskListOrder, Key, "1_4_1")                                                  \
+    TEXT(kTutTaskDetail, Key, "0_1_1_1")                                                   \
+    TEXT(kTut13000000, Key, "13000000")                                                    \
+    TEXT(kTut15000000, Key, "15000000")                                                    \
+    TEXT(kTut17000000, Key, "17000000")                                                    \
     TEXT(kTutBoardSwitch, Key, "901_10_1_2")                                               \
     TEXT(kTutSecondBoard, Key, "901_10_1_3")                                               \
     TEXT(kTutSecondBoardName, Key, "board2")                                               \

@@ -61,6 +61,12 @@ struct ILevelPanel {
     virtual void Open() { NotAvailable("ILevelPanel::Open"); }
 };
 
+// The list of the current main orders (the Tasks buttons).
+struct ITaskPanel {
+    virtual ~ITaskPanel() = default;
+    virtual void ShowTaskPanel() { NotAvailable("ITaskPanel::ShowTaskPanel"); }
+};
+
 // The task detail panel of a main order, shown over the room.
 struct ITaskDetailPanel {
     virtual ~ITaskDetailPanel() = default;

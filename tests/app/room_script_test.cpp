@@ -115,7 +115,7 @@ TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
     std::filesystem::remove_all(dir);
 }
 
-// The room's Tasks, Settings and Gift open panels that are not built yet:
+// The room's Settings and Gift open panels that are not built yet:
 // each tap writes its one line instead of doing nothing unseen.
 TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     const auto dir = apptest::TempDir("room_not_built");
@@ -123,13 +123,11 @@ TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     GameData start = Finished(6, {});
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
-                   "tap MainCanvas/MainMenuState/Bottom/TaskButton\n"
                    "tap MainCanvas/MainMenuState/Bottom/SettingButton\n"
                    "tap MainCanvas/MainMenuState/Bottom/FreeGiftButton\n"
                    "wait 1\n");
     const std::string log = apptest::ReadFile(dir / "log.txt");
-    for (const char* line : {"the order list panel is not available yet", "the settings panel is not available yet",
-                             "the free gift panel is not available yet"})
+    for (const char* line : {"the settings panel is not available yet", "the free gift panel is not available yet"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     std::filesystem::remove_all(dir);
 }

@@ -158,6 +158,20 @@ TEST(ContentCheck, LevelsNameEachPieceOnceAndRewardItemsOnly) {
     std::filesystem::remove_all(dir);
 }
 
+// The strip finds its cards by order id, so a daily order may not reuse a main order's id.
+TEST(ContentCheck, ADailyOrderWithAMainOrdersIdIsRefused) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mg-daily-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(kPack, dir, std::filesystem::copy_options::recursive);
+    auto daily = Json::parse(std::ifstream(dir / "DailyTask"));
+    daily[3]["GameTask"]["TaskID"] = "0_2_1";
+    std::ofstream(dir / "DailyTask") << daily.dump();
+    const ValidationReport report = CheckContent(FolderContent(dir.string()));
+    EXPECT_EQ(CountErrors(report, "daily order 0_2_1: a main order of task_data has the same id"), 1) << report.Text();
+    EXPECT_EQ(CheckContent(FolderContent(kPack)).errorCount(), 0);
+    std::filesystem::remove_all(dir);
+}
+
 // The game's own readers load the shipped pack: the records and lookups the other systems use.
 // Every item the pack holds has its English name, so no player ever sees an item's id.
 TEST(ContentCheck, EveryItemHasAnEnglishName) {

@@ -36,9 +36,10 @@ TEST_F(GrantTest, EveryFeatureCreditsEveryKeyKindByItsOwnRule) {
         {GrantFeature::OrderCard, "order card", 13, 4, 11, 1, 0, {"210_4_2", "2_1_1", "2_1_1"}, 2,
          {{"coin", 10, "coin_earn_Task"}, {"gem", 3, "gem_earn_Task"}, {"coin", 3, "coin_earn_reward"},
           {"gem", 1, "gem_earn_reward"}, {"inventorySlot", 1, "inventorySlot_earn_reward"}}},
-        {GrantFeature::OrderDetail, "order detail", 3, 1, 6, 1, 0, {"210_4_2", "2_1_1", "2_1_1"}, 5,
-         {{"coin", 3, "coin_earn_taskReward"}, {"gem", 1, "gem_earn_taskReward"},
-          {"inventorySlot", 1, "inventorySlot_earn_taskReward"}}},
+        // The detail claim takes currency keys as amounts with its own sources; energy unlogged.
+        {GrantFeature::OrderDetail, "order detail", 13, 4, 11, 1, 0, {"210_4_2", "2_1_1", "2_1_1"}, 2,
+         {{"coin", 10, "coin_earn_taskReward"}, {"gem", 3, "gem_earn_taskReward"}, {"coin", 3, "coin_earn_taskReward"},
+          {"gem", 1, "gem_earn_taskReward"}, {"inventorySlot", 1, "inventorySlot_earn_taskReward"}}},
         {GrantFeature::Milestone, "milestone", 3, 1, 6, 1, 0, {"210_4_2", "2_1_1", "2_1_1"}, 5,
          {{"coin", 3, "coin_earn_reward"}, {"gem", 1, "gem_earn_reward"}, {"inventorySlot", 1, "inventorySlot_earn_reward"}}},
         {GrantFeature::DailyMission, "daily mission (first entry, coins x level)", 10 * 3, 0, 0, 0, 0, {}, 0, {}},

@@ -53,6 +53,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IUIController>().ShowRewardPopup({}); },
         [] { S<ILevelPanel>().Open(); },
         [] { S<ITaskDetailPanel>().Spawn(GameTask()); },
+        [] { S<ITaskPanel>().ShowTaskPanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
 
@@ -159,14 +160,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IDailyMissionsController::CheckNotification",
     "IDailyMissionsController::OnAddDailyMissionsDataValue",
     "IDailyMissionsController::ReSetDailyMissions",
-    "IDailyTasksManager::CheckDailyTaskTimeOut",
-    "IDailyTasksManager::CheckNewDailyUnlock",
-    "IDailyTasksManager::GetDailyGameTaskData",
-    "IDailyTasksManager::IsItemRequired",
-    "IDailyTasksManager::IsMainTaskRequiredFamily",
-    "IDailyTasksManager::ResetDailyTask",
-    "IDailyTasksManager::ResetNewDayData",
-    "IDailyTasksManager::SetUpListItemTaskRequiredType",
     "ILiveopsController::AddCollectPoints",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::CheckEvent",
@@ -196,7 +189,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IShopPanels::OpenEnergyPanel",
     "IShopPanels::OpenShop",
     "IShopPanels::ShopCounterPositions",
-    "ITaskDetailPanel::Spawn",
     "IUIController::ShowDiscoveryReward",
 };
 
