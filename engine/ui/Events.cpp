@@ -140,6 +140,9 @@ void EventSystem::PointerUp(Vec2 screen) {
     if (!pressed_) return;
     const Vec2 world = ScreenToWorld(screen);
     if (!(world == data_.position)) PointerMove(screen);
+    // Released before the handlers run: one that re-enters the event system (an input block that
+    // ends the press, a second release) finds no press left to release again.
+    pressed_ = false;
     data_.position = world;
     GameObject* hit = Hit(world);
     data_.pointerCurrentRaycast = Handle<GameObject>(hit);
@@ -159,7 +162,6 @@ void EventSystem::PointerUp(Vec2 screen) {
     data_.pointerDrag.Reset();
     data_.dragging = false;
     data_.eligibleForClick = false;
-    pressed_ = false;
     EnterExit(nullptr);  // the finger leaves the screen
 }
 

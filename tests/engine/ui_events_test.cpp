@@ -178,6 +178,25 @@ TEST_F(UiTest, ButtonRunsItsCallbackOnlyWhenInteractable) {
     EXPECT_EQ(clicks, 2);
 }
 
+// A click that blocks input (an advert starting) ends the press it came from once: the release is
+// not dispatched again from inside itself.
+TEST_F(UiTest, AClickThatBlocksInputIsDispatchedOnce) {
+    auto* go = Box("Button", canvas, 0, 0);
+    auto* button = go->AddComponent<Button>();
+    int clicks = 0;
+    int ticket = 0;
+    button->onClick.AddListener([&] {
+        ++clicks;
+        ticket = EventSystem::Current().PushInputBlock();
+    });
+    EventSystem::Current().PointerDown(At(0, 0));
+    EventSystem::Current().PointerUp(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(EventSystem::Current().inputBlocked());
+    EventSystem::Current().PopInputBlock(ticket);
+    EXPECT_FALSE(EventSystem::Current().inputBlocked());
+}
+
 TEST_F(UiTest, BackKeyIsSeenDuringTheNextFrameOnly) {
     EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
     EventSystem::Current().KeyDown(Key::Escape);
