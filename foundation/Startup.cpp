@@ -10,6 +10,7 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
+#include "foundation/SettingPanelController.h"
 #include "foundation/TopBarController.h"
 #include "foundation/services/ShopSeam.h"
 #include "foundation/ui/CommonComponents.h"
@@ -86,6 +87,8 @@ void RegisterGameComponents() {
     RegisterCommonComponents();
     RegisterItemWidgets();
     RegisterTopBarComponents();
+    RegisterSmallPanels();
+    RegisterSettingPanel();
 }
 
 void StartGame() {
