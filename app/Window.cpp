@@ -178,6 +178,9 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
 bool Window::SaveShot(engine::Engine&, engine::Color clear, const std::string& path) {
     UpdateArea();
     engine::ui::DrawUi(*renderer_, clear);
+#if MERGE_DEV_TOOLS
+    devtools::Frame(frameSeconds_);  // the shot shows the developer windows too
+#endif
     const bool ok = SaveRendererPng(sdl_, path);
     SDL_RenderPresent(sdl_);
     return ok;

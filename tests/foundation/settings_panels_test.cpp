@@ -7,6 +7,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DevTools.h"
+#include "foundation/FortuneWheel.h"
 #include "foundation/SettingPanelController.h"
 #include "foundation/Startup.h"
 #include "foundation/SupportMail.h"
@@ -17,6 +18,8 @@
 #include "platform/SystemLinks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using engine::GameObject;
 
@@ -460,6 +463,34 @@ TEST_F(PanelsTest, DeveloperInputs) {
     EXPECT_TRUE(DevTools::Switch(DevTools::kCheatActiveKey));
     EXPECT_FALSE(DevTools::Switch(DevTools::kCheatCollectKey));
     EXPECT_FALSE(DevTools::OpenTools()) << "not a test device, no opener";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FortuneWheel, ChoosesBySectorThresholdsAndAnnouncesOnceAfterFourSeconds) {
+    FortuneWheel wheel;
+    wheel.RewardChance = {10, 30, 100};
+    std::vector<int> results;
+    wheel.Complete = [&results](int r) { results.push_back(r); };
+    EXPECT_FLOAT_EQ(FortuneWheel::Smooth(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(FortuneWheel::Smooth(2), 1);
+    ASSERT_TRUE(wheel.TurnWheel(25));  // 10 < 25 <= 30: the second sector
+    EXPECT_EQ(wheel.Result, 1);
+    EXPECT_FALSE(wheel.TurnWheel(5)) << "one spin at a time";
+    for (int i = 0; i < 79; ++i) wheel.Step(0.05);
+    EXPECT_TRUE(results.empty());
+    wheel.Step(0.05);
+    wheel.Step(0.05);
+    EXPECT_EQ(results, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(wheel.angle(), std::fmod(240.0f + 1800.0f, 360.0f));  // the sector's angle, five turns on
+    wheel.Step(0.05);
+    EXPECT_EQ(results.size(), 1u);
+    // A draw above every threshold keeps the last result.
+    wheel.RewardChance = {10, 30, 60};
+    ASSERT_TRUE(wheel.TurnWheel(100));
+    EXPECT_EQ(wheel.Result, 1);
 }
 
 }  // namespace
