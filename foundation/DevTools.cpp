@@ -1,3 +1,5 @@
+// The tools' actions. Only the developer window calls them, so a release executable, which has no
+// such window, links none of this file (the static link leaves it out).
 #include "foundation/DevTools.h"
 
 #include "engine/Delayed.h"
@@ -6,11 +8,9 @@
 #include "engine/Settings.h"
 #include "engine/Text.h"
 #include "foundation/DataController.h"
-#include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SaveFiles.h"
 #include "foundation/SceneController.h"
-#include "foundation/SettingPanelController.h"
 #include "foundation/services/LiveSeam.h"
 
 #include <algorithm>
@@ -21,8 +21,6 @@
 namespace game::DevTools {
 
 using engine::GameObject;
-
-bool Enabled() { return kCompiledIn && FirebaseServiceController::IsTestDevice(); }
 
 std::optional<int> ParseDecimal(const std::string& text) {
     if (text.empty() || text.size() > 12) return std::nullopt;
@@ -165,24 +163,5 @@ void SetEventCheat(const char* key, bool on) {
     }
     live.CheckEvent();
 }
-
-void SetUpDebugSection(SettingPanelController& p) {
-    if (auto* go = p.cheatPanel.Get()) go->SetActive(Enabled());
-}
-
-namespace {
-std::function<void()>& ToolsOpener() {
-    static std::function<void()> opener;
-    return opener;
-}
-}  // namespace
-
-bool OpenTools() {
-    if (!Enabled() || !ToolsOpener()) return false;
-    ToolsOpener()();
-    return true;
-}
-
-void SetToolsOpener(std::function<void()> opener) { ToolsOpener() = std::move(opener); }
 
 }  // namespace game::DevTools
