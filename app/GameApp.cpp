@@ -17,6 +17,7 @@
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "engine/Touch.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
 #include "foundation/DataController.h"
@@ -113,8 +114,8 @@ ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool
 
 void GameApp::StartHeadless() {
     if (offscreen_) return;
-    engine::ui::Screen::SetSize(kWidth, kHeight);
-    offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+    engine::ui::Screen::SetSize(options_.width, options_.height);
+    offscreen_ = std::make_unique<OffscreenTarget>(options_.width, options_.height);
     engine::SetFontProvider(&offscreen_->renderer());
     StartInterface();
 }
@@ -125,7 +126,14 @@ int GameApp::RunScript(std::istream& script, std::ostream& out) {
     return runner.Run(script, out);
 }
 
-void GameApp::HeadlessFrame() { engine_->Step(options_.frameDelta); }
+void GameApp::HeadlessFrame() {
+    engine_->Step(options_.frameDelta);
+    // The resolution cap asks for a smaller render surface. Textures and glyphs belong to the
+    // surface they were made for, so the request is noted and the surface keeps its size.
+    int w = 0, h = 0;
+    if (engine::ui::Screen::TakeResolutionRequest(w, h))
+        engine::Log().info("render resolution {}x{} requested (screen {}x{}); kept", w, h, options_.width, options_.height);
+}
 
 bool GameApp::SaveHeadlessShot(const std::string& path) {
     if (!offscreen_ || !offscreen_->ok()) return false;
@@ -159,7 +167,7 @@ int GameApp::RunHeadless() {
 
 int GameApp::RunWindowed() {
     std::string error;
-    auto window = Window::Open(kWidth, kHeight, error);
+    auto window = Window::Open(options_.width, options_.height, error);
     if (!window) {
         std::cerr << "mergegame: " << error << "\nRun with --headless to play without a window.\n";
         return 1;

@@ -102,6 +102,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.seedGiven = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSize(v, o.width, o.height)) {
+                error = fmt::format("--size needs WxH with each side {} to {}", kMinSide, kMaxSide);
+                return std::nullopt;
+            }
         } else if (a == "--shot") {
             if (!value(o.shot)) return std::nullopt;
         } else if (a == "--script") {
@@ -114,6 +120,17 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         }
     }
     return o;
+}
+
+bool Options::ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int a = 0, b = 0;
+    if (!ParseNumber(text.substr(0, x), a) || !ParseNumber(text.substr(x + 1), b)) return false;
+    if (a < kMinSide || a > kMaxSide || b < kMinSide || b > kMaxSide) return false;
+    w = a;
+    h = b;
+    return true;
 }
 
 std::string Options::Usage() {
@@ -133,6 +150,7 @@ std::string Options::Usage() {
            "                        video ready)\n"
            "  --interstitial I      interstitials are available (shown, the default) or none fills\n"
            "  --seed N              seed of the game's random source\n"
+           "  --size WxH            screen size in pixels (headless surface, first window size; 540x960)\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"
            "  --script FILE         play a script: wait S, frames N, tap PATH|X,Y, drag FROM TO,\n"
            "                        key escape, shot FILE.png, dump tree|record,\n"

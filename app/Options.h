@@ -23,9 +23,13 @@ struct Options {
     std::string logLevel = "info";
     std::string shot;    // PNG of the last frame, written on exit
     std::string script;  // input script to play (see ScriptRunner)
+    int width = 540, height = 960;  // headless surface, or the window's first size, in pixels
     std::string vornBackend;  // every backend host at this origin (the local backend), "" for the settings' hosts
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
     static std::string Usage();
+    // "WxH" with each side 64..4096; false for anything else.
+    static bool ParseSize(const std::string& text, int& w, int& h);
+    static constexpr int kMinSide = 64, kMaxSide = 4096;
 };

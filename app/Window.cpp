@@ -7,6 +7,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Frame.h"
+#include "platform/SystemLinks.h"
+#if MERGE_DEV_TOOLS
+#include "app/devtools/DevOverlay.h"
+#endif
 
 #include <SDL_image.h>
 
@@ -45,6 +49,11 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
     win->renderer_ = std::make_unique<SdlRenderer>(win->sdl_);
     win->lastCounter_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
+    // Links (mail, web, store pages) go to the system's handlers.
+    platform::SystemLinks::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+#if MERGE_DEV_TOOLS
+    devtools::Init(win->window_, win->sdl_);
+#endif
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(win->sdl_, &info);
     engine::Log().info("window open ({} driver, {} renderer, {:.0f} Hz)", driver, info.name ? info.name : "?", 1.0 / win->frameSeconds_);
@@ -52,6 +61,10 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
 }
 
 Window::~Window() {
+#if MERGE_DEV_TOOLS
+    devtools::Shutdown();
+#endif
+    platform::SystemLinks::SetOpener(nullptr);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -62,15 +75,9 @@ Window::~Window() {
 void Window::UpdateArea() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    // The largest 9:16 area that fits, centred; the rest stays black.
-    int w = ow, h = ow * 16 / 9;
-    if (h > oh) {
-        h = oh;
-        w = oh * 9 / 16;
-    }
-    w = std::max(1, w);
-    h = std::max(1, h);
-    renderer_->SetArea({(ow - w) / 2, (oh - h) / 2, w, h});
+    // The whole window: the canvases fit themselves to its shape (phone, tablet or desktop).
+    const int w = std::max(1, ow), h = std::max(1, oh);
+    renderer_->SetArea({0, 0, w, h});
     engine::ui::Screen::SetSize(w, h);
 }
 
@@ -87,6 +94,9 @@ void Window::Pump(engine::Engine& engine) {
     auto& es = engine::ui::EventSystem::Current();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+#if MERGE_DEV_TOOLS
+        if (devtools::ProcessEvent(e)) continue;  // over the developer windows, not the game
+#endif
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_MOUSEBUTTONDOWN:
@@ -156,6 +166,9 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
     }
     UpdateArea();
     engine::ui::DrawUi(*renderer_, clear);
+#if MERGE_DEV_TOOLS
+    devtools::Frame(real);
+#endif
     SDL_RenderPresent(sdl_);
     // Without vertical sync (as under a virtual display), hold the display's rate ourselves.
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -165,6 +178,9 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
 bool Window::SaveShot(engine::Engine&, engine::Color clear, const std::string& path) {
     UpdateArea();
     engine::ui::DrawUi(*renderer_, clear);
+#if MERGE_DEV_TOOLS
+    devtools::Frame(frameSeconds_);  // the shot shows the developer windows too
+#endif
     const bool ok = SaveRendererPng(sdl_, path);
     SDL_RenderPresent(sdl_);
     return ok;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's window: a resizable portrait SDL window whose game area keeps the 9:16 shape
-// (letterboxed), drawn at the display's refresh rate, with the mouse as one finger, Escape as the
+// The game's window: a resizable SDL window whose whole area is the game area (the interface fits
+// itself to any shape), drawn at the display's refresh rate, with the mouse as one finger, Escape as the
 // back key, focus and minimise sent to the engine, and a clean quit on close.
 #include "app/SdlRenderer.h"
 

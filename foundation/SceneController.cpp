@@ -1,4 +1,5 @@
 #include "foundation/SceneController.h"
+#include "foundation/ui/ScreenFit.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -239,6 +240,7 @@ void SceneChangeButton::Go() {
 void RegisterSceneComponents() {
     using engine::Templates;
     RegisterClearAllDataController();
+    RegisterScreenFitComponents();  // every screen's canvas fits itself to the screen
     Templates::Register<SceneController>("SceneController")
         .Field("progressBar", &SceneController::progressBar)
         .Field("loadCanvas", &SceneController::loadCanvas);

@@ -11,6 +11,7 @@
 #include "foundation/MainThreadQueue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SceneController.h"
+#include "foundation/SettingPanelController.h"
 #include "foundation/TopBarController.h"
 #include "foundation/services/ShopSeam.h"
 #include "foundation/ui/CommonComponents.h"
@@ -88,6 +89,8 @@ void RegisterGameComponents() {
     RegisterCommonComponents();
     RegisterItemWidgets();
     RegisterTopBarComponents();
+    RegisterSmallPanels();
+    RegisterSettingPanel();
 }
 
 void StartGame() {

@@ -16,6 +16,37 @@ Canvas* RootCanvasOf(const GameObject& go) {
 }
 }  // namespace
 
+namespace {
+bool g_hasSafeArea = false;
+Rect g_safeArea;
+bool g_hasRequest = false;
+int g_requestW = 0, g_requestH = 0;
+}  // namespace
+
+Rect Screen::SafeArea() {
+    const Rect full{0, 0, static_cast<float>(g_screenW), static_cast<float>(g_screenH)};
+    if (!g_hasSafeArea) return full;
+    const Rect r = g_safeArea.Intersect(full);
+    return r.Empty() ? full : r;
+}
+void Screen::SetSafeArea(const Rect& area) {
+    g_safeArea = area;
+    g_hasSafeArea = true;
+}
+void Screen::ClearSafeArea() { g_hasSafeArea = false; }
+void Screen::RequestResolution(int w, int h) {
+    g_requestW = std::max(1, w);
+    g_requestH = std::max(1, h);
+    g_hasRequest = true;
+}
+bool Screen::TakeResolutionRequest(int& w, int& h) {
+    if (!g_hasRequest) return false;
+    g_hasRequest = false;
+    w = g_requestW;
+    h = g_requestH;
+    return true;
+}
+
 int Screen::width() { return g_screenW; }
 int Screen::height() { return g_screenH; }
 void Screen::SetSize(int w, int h) {

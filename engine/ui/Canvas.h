@@ -17,6 +17,14 @@ public:
     static int width();
     static int height();
     static void SetSize(int w, int h);
+    // The part of the screen free of notches and system bars, in pixels from the bottom-left corner;
+    // the whole screen unless the platform reports an inset.
+    static Rect SafeArea();
+    static void SetSafeArea(const Rect& area);
+    static void ClearSafeArea();
+    // A requested render resolution (the resolution cap); the app applies it where it can.
+    static void RequestResolution(int w, int h);
+    static bool TakeResolutionRequest(int& w, int& h);
 };
 
 // A drawing layer. A root canvas fills the screen; a nested one with overrideSorting starts its own

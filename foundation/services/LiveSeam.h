@@ -57,6 +57,9 @@ struct ILiveopsController {
     virtual void ShowEventPopups(int /*index*/) { NotAvailable("ILiveopsController::ShowEventPopups"); }
     virtual bool CanShowEndLeaderboard() { return NotAvailable("ILiveopsController::CanShowEndLeaderboard", false); }
     virtual void ShowEventEndPopups() { NotAvailable("ILiveopsController::ShowEventEndPopups"); }
+    // The developer switches: the event's progress starts again.
+    virtual void ResetCollectProgress() { NotAvailable("ILiveopsController::ResetCollectProgress"); }
+    virtual void ResetAchievementProgress() { NotAvailable("ILiveopsController::ResetAchievementProgress"); }
 };
 
 // Attribution events.
@@ -89,6 +92,13 @@ struct INotifications {
 struct IAccount {
     virtual ~IAccount() = default;
     virtual bool IsLoggedIn() { return NotAvailable("IAccount::IsLoggedIn", false); }
+    // Signed in with Facebook (the settings panel's signed-in mark; Apple is the "LoginApple" key).
+    virtual bool IsLoggedInFacebook() { return NotAvailable("IAccount::IsLoggedInFacebook", false); }
+    // The account panels the settings panel opens (after it has started closing).
+    virtual void OpenLoginPanel() { NotAvailable("IAccount::OpenLoginPanel"); }
+    virtual void OpenLogOutPanel() { NotAvailable("IAccount::OpenLogOutPanel"); }
+    virtual void OpenDeleteAccountPanel() { NotAvailable("IAccount::OpenDeleteAccountPanel"); }
+    virtual void OpenProfilePanel() { NotAvailable("IAccount::OpenProfilePanel"); }
 };
 
 }  // namespace game

@@ -74,6 +74,12 @@ struct ITaskDetailPanel {
     virtual bool Spawn(const GameTask& /*task*/) { return NotAvailable("ITaskDetailPanel::Spawn", false); }
 };
 
+// The gift-code panel (the settings panel's gift-code button).
+struct IGiftCode {
+    virtual ~IGiftCode() = default;
+    virtual void OpenGiftCodePanel() { NotAvailable("IGiftCode::OpenGiftCodePanel"); }
+};
+
 // The board's tutorials, by their tutorial key, and its order strip.
 struct IBoardHosts {
     virtual ~IBoardHosts() = default;

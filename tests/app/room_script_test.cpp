@@ -7,6 +7,7 @@
 #include "records/GameData.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <regex>
 
@@ -115,20 +116,61 @@ TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
     std::filesystem::remove_all(dir);
 }
 
-// The room's Settings and Gift open panels that are not built yet:
-// each tap writes its one line instead of doing nothing unseen.
+// The room's Gift opens a panel that is not built yet: each tap writes its one line instead of
+// doing nothing unseen.
 TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     const auto dir = apptest::TempDir("room_not_built");
     std::filesystem::create_directories(dir / "data");
     GameData start = Finished(6, {});
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
-                   "tap MainCanvas/MainMenuState/Bottom/SettingButton\n"
                    "tap MainCanvas/MainMenuState/Bottom/FreeGiftButton\n"
                    "wait 1\n");
     const std::string log = apptest::ReadFile(dir / "log.txt");
-    for (const char* line : {"the settings panel is not available yet", "the free gift panel is not available yet"})
+    for (const char* line : {"the free gift panel is not available yet"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("the settings panel is not available yet"), std::string::npos) << log;
+    std::filesystem::remove_all(dir);
+}
+
+// The settings button opens the settings panel: the music switch is stored at once and shows its
+// off face, the contact button hands one encoded mail link to the system, the rating button opens
+// the rating panel over it, and the close button takes the panel away.
+TEST(RoomScript, SettingsButtonOpensTheSettingsPanel) {
+    const auto dir = apptest::TempDir("room_settings");
+    std::filesystem::create_directories(dir / "data");
+    GameData start = Finished(6, {});
+    start.userID = "a&cc=x#y";
+    ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
+    RunScript(dir, "wait 10\n"
+                   "tap MainCanvas/MainMenuState/Bottom/SettingButton\n"
+                   "wait 1\n"
+                   "expect SettingPanel/Panel/MusicSwitch/On active\n"
+                   "expect SettingPanel/Panel/SaveProgressButton active\n"
+                   "expect SettingPanel/Panel/GiftCodeButton active\n"
+                   "expect SettingPanel/Panel/DeleteAccountButton inactive\n"
+                   "expect SettingPanel/Panel/DeveloperButton inactive\n"
+                   "tap SettingPanel/Panel/MusicSwitch\n"
+                   "expect SettingPanel/Panel/MusicSwitch/Off active\n"
+                   "expect SettingPanel/Panel/MusicSwitch/On inactive\n"
+                   "tap SettingPanel/Panel/ContactButton\n"
+                   "tap SettingPanel/Panel/RateButton\n"
+                   "wait 1\n"
+                   "expect RateUsPanel/Panel/Stars/Star1 active\n"
+                   "tap RateUsPanel/Panel/CloseButton\n"
+                   "wait 1\n"
+                   "tap SettingPanel/Panel/CloseButton\n"
+                   "wait 1\n"
+                   "dump tree\n");
+    const std::string log = apptest::ReadFile(dir / "log.txt");
+    EXPECT_NE(log.find("opening link mailto:support%40mergegame.example?subject=Merge%20Game%20Feedback_id_a%26cc%3Dx%23y___"),
+              std::string::npos)
+        << log;
+    const auto settings = nlohmann::json::parse(apptest::ReadFile(dir / "data" / "settings.json"));
+    EXPECT_EQ(settings["music_audio"]["value"], 0) << settings.dump();
+    EXPECT_FALSE(settings.contains("rating")) << "closing the rating panel stores nothing";
+    const std::string out = apptest::ReadFile(dir / "out.txt");
+    EXPECT_EQ(out.find("SettingPanel"), std::string::npos) << "the panel is gone after closing\n" << out;
     std::filesystem::remove_all(dir);
 }
 

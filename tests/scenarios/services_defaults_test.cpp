@@ -54,6 +54,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ILevelPanel>().Open(); },
         [] { S<ITaskDetailPanel>().Spawn(GameTask()); },
         [] { S<ITaskPanel>().ShowTaskPanel(); },
+        [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
 
@@ -140,7 +141,14 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IAdjustTrackingController>().TrackAdsFull10(0); },
         [] { S<INotifications>().RescheduleRecharged(); },
         [] { S<INotifications>().RescheduleEnergyFull(); },
+        [] { S<ILiveopsController>().ResetCollectProgress(); },
+        [] { S<ILiveopsController>().ResetAchievementProgress(); },
         [] { S<IAccount>().IsLoggedIn(); },
+        [] { S<IAccount>().IsLoggedInFacebook(); },
+        [] { S<IAccount>().OpenLoginPanel(); },
+        [] { S<IAccount>().OpenLogOutPanel(); },
+        [] { S<IAccount>().OpenDeleteAccountPanel(); },
+        [] { S<IAccount>().OpenProfilePanel(); },
     };
     return calls;
 }
@@ -173,6 +181,8 @@ const std::vector<std::string> kStillOnDefaults = {
     "ILiveopsController::IsInLBEvent",
     "ILiveopsController::IsInRushEvent",
     "ILiveopsController::OnAddAchievementDataValue",
+    "ILiveopsController::ResetAchievementProgress",
+    "ILiveopsController::ResetCollectProgress",
     "ILiveopsController::ShowEventEndPopups",
     "ILiveopsController::ShowEventPopups",
     "INotifications::RescheduleEnergyFull",
