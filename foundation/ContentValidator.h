@@ -82,4 +82,12 @@ public:
 // (the ids the code hard-wires, by default) among them.
 ValidationReport CheckContent(const ContentSource& source, std::span<const content::NamedId> named = content::kAll);
 
+// Whether a picture file exists for a name (an item id, or a currency word).
+using PictureSource = std::function<bool(const std::string& name)>;
+// The pictures of a folder of SVG files named <name>.svg, as data/art/icons.
+PictureSource ArtFolder(const std::string& folder);
+// Every item id of "Item_Data" and every currency the interface shows ("gold", "Gem", "Energy",
+// "Exp") must have a picture: one error per name without one, then a summary line.
+void CheckItemArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report);
+
 }  // namespace game

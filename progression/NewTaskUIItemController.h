@@ -48,6 +48,9 @@ public:
     bool clicked = false;
 
     static constexpr int kCustomersNew = 5;
+    // Customer pictures: data/art/people/<new|daily>_<id>_<mood>.svg under this sprite prefix.
+    static constexpr const char* kCustomerPicturePrefix = "customer_";
+    static std::string CustomerPictureName(const std::string& taskType, int customerID, const std::string& mood);
     static constexpr int kCustomersDaily = 6;
     static constexpr int kCompleteIndex = 3;  // a complete card's place among the strip's children
 
@@ -81,6 +84,8 @@ public:
 protected:
     void ShowClaimState(bool complete);
     void Figure(const std::string& animation);
+    // The customer's picture in a mood ("idle", "happy", "sad") on the card, when it is drawn.
+    void ShowCustomerFace(const std::string& mood);
     engine::Routine ClaimRoutine();
     void AbandonClaim();
     NewTaskUIController* Strip() const;

@@ -1,5 +1,8 @@
 #include "progression/ProgressionServices.h"
 
+#include "engine/Sprites.h"
+#include "progression/NewTaskUIItemController.h"
+
 #include "foundation/services/ProgressionSeam.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
@@ -21,6 +24,8 @@ struct RewardHost final : IUIController {
 }  // namespace
 
 void RegisterProgressionServices() {
+    // The order cards' customers are drawn from data/art/people.
+    engine::Sprites::SetVectorFolder(NewTaskUIItemController::kCustomerPicturePrefix, "art/people");
     RegisterProgressionScreens();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
 }
