@@ -114,8 +114,8 @@ ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool
 
 void GameApp::StartHeadless() {
     if (offscreen_) return;
-    engine::ui::Screen::SetSize(kWidth, kHeight);
-    offscreen_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+    engine::ui::Screen::SetSize(options_.width, options_.height);
+    offscreen_ = std::make_unique<OffscreenTarget>(options_.width, options_.height);
     engine::SetFontProvider(&offscreen_->renderer());
     StartInterface();
 }
@@ -160,7 +160,7 @@ int GameApp::RunHeadless() {
 
 int GameApp::RunWindowed() {
     std::string error;
-    auto window = Window::Open(kWidth, kHeight, error);
+    auto window = Window::Open(options_.width, options_.height, error);
     if (!window) {
         std::cerr << "mergegame: " << error << "\nRun with --headless to play without a window.\n";
         return 1;

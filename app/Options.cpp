@@ -38,6 +38,17 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.offline = true;
         } else if (a == "--vorn-backend") {
             if (!value(o.vornBackend)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 240 ||
+                h < 240 || w > 4096 || h > 4096) {
+                error = "--size needs WIDTHxHEIGHT, each 240 to 4096 pixels";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir") {
@@ -115,6 +126,7 @@ std::string Options::Usage() {
            "  --offline             run as if the network were unreachable\n"
            "  --vorn-backend URL    point the backend SDK at one origin, e.g. http://127.0.0.1:18080\n"
            "  --demo                show the interface demo instead of the game\n"
+           "  --size WxH            game area in pixels (default 540x960), e.g. 1080x1920\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"
            "  --frames N            run N frames, then quit\n"

@@ -22,6 +22,7 @@ struct Options {
     std::string logLevel = "info";
     std::string shot;    // PNG of the last frame, written on exit
     std::string script;  // input script to play (see ScriptRunner)
+    int width = 540, height = 960;  // the game area (headless) or the window's first size
     std::string vornBackend;  // every backend host at this origin (the local backend), "" for the settings' hosts
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.

@@ -2,6 +2,7 @@
 // screen) with its first frame drawn, and the first frame of the merge scene with both boards full,
 // each drawn headless at 540 x 960 with the procedural pictures (0) and with the SVG art (1). The
 // art is rasterised when a picture is first drawn, so these are what the art adds to start-up.
+#include "app/DemoScreen.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
 #include "app/Subsystems.h"

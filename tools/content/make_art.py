@@ -896,8 +896,15 @@ MATERIALS = [
 ]
 
 
-def furniture(kind, skin):
+# The painted look follows each restaurant's theme: mint in the coffee house, rose in the bakery,
+# leaf green in the garden bistro.
+PAINTED = {1: ("#5bbfb0", "#2f8f82"), 2: ("#e88aa0", "#b85a70"), 3: ("#8fc25a", "#5f9236")}
+
+
+def furniture(kind, skin, restaurant=1):
     main, dark, accent, cloth = MATERIALS[skin]
+    if skin == 2:
+        main, dark = PAINTED.get(restaurant, PAINTED[1])
     worn = skin == 0
     p = [shadow(128, 236, 100, 12)]
     if kind == 0:  # counter
@@ -1049,7 +1056,9 @@ def main():
     for piece in pieces:
         for skin in range(len(piece["skinPrices"])):
             with open(os.path.join(FURNITURE_OUT, f"{piece['id']}_{skin}.svg"), "w") as fh:
-                fh.write(furniture(piece["id"] % 8, min(skin, 3)))
+                restaurant = piece["id"] // 100
+                # Each restaurant starts the kinds at another place, so its rooms differ.
+                fh.write(furniture((piece["id"] + 3 * (restaurant - 1)) % 8, min(skin, 3), restaurant))
     # Order customers: five of the orders, six of the daily orders, in three moods each.
     os.makedirs(PEOPLE_OUT, exist_ok=True)
     for kind, count, offset in (("new", 5, 0), ("daily", 6, 5)):
