@@ -322,6 +322,20 @@ std::shared_ptr<const Picture> Sprites::GetSized(const std::string& name, int w,
     return Get(name);
 }
 
+bool Sprites::Exists(const std::string& name) {
+    if (!IsValidName(name)) return false;
+    {
+        std::lock_guard lock(g_mutex);
+        if (auto it = g_cache.find(name); it != g_cache.end()) return it->second != nullptr;
+        if (g_vectorLoader)
+            if (const auto path = VectorPathLocked(name)) {
+                std::error_code ec;
+                if (fs::is_regular_file(*path, ec)) return true;
+            }
+    }
+    return Get(name) != nullptr;
+}
+
 void Sprites::SetVectorLoader(VectorLoader loader) {
     std::lock_guard lock(g_mutex);
     g_vectorLoader = std::move(loader);

@@ -40,6 +40,9 @@ public:
     // The picture of a name, or null when no file and no drawing exists for it. Cached.
     static std::shared_ptr<const Picture> Get(const std::string& name);
     static void SetFileLoader(FileLoader loader);
+    // Whether a name has a picture, without rasterising a vector file (its file exists); other
+    // names are looked up as Get does.
+    static bool Exists(const std::string& name);
     // A vector picture at w x h pixels, rasterised on first request of its size class and cached
     // (sizes are rounded up to a step of 16 pixels, 64 above 256, and box-filtered down by the
     // renderer, so a growing tween does not rasterise every frame). For a name without a vector

@@ -149,7 +149,7 @@ void NewTaskUIItemController::ShowCustomerFace(const std::string& mood) {
     auto* disc = mask->gameObject().GetComponent<engine::ui::Image>();
     const std::string name = CustomerPictureName(taskType, customerID, mood);
     // The drawn customer replaces the plain disc and its mask; without the picture both stay.
-    if (!disc || !engine::Sprites::Get(name)) return;
+    if (!disc || !engine::Sprites::Exists(name)) return;
     disc->sprite = name;
     disc->color = {1, 1, 1, 1};
     disc->preserveAspect = true;

@@ -137,7 +137,7 @@ std::string FurnitureCatalog::PictureName(int id, int skin) {
 void FurnitureCatalog::ShowPiece(int id, int skin, engine::ui::Image& image) {
     // The drawn piece in its skin; a tinted shape where that picture is missing.
     const std::string name = PictureName(id, skin);
-    if (engine::Sprites::Get(name)) {
+    if (engine::Sprites::Exists(name)) {
         image.sprite = name;
         image.color = {1, 1, 1, 1};
         image.preserveAspect = true;

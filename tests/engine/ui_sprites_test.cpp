@@ -103,3 +103,27 @@ TEST(SpritesTest, VectorFilesAreRasterisedOncePerSizeClassAndFallBackToTheDrawin
     Files::SetDataPath(oldData);
     std::filesystem::remove_all(data);
 }
+
+// Asking whether a vector picture exists reads no file and rasterises nothing.
+TEST(SpritesTest, ExistsDoesNotRasterise) {
+    const auto data = std::filesystem::temp_directory_path() / ("mg-sprites-exists-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "art");
+    { std::ofstream(data / "art" / "b.svg") << "<svg/>"; }
+    const auto oldData = Files::DataPath();
+    Files::SetDataPath(data);
+    int calls = 0;
+    Sprites::SetVectorLoader([&](const std::filesystem::path&, int, int) -> std::optional<Picture> {
+        ++calls;
+        return std::nullopt;
+    });
+    Sprites::SetVectorFolder("ex_", "art");
+    EXPECT_TRUE(Sprites::Exists("ex_b"));
+    EXPECT_FALSE(Sprites::Exists("ex_none"));
+    EXPECT_FALSE(Sprites::Exists("../ex_b"));
+    EXPECT_TRUE(Sprites::Exists("panel"));
+    EXPECT_EQ(calls, 0);
+    Sprites::SetVectorFolder("ex_", "");
+    Sprites::SetVectorLoader(nullptr);
+    Files::SetDataPath(oldData);
+    std::filesystem::remove_all(data);
+}
