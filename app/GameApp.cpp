@@ -94,6 +94,8 @@ void GameApp::StartInterface() {
     InstallSubsystems();
     RegisterAppComponents();
     engine::Sprites::SetFileLoader([](const std::filesystem::path& p) { return LoadPicture(p.string()); });
+    engine::Sprites::SetVectorLoader(
+        [](const std::filesystem::path& p, int w, int h) { return LoadVectorPicture(p.string(), w, h); });
     if (!options_.demo) {
         game::StartGame();
         return;

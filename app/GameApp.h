@@ -36,10 +36,6 @@ public:
     bool SaveHeadlessShot(const std::string& path);
     OffscreenTarget* offscreen() { return offscreen_.get(); }
 
-    // The size of the headless game area, as the default window.
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
-
 private:
     int RunHeadless();
     int RunWindowed();

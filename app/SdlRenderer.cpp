@@ -120,7 +120,15 @@ const SdlRenderer::Sized* SdlRenderer::Prepare(int texture, const SDL_Rect& src,
         return &(sized_[key] = out);
     }
     if (dw > 512 || dh > 512) return nullptr;
-    out.texture = MakeTexture(renderer_, BoxFilter(*tex.picture, tex.grey, region, dw, dh, tintBytes), false);
+    // A vector picture drawn whole is rasterised near the size it is drawn at, so it stays crisp.
+    std::shared_ptr<const engine::Picture> source = tex.picture;
+    SpriteRegion from = region;
+    if (!tex.picture->vectorName.empty() && src.x == 0 && src.y == 0 && src.w == tex.w && src.h == tex.h)
+        if (auto sized = engine::Sprites::GetSized(tex.picture->vectorName, dw, dh)) {
+            source = sized;
+            from = {0, 0, sized->width, sized->height};
+        }
+    out.texture = MakeTexture(renderer_, BoxFilter(*source, tex.grey, from, dw, dh, tintBytes), false);
     return &(sized_[key] = out);
 }
 
@@ -141,7 +149,8 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
             const SDL_Rect src{engine::PixelRound(q.u0 * tex.w), engine::PixelRound(q.v0 * tex.h),
                                std::max(1, engine::PixelRound((q.u1 - q.u0) * tex.w)),
                                std::max(1, engine::PixelRound((q.v1 - q.v0) * tex.h))};
-            if (software_) sized = Prepare(texture, src, dst.w, dst.h, tint);
+            // Vector pictures are prepared at their drawn size on every renderer, so they stay sharp.
+            if (software_ || (tex.picture && !tex.picture->vectorName.empty())) sized = Prepare(texture, src, dst.w, dst.h, tint);
             if (!sized) {
                 SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(tex.texture, tint.a);
@@ -205,12 +214,9 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
     return ok;
 }
 
-std::optional<engine::Picture> LoadPicture(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        engine::Log().warn("sprite {} could not be read: {}", path, IMG_GetError());
-        return std::nullopt;
-    }
+namespace {
+// A decoded surface as a picture (straight RGBA); frees the surface.
+std::optional<engine::Picture> ToPicture(SDL_Surface* loaded) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!s) return std::nullopt;
@@ -223,4 +229,51 @@ std::optional<engine::Picture> LoadPicture(const std::string& path) {
                     p.rgba.data() + static_cast<size_t>(y) * s->w * 4);
     SDL_FreeSurface(s);
     return p;
+}
+}  // namespace
+
+std::optional<engine::Picture> LoadPicture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        engine::Log().warn("sprite {} could not be read: {}", path, IMG_GetError());
+        return std::nullopt;
+    }
+    return ToPicture(loaded);
+}
+
+std::optional<engine::Picture> LoadVectorPicture(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0 || width > engine::Sprites::kMaxVectorSize || height > engine::Sprites::kMaxVectorSize)
+        return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        engine::Log().warn("picture {} could not be opened: {}", path, SDL_GetError());
+        return std::nullopt;
+    }
+    // Our pictures are a few kilobytes; a huge file is not one of them.
+    const Sint64 size = SDL_RWsize(rw);
+    if (size <= 0 || size > 512 * 1024) {
+        SDL_RWclose(rw);
+        engine::Log().warn("picture {} is empty or too large", path);
+        return std::nullopt;
+    }
+    SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    if (!loaded) {
+        engine::Log().warn("picture {} could not be read: {}", path, IMG_GetError());
+        return std::nullopt;
+    }
+    if (loaded->w != width || loaded->h != height) {  // a viewBox that is not square: centre it
+        SDL_Surface* framed = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!framed) {
+            SDL_FreeSurface(loaded);
+            return std::nullopt;
+        }
+        SDL_FillRect(framed, nullptr, 0);
+        SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{(width - loaded->w) / 2, (height - loaded->h) / 2, loaded->w, loaded->h};
+        SDL_BlitSurface(loaded, nullptr, framed, &dst);
+        SDL_FreeSurface(loaded);
+        loaded = framed;
+    }
+    return ToPicture(loaded);
 }

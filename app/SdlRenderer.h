@@ -74,3 +74,5 @@ private:
 bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path);
 // Decodes a PNG file into a picture (the loader of data/sprites/).
 std::optional<engine::Picture> LoadPicture(const std::string& path);
+// Rasterises an SVG file at width x height (square pictures fill it; others are centred in it).
+std::optional<engine::Picture> LoadVectorPicture(const std::string& path, int width, int height);

@@ -92,7 +92,15 @@ const SoftRenderer::Sized* SoftRenderer::Prepare(int texture, int sx, int sy, in
         Premultiply(color->data(), out.color);
         return &(sized_[key] = std::move(out));
     }
-    const engine::Picture straight = BoxFilter(*tex.picture, tex.grey, region, dw, dh, tint);
+    // A vector picture drawn whole is rasterised near the size it is drawn at, so it stays crisp.
+    std::shared_ptr<const engine::Picture> source = tex.picture;
+    SpriteRegion from = region;
+    if (!tex.picture->vectorName.empty() && sx == 0 && sy == 0 && sw == tex.w && sh == tex.h)
+        if (auto sized = engine::Sprites::GetSized(tex.picture->vectorName, dw, dh)) {
+            source = sized;
+            from = {0, 0, sized->width, sized->height};
+        }
+    const engine::Picture straight = BoxFilter(*source, tex.grey, from, dw, dh, tint);
     out.image.w = dw;
     out.image.h = dh;
     out.image.px.resize(straight.rgba.size());

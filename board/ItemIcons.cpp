@@ -80,6 +80,10 @@ std::optional<engine::Picture> ItemIcons::Draw(const std::string& id) {
 }
 
 void ItemIcons::Register() {
+    // The drawn art of data/art/icons/<id>.svg first; the shapes below stand in for a missing file.
+    engine::Sprites::SetVectorFolder(kPrefix, kArtFolder);
+    // The board's overlays (bubble, cobweb, cartons) over an item: data/art/board/<look>.svg.
+    engine::Sprites::SetVectorFolder("status_", "art/board");
     engine::Sprites::SetDrawer(kPrefix, Draw);
     // The chain panel's levels not reached yet.
     engine::Sprites::SetDrawer(kUnknown, [](const std::string& rest) -> std::optional<engine::Picture> {

@@ -1,5 +1,5 @@
 #pragma once
-// The drawn pictures of items: "icon_" + item id, one colour and shape per chain with the level as a
+// The pictures of items: the SVG art under data/art/icons, else drawn here: "icon_" + item id, one colour and shape per chain with the level as a
 // number, and the currencies' own pictures ("icon_gold", "icon_Gem", "icon_Energy", "icon_Exp").
 #include "board/ItemChainRules.h"
 #include "engine/Sprites.h"
@@ -13,6 +13,8 @@ namespace game {
 class ItemIcons {
 public:
     static constexpr const char* kPrefix = "icon_";
+    // Where the pictures of items and currencies are: data/<folder>/<id>.svg.
+    static constexpr const char* kArtFolder = "art/icons";
     // The picture of a level of a chain that has not been reached yet.
     static constexpr const char* kUnknown = itemchain::kUnknownIcon;
 

@@ -1,6 +1,7 @@
 #include "engine/Sprites.h"
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 #include <array>
@@ -215,7 +216,36 @@ std::mutex g_mutex;
 std::mutex g_drawersMutex;
 std::map<std::string, Sprites::Drawer> g_drawers;  // by name prefix
 std::map<std::string, std::shared_ptr<const Picture>> g_cache;
+std::map<std::string, std::shared_ptr<const Picture>> g_sizedCache;  // by "name@WxH" of the size class
+std::map<std::string, std::string> g_vectorFolders;                    // by name prefix
 Sprites::FileLoader g_loader;
+Sprites::VectorLoader g_vectorLoader;
+
+// The vector file of a name, under the longest matching prefix. Caller holds g_mutex.
+std::optional<fs::path> VectorPathLocked(const std::string& name) {
+    const std::string* folder = nullptr;
+    size_t prefixLength = 0;
+    for (const auto& [prefix, f] : g_vectorFolders)
+        if (name.rfind(prefix, 0) == 0 && prefix.size() >= prefixLength) folder = &f, prefixLength = prefix.size();
+    if (!folder || name.size() == prefixLength) return std::nullopt;
+    return Files::DataPath() / *folder / (name.substr(prefixLength) + ".svg");
+}
+
+// Rasterises the vector file of a name, or none (no folder, no file, no loader, unreadable).
+// Caller holds g_mutex.
+std::shared_ptr<const Picture> RasteriseLocked(const std::string& name, int w, int h, bool logMissing) {
+    const auto path = VectorPathLocked(name);
+    if (!path || !g_vectorLoader) return nullptr;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) {
+        if (logMissing) Log().info("no picture file {} for {}; drawn instead", path->string(), name);
+        return nullptr;
+    }
+    auto pic = g_vectorLoader(*path, w, h);
+    if (!pic) return nullptr;
+    pic->vectorName = name;
+    return std::make_shared<const Picture>(std::move(*pic));
+}
 
 }  // namespace
 
@@ -257,8 +287,9 @@ std::shared_ptr<const Picture> Sprites::Get(const std::string& name) {
     if (!IsValidName(name)) return nullptr;
     std::lock_guard lock(g_mutex);
     if (auto it = g_cache.find(name); it != g_cache.end()) return it->second;
-    std::shared_ptr<const Picture> pic;
-    if (g_loader) {
+    std::shared_ptr<const Picture> pic =
+        RasteriseLocked(name, kVectorBaseSize, kVectorBaseSize, /*logMissing=*/true);
+    if (!pic && g_loader) {
         const auto file = Files::DataPath() / "sprites" / (name + ".png");
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec))
@@ -268,6 +299,62 @@ std::shared_ptr<const Picture> Sprites::Get(const std::string& name) {
         if (auto drawn = Draw(name)) pic = std::make_shared<const Picture>(std::move(*drawn));
     g_cache[name] = pic;
     return pic;
+}
+
+int Sprites::VectorSizeClass(int px) {
+    px = std::clamp(px, 1, kMaxVectorSize);
+    const int step = px > 256 ? 64 : 16;
+    return std::min(kMaxVectorSize, (px + step - 1) / step * step);
+}
+
+std::shared_ptr<const Picture> Sprites::GetSized(const std::string& name, int w, int h) {
+    if (!IsValidName(name)) return nullptr;
+    const int cw = VectorSizeClass(w), ch = VectorSizeClass(h);
+    const std::string key = name + "@" + std::to_string(cw) + "x" + std::to_string(ch);
+    {
+        std::lock_guard lock(g_mutex);
+        if (auto it = g_sizedCache.find(key); it != g_sizedCache.end()) return it->second;
+        if (auto pic = RasteriseLocked(name, cw, ch, /*logMissing=*/false)) {
+            if (g_sizedCache.size() >= 2048) g_sizedCache.clear();  // bounded: sizes come from layout
+            return g_sizedCache[key] = pic;
+        }
+    }
+    return Get(name);
+}
+
+bool Sprites::Exists(const std::string& name) {
+    if (!IsValidName(name)) return false;
+    {
+        std::lock_guard lock(g_mutex);
+        if (auto it = g_cache.find(name); it != g_cache.end()) return it->second != nullptr;
+        if (g_vectorLoader)
+            if (const auto path = VectorPathLocked(name)) {
+                std::error_code ec;
+                if (fs::is_regular_file(*path, ec)) return true;
+            }
+    }
+    return Get(name) != nullptr;
+}
+
+void Sprites::SetVectorLoader(VectorLoader loader) {
+    std::lock_guard lock(g_mutex);
+    g_vectorLoader = std::move(loader);
+    g_cache.clear();
+    g_sizedCache.clear();
+}
+
+void Sprites::SetVectorFolder(const std::string& prefix, const std::string& folder) {
+    std::lock_guard lock(g_mutex);
+    if (folder.empty()) g_vectorFolders.erase(prefix);
+    else g_vectorFolders[prefix] = folder;
+    g_cache.clear();
+    g_sizedCache.clear();
+}
+
+std::optional<fs::path> Sprites::VectorPath(const std::string& name) {
+    if (!IsValidName(name)) return std::nullopt;
+    std::lock_guard lock(g_mutex);
+    return VectorPathLocked(name);
 }
 
 void Sprites::SetFileLoader(FileLoader loader) {
@@ -288,6 +375,7 @@ void Sprites::SetDrawer(const std::string& prefix, Drawer drawer) {
 void Sprites::ClearCache() {
     std::lock_guard lock(g_mutex);
     g_cache.clear();
+    g_sizedCache.clear();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Sprites.h"
 #include "engine/Text.h"
 #include "records/Collectible.h"
 #include "records/JsonCodec.h"
@@ -959,6 +960,32 @@ std::optional<std::string> RemoteTextFault(const std::string& builtInName, const
     for (const auto& line : report.lines())
         if (line.kind == ValidationLine::Kind::Error) return line.text;
     return std::nullopt;
+}
+
+PictureSource ArtFolder(const std::string& folder) {
+    return [folder](const std::string& name) {
+        if (!engine::Sprites::IsValidName(name)) return false;  // never a path out of the folder
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::path(folder) / (name + ".svg"), ec);
+    };
+}
+
+void CheckItemArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report) {
+    const auto items = Load<std::vector<ItemDataBase>>(source, "Item_Data", report);
+    if (!items) return;
+    std::vector<std::string> names = {"gold", "Gem", "Energy", "Exp"};
+    for (const auto& item : *items) names.push_back(item.ID);
+    int missing = 0;
+    for (const auto& name : names) {
+        if (!engine::Sprites::IsValidName(name)) {
+            report.Error("Item_Data: id \"" + name.substr(0, 64) + "\" cannot name a picture");
+            ++missing;
+        } else if (!pictures(name)) {
+            report.Error("art: no picture for " + name);
+            ++missing;
+        }
+    }
+    if (missing == 0) report.Info("Pass art: " + std::to_string(names.size()) + " pictures");
 }
 
 }  // namespace game

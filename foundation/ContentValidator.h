@@ -91,4 +91,12 @@ ValidationReport CheckContent(const ContentSource& source, std::span<const conte
 // (only a sound pack gives a measure).
 std::optional<std::string> RemoteTextFault(const std::string& builtInName, const std::string& remoteText);
 
+// Whether a picture file exists for a name (an item id, or a currency word).
+using PictureSource = std::function<bool(const std::string& name)>;
+// The pictures of a folder of SVG files named <name>.svg, as data/art/icons.
+PictureSource ArtFolder(const std::string& folder);
+// Every item id of "Item_Data" and every currency the interface shows ("gold", "Gem", "Energy",
+// "Exp") must have a picture: one error per name without one, then a summary line.
+void CheckItemArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report);
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -139,6 +140,24 @@ void NewTaskUIItemController::Figure(const std::string& animation) {
         if (animation == "happy") mask->SetHappy(taskType, customerID);
         else mask->SetIdle(taskType, customerID);
     }
+    ShowCustomerFace(animation == "happy" ? "happy" : "idle");
+}
+
+std::string NewTaskUIItemController::CustomerPictureName(const std::string& taskType, int customerID, const std::string& mood) {
+    return std::string(kCustomerPicturePrefix) + taskType + "_" + std::to_string(customerID) + "_" + mood;
+}
+
+void NewTaskUIItemController::ShowCustomerFace(const std::string& mood) {
+    auto* mask = avaMaskControl.Get();
+    if (!mask) return;
+    auto* disc = mask->gameObject().GetComponent<engine::ui::Image>();
+    const std::string name = CustomerPictureName(taskType, customerID, mood);
+    // The drawn customer replaces the plain disc and its mask; without the picture both stay.
+    if (!disc || !engine::Sprites::Exists(name)) return;
+    disc->sprite = name;
+    disc->color = {1, 1, 1, 1};
+    disc->preserveAspect = true;
+    if (auto* inner = mask->image.Get()) inner->color.a = 0;
 }
 
 void NewTaskUIItemController::ShowClaimState(bool complete) {
@@ -230,6 +249,7 @@ void NewTaskUIItemController::SetUpData(const GameTask& task) {
     }
     ResetCustomerFigurePosition(k);
     if (auto* mask = avaMaskControl.Get()) mask->SetIdle(taskType, customerID);
+    ShowCustomerFace(complete ? "happy" : "idle");
     PreCheckFinish = complete;
     isFinish = complete;
 }

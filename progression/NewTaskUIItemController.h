@@ -49,6 +49,9 @@ public:
     bool clicked = false;
 
     static constexpr int kCustomersNew = 5;
+    // Customer pictures: data/art/people/<new|daily>_<id>_<mood>.svg under this sprite prefix.
+    static constexpr const char* kCustomerPicturePrefix = "customer_";
+    static std::string CustomerPictureName(const std::string& taskType, int customerID, const std::string& mood);
     static constexpr int kCustomersDaily = 6;
     static constexpr int kCompleteIndex = 3;  // a complete card's place among the strip's children
 
@@ -89,6 +92,8 @@ protected:
         size_t need = 0;
     };
     engine::Routine ClaimRoutine(std::vector<ClaimFlight> flights, OrderClaimResult result);
+    // The customer's picture in a mood ("idle", "happy", "sad") on the card, when it is drawn.
+    void ShowCustomerFace(const std::string& mood);
     void AbandonClaim();
     void EndShowing();
     bool showing_ = false;  // the claim's show holds the board's busy flag and the reward animation flag

@@ -89,7 +89,7 @@ void PanelLevelController::ShowIcon(const std::string& iconId) {
     if (iconName.empty() && !iconId.empty()) engine::Log().error("level icon '{}' is not a picture key; not shown", iconId);
     auto* img = imgLevelIcon.Get();
     if (!img) return;
-    const bool has = !iconName.empty() && engine::Sprites::Get(iconName);
+    const bool has = !iconName.empty() && engine::Sprites::Exists(iconName);
     img->sprite = has ? iconName : std::string();
     img->SetEnabled(has);  // no picture: the level number shows through
 }

@@ -1,5 +1,8 @@
 #include "progression/ProgressionServices.h"
 
+#include "engine/Sprites.h"
+#include "progression/NewTaskUIItemController.h"
+
 #include "foundation/services/ProgressionSeam.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/ProgressionScreens.h"
@@ -23,6 +26,8 @@ struct RewardHost final : IUIController {
 }  // namespace
 
 void RegisterProgressionServices() {
+    // The order cards' customers are drawn from data/art/people.
+    engine::Sprites::SetVectorFolder(NewTaskUIItemController::kCustomerPicturePrefix, "art/people");
     RegisterProgressionScreens();
     RegisterTutorials();
     Service<IUIController>::Install(std::make_unique<RewardHost>());

@@ -117,8 +117,7 @@ engine::GameObject* FurnitureCatalog::Instantiate(const std::string& address, en
     go->SetActive(false);  // set up before anything wakes
     go->transform.sizeDelta = PieceSize(a->id);
     auto* image = go->AddComponent<engine::ui::Image>();
-    image->sprite = ShapeSprite(a->id);
-    image->color = SkinColor(a->id, a->skin);
+    ShowPiece(a->id, a->skin, *image);
     auto* animator = go->AddComponent<engine::Animator>();
     animator->clips = {
         Clip("Appear", 0.5f, false, {Key(0, 0.2f, 0), Key(0.5f, 1, 1, Ease::OutBack)}, "Idle"),
@@ -131,7 +130,25 @@ engine::GameObject* FurnitureCatalog::Instantiate(const std::string& address, en
     return go;
 }
 
+std::string FurnitureCatalog::PictureName(int id, int skin) {
+    return std::string(kPicturePrefix) + std::to_string(id) + "_" + std::to_string(skin);
+}
+
+void FurnitureCatalog::ShowPiece(int id, int skin, engine::ui::Image& image) {
+    // The drawn piece in its skin; a tinted shape where that picture is missing.
+    const std::string name = PictureName(id, skin);
+    if (engine::Sprites::Exists(name)) {
+        image.sprite = name;
+        image.color = {1, 1, 1, 1};
+        image.preserveAspect = true;
+        return;
+    }
+    image.sprite = ShapeSprite(id);
+    image.color = SkinColor(id, skin);
+}
+
 void FurnitureCatalog::RegisterPictures() {
+    engine::Sprites::SetVectorFolder(kPicturePrefix, "art/furniture");
     engine::Sprites::SetDrawer("shape_", [](const std::string& rest) -> std::optional<engine::Picture> {
         if (rest.size() != 1 || rest[0] < '0' || rest[0] > '8') return std::nullopt;
         return engine::Sprites::ShapeIcon(0xFFFFFF, rest[0] - '0', "");
@@ -141,8 +158,7 @@ void FurnitureCatalog::RegisterPictures() {
 bool FurnitureCatalog::ShowIcon(const std::string& atlas, const std::string& sprite, engine::ui::Image& image) {
     const auto a = ParseTriple(sprite);
     if (!a || atlas != SkinAtlasAddress(a->restaurant) || !Configured(a->id, a->skin)) return false;
-    image.sprite = ShapeSprite(a->id);
-    image.color = SkinColor(a->id, a->skin);
+    ShowPiece(a->id, a->skin, image);
     image.preserveAspect = true;
     return true;
 }

@@ -34,6 +34,11 @@ public:
     static bool ShowIcon(const std::string& atlas, const std::string& sprite, engine::ui::Image& image);
 
     // The drawn look: shape sprite, colour and size of a piece in a skin.
+    // The piece's picture in a skin: data/art/furniture/<id>_<skin>.svg under this sprite prefix.
+    static constexpr const char* kPicturePrefix = "furniture_";
+    static std::string PictureName(int id, int skin);
+    // Puts the piece's picture (or, without one, its tinted shape) on an image.
+    static void ShowPiece(int id, int skin, engine::ui::Image& image);
     static std::string ShapeSprite(int id);
     static engine::Color SkinColor(int id, int skin);
     static engine::Vec2 PieceSize(int id);

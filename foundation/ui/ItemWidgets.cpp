@@ -29,7 +29,7 @@ bool ToInt(const std::string& text, int& out) {
 
 std::string ItemIconAtlas::Load(const std::string& iconName) {
     if (!engine::Sprites::IsValidName(iconName)) return {};
-    return engine::Sprites::Get(iconName) ? iconName : std::string();
+    return engine::Sprites::Exists(iconName) ? iconName : std::string();
 }
 
 bool ShelfSellsFamilyAtOrBelow(const std::string& id) {

@@ -28,3 +28,16 @@ TEST(OptionsTest, ShotAndScriptTakeFileNames) {
     EXPECT_FALSE(Options::Parse({"--shot"}, error));
     EXPECT_EQ(error, "--shot needs a value");
 }
+
+TEST(OptionsTest, SizeTakesWidthByHeightWithinBounds) {
+    std::string error;
+    auto o = Options::Parse({"--headless", "--size", "1080x1920"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->width, 1080);
+    EXPECT_EQ(o->height, 1920);
+    EXPECT_EQ(Options::Parse({"--headless"}, error)->width, 540);
+    for (const char* bad : {"1080", "x1920", "1080x", "100x960", "540x5000", "-540x960", "540x960x2", "axb", ""}) {
+        EXPECT_FALSE(Options::Parse({"--size", bad}, error)) << bad;
+        EXPECT_EQ(error, "--size needs WIDTHxHEIGHT, each 240 to 4096 pixels") << bad;
+    }
+}

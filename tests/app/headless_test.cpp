@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "board/ItemIcons.h"
 
 namespace {
 
@@ -40,11 +39,13 @@ TEST(HeadlessRunTest, ScriptAndShotWorkWithoutADisplay) {
     EXPECT_EQ(shot->w, 540);
     EXPECT_EQ(shot->h, 960);
 
-    // The icons show their chain's colour below the level number; the button is green.
-    for (const char* id : {"204_4_3", "206_4_2"}) {
+    // The icons show their art: coins gold, gems blue, around the icon's middle; the button is green.
+    for (const auto& [id, key] : {std::pair{"204_4_3", 0xF5C131u}, {"206_4_2", 0x3CC6ECu}}) {
         const engine::Vec2 c = apptest::DemoPoint(std::string("Panel/Icons/icon_") + id, 540, 960);
-        const std::string chain = std::string(id).substr(0, std::string(id).rfind('_'));
-        EXPECT_TRUE(Near(PixelAt(shot, {c.x, c.y + 22}), game::ItemIcons::ChainColor(chain), 60)) << id;
+        int near = 0;
+        for (int dx = -20; dx <= 20; dx += 2)
+            for (int dy = -20; dy <= 20; dy += 2) near += Near(PixelAt(shot, {c.x + dx, c.y + dy}), key, 50);
+        EXPECT_GT(near, 40) << id;
     }
     const engine::Vec2 button = apptest::DemoPoint("Panel/PlayButton", 540, 960);
     EXPECT_TRUE(Near(PixelAt(shot, {button.x - 80, button.y}), 0x4CAF50));

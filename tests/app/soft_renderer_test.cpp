@@ -153,3 +153,52 @@ TEST(SpriteFilesTest, AFileUnderSpritesReplacesTheDrawing) {
     Files::SetDataPath(old);
     std::filesystem::remove_all(dir);
 }
+
+// Every picture we ship parses and draws inside its square: something solid in the middle area,
+// nothing in the corners, at the board's smallest size.
+TEST(VectorArtTest, EveryShippedPictureRasterisesInsideItsSquare) {
+    int files = 0;
+    for (const char* folder : {"art/icons", "art/board"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(Files::DataPath() / folder)) {
+            if (entry.path().extension() != ".svg") continue;
+            ++files;
+            const auto pic = LoadVectorPicture(entry.path().string(), 48, 48);
+            ASSERT_TRUE(pic) << entry.path();
+            ASSERT_EQ(pic->width, 48);
+            ASSERT_EQ(pic->height, 48);
+            int solid = 0;
+            for (size_t i = 3; i < pic->rgba.size(); i += 4) solid += pic->rgba[i] > 60;  // the bubble is translucent by design
+            EXPECT_GT(solid, 48 * 48 / 10) << entry.path();
+            for (const auto& [x, y] : {std::pair{0, 0}, {47, 0}, {0, 47}, {47, 47}})
+                EXPECT_EQ(pic->rgba[(static_cast<size_t>(y) * 48 + x) * 4 + 3], 0) << entry.path() << " " << x << "," << y;
+        }
+    }
+    EXPECT_GT(files, 100);
+}
+
+// An item drawn large is rasterised at the size it is drawn at (crisp), not the small base
+// picture scaled up; a size between two classes is filtered down from the next class.
+TEST_F(DrawTest, VectorPicturesAreDrawnFromARasterOfTheirDrawnSize) {
+    game::ItemIcons::Register();
+    Sprites::SetVectorLoader([](const std::filesystem::path& p, int w, int h) { return LoadVectorPicture(p.string(), w, h); });
+    auto* go = GameObject::Create("Item", canvas);
+    go->transform.sizeDelta = {160, 160};
+    auto* img = go->AddComponent<ui::Image>();
+    img->sprite = "icon_3_1_4";
+    eng->Step(0.016);
+    Draw();
+    const auto direct = LoadVectorPicture((Files::DataPath() / "art/icons/3_1_4.svg").string(), 160, 160);
+    ASSERT_TRUE(direct);
+    int far = 0, opaque = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t* want = direct->rgba.data() + (static_cast<size_t>(y) * 160 + x) * 4;
+            if (want[3] < 255) continue;  // compare where the picture is opaque (the clear colour is black)
+            ++opaque;
+            const uint8_t* got = target.pixels().data() + (static_cast<size_t>(y + 20) * 200 + x + 20) * 4;
+            for (int c = 0; c < 3; ++c) far += std::abs(int(got[c]) - int(want[c])) > 8;
+        }
+    EXPECT_GT(opaque, 3000);
+    EXPECT_EQ(far, 0);
+    Sprites::SetVectorLoader(nullptr);
+}

@@ -216,5 +216,37 @@ TEST(ContentCheck, GameLoadsTheShippedPack) {
     EXPECT_GE(deco.decorationsCollection.size(), 20u);
 }
 
+// Every item needs its picture: the shipped pack has all of them, and the fixture misses exactly
+// one (a PNG of the same name does not count).
+TEST(ContentCheck, EveryItemIdHasAPicture) {
+    ValidationReport shipped;
+    CheckItemArt(FolderContent(kPack), ArtFolder(std::string(MERGE_SOURCE_DIR) + "/data/art/icons"), shipped);
+    EXPECT_TRUE(shipped.ok()) << shipped.Text();
+
+    ValidationReport report;
+    CheckItemArt(FolderContent(kFixtures + "art_missing/config"), ArtFolder(kFixtures + "art_missing/art/icons"), report);
+    EXPECT_EQ(report.errorCount(), 1) << report.Text();
+    EXPECT_EQ(CountErrors(report, "art: no picture for 2_1_2"), 1) << report.Text();
+}
+
+// An id that is no picture name is an error of its own and never becomes a path.
+TEST(ContentCheck, IdsThatCannotNameAPictureAreErrors) {
+    std::vector<std::string> asked;
+    const PictureSource pictures = [&](const std::string& name) {
+        asked.push_back(name);
+        return true;
+    };
+    const ContentSource source = [](const std::string& name) -> std::optional<std::string> {
+        if (name != "Item_Data") return std::nullopt;
+        return R"([{"ID":"../../etc/passwd","ItemTypeID":1,"ItemType":1,"ItemLevel":1},{"ID":"2_1_1","ItemTypeID":2,"ItemType":1,"ItemLevel":1}])";
+    };
+    ValidationReport report;
+    CheckItemArt(source, pictures, report);
+    EXPECT_EQ(report.errorCount(), 1) << report.Text();
+    EXPECT_EQ(CountErrors(report, "cannot name a picture"), 1) << report.Text();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "2_1_1"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "../../etc/passwd"), 0);
+}
+
 }  // namespace
 }  // namespace game
