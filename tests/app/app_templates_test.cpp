@@ -36,8 +36,8 @@ TEST(OptionsTest, SizeTakesWidthByHeightWithinBounds) {
     EXPECT_EQ(o->width, 1080);
     EXPECT_EQ(o->height, 1920);
     EXPECT_EQ(Options::Parse({"--headless"}, error)->width, 540);
-    for (const char* bad : {"1080", "x1920", "1080x", "100x960", "540x5000", "-540x960", "540x960x2", "axb", ""}) {
+    for (const char* bad : {"1080", "x1920", "1080x", "50x960", "540x5000", "-540x960", "540x960x2", "axb", ""}) {
         EXPECT_FALSE(Options::Parse({"--size", bad}, error)) << bad;
-        EXPECT_EQ(error, "--size needs WIDTHxHEIGHT, each 240 to 4096 pixels") << bad;
+        EXPECT_EQ(error, "--size needs WxH with each side 64 to 4096") << bad;
     }
 }

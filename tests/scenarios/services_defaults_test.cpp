@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -163,11 +164,17 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAPIController::ScoreType",
     "IAPIController::TrackTask",
     "IAccount::IsLoggedIn",
+    "IAccount::IsLoggedInFacebook",
+    "IAccount::OpenDeleteAccountPanel",
+    "IAccount::OpenLogOutPanel",
+    "IAccount::OpenLoginPanel",
+    "IAccount::OpenProfilePanel",
     "IAds::CountDownAfterAdsFull",
     "IBoardHosts::SetUpOrderStrip",
     "IDailyMissionsController::CheckNotification",
     "IDailyMissionsController::OnAddDailyMissionsDataValue",
     "IDailyMissionsController::ReSetDailyMissions",
+    "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::AddCollectPoints",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::CheckEvent",
@@ -216,7 +223,12 @@ TEST(ServicesDefaultsTest, OnlyTheListedOperationsStillAnswerWithTheirDefault) {
         ASSERT_EQ(scenario::Play(app, "wait 6\nexpect MainCanvas/MainMenuState active\n"), "");
         ClearOperationsOnDefaults();
         for (const auto& call : EveryOperation()) call();
-        EXPECT_EQ(OperationsOnDefaults(), kStillOnDefaults);
+        const auto now = OperationsOnDefaults();
+        for (const auto& op : kStillOnDefaults)
+            EXPECT_TRUE(std::find(now.begin(), now.end(), op) != now.end()) << op << " is provided now: take it off the list";
+        for (const auto& op : now)
+            EXPECT_TRUE(std::find(kStillOnDefaults.begin(), kStillOnDefaults.end(), op) != kStillOnDefaults.end())
+                << op << " answers with its default: provide it or put it on the list";
         ASSERT_EQ(scenario::Play(app, "wait 1\n"), "");  // and the game goes on
     }
     std::filesystem::remove_all(dir);
