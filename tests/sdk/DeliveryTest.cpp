@@ -145,9 +145,10 @@ TEST_F(DeliveryTest, PauseDrainGoesOutInBoundedChunks) {
 TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
     StartBackend();
     core_ = MakeCore(backend_->origin());
-    core_->SetLoginRetry(1);
+    core_->SetLoginRetry(2);  // one for the first login, one after the 401 (a success refills nothing)
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
+    PumpFor(11.0, 0.05);  // a refusal right after the login would wait for the back-off instead
     backend_->Fault("/api/auth/login", 500, R"({"Message":"no"})", 1);
     backend_->Control({{"expireTokens", true}});
     VornTime::GetUTCTime({}, {});
