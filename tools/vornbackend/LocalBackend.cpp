@@ -3,6 +3,8 @@
 #include "engine/Text.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -37,7 +39,7 @@ constexpr size_t kMaxPropertiesPerRequest = 100;
 // one connection may carry, and the workers that answer.
 constexpr time_t kReadTimeoutSeconds = 1;
 constexpr size_t kKeepAliveMaxRequests = 100;
-constexpr size_t kWorkers = 64;
+constexpr size_t kWorkers = 256;
 
 // A request the backend refuses as a whole, with its status.
 struct Refusal : std::runtime_error {
@@ -852,6 +854,13 @@ LocalBackend::LocalBackend(Options options) : impl_(std::make_unique<Impl>()) {
     server.set_keep_alive_max_count(kKeepAliveMaxRequests);
     server.set_payload_max_length(kMaxBodyBytes);
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // A connection that never sends a byte is not even handed to a worker: the kernel holds it
+    // until its first data (and drops it after a few seconds without).
+    server.set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        const int deferSeconds = static_cast<int>(kReadTimeoutSeconds);
+        setsockopt(sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+    });
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
     impl_->server.Put(".*", handler);
