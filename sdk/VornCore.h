@@ -280,8 +280,10 @@ protected:
     void OnLoginError(int64_t code, const std::string& error);
     void OnLoginFailed();
     void StartLoginAttempt();
-    // A request was refused (401) with `usedToken`: ends that session and asks for a new one.
-    void OnRefusedToken(const std::string& usedToken);
+    // A request was refused (401) with `usedToken`: ends that session and asks for a new one, at
+    // once when the backend had accepted that session before the request was sent, else after
+    // the back-off.
+    void OnRefusedToken(const std::string& usedToken, bool confirmedAtSend);
     static double GameNow();
     // True when the answer started a session.
     bool StartSession(const std::optional<LoginResponse>& loginResponse);
@@ -346,6 +348,8 @@ protected:
     bool loginInFlight_ = false;
     int loginFailures_ = 0;
     int failuresBeforeLogin_ = 0;
+    // True once a main-thread request was answered with success under the current token.
+    bool sessionConfirmed_ = false;
     double lastLoginAt_ = -1e9;  // game time of the last login that started a session
     double nextLoginAt_ = 0;     // no attempt before this game time (back-off)
     bool quitDone_ = false;
@@ -427,6 +431,7 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
     const bool isLogin = requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl();
     for (int attempt = 0;; ++attempt) {
         const std::string token = GetAccessToken();
+        const bool confirmedAtSend = sessionConfirmed_;
         auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(token));
         auto finished = [t = transfer.get()] { return t->Poll(); };
         co_await engine::Until(finished);
@@ -435,7 +440,7 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
         if (refused) {
             // Every request refused at the same time waits for the one login this starts and then
             // goes again once with the new token; a second refusal is reported.
-            OnRefusedToken(token);
+            OnRefusedToken(token, confirmedAtSend);
             if (attempt == 0) {
                 auto settled = [this] { return !IsLoginPending(); };
                 co_await engine::Until(settled);
@@ -443,6 +448,7 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
             }
         }
         const bool success = response.status > 0 && response.status < 400 && !response.connectionFailed && !response.transferFailed;
+        if (success && !isLogin && !token.empty() && token == GetAccessToken()) sessionConfirmed_ = true;
         if (success && successCallback && response.body.size() >= kLargeAnswerBytes) {
             // A large answer is decoded on a worker while the frames go on; the actions still run here.
             ResponseResolver* resolver = responseResolver.get();

@@ -131,15 +131,16 @@ void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginRes
     lastLoginAt_ = GameNow();
 }
 
-void VornCoreBase::OnRefusedToken(const std::string& usedToken) {
+void VornCoreBase::OnRefusedToken(const std::string& usedToken, bool confirmedAtSend) {
     // A request sent with an older token does not end the session a newer login started.
     if (IsLoggedIn() && GetAccessToken() != usedToken) return;
     ClearToken();
     if (IsLoginPending()) return;
-    // A token refused right after the login that made it: the backend is not accepting this
-    // session, and logging in again at once would only repeat that.
-    if (GameNow() - lastLoginAt_ < kLoginRetryDelay) {
-        // That login counts as failed: the back-off goes on from where it stood before it.
+    // A token refused on a request sent before the backend accepted anything with it (the reports
+    // that follow every login): the backend is not taking
+    // this session, and logging in again at once would only repeat that. That login counts as
+    // failed, and the back-off goes on from where it stood before it.
+    if (!confirmedAtSend) {
         loginFailures_ = failuresBeforeLogin_;
         OnLoginFailed();
         return;
@@ -159,6 +160,7 @@ bool VornCoreBase::StartSession(const std::optional<LoginResponse>& loginRespons
         // makes the answer unusable, like an empty one.
         if (!IsBearerToken(token)) throw std::runtime_error("the login answer's token holds characters a token may not hold");
         session_->SetToken(token);
+        sessionConfirmed_ = false;
         started = true;
         DiffSecondWithServer = EpochSecondsFromTicks(r.utcTime) - DeviceUtcNow();
         session_->shouldRelogin.store(false);

@@ -163,6 +163,10 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
     worker.join();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
     EXPECT_EQ(backend_->Requests("/api/auth/login").size(), 3u);
+    // The version report of that login is answered before the tokens expire below (one refused
+    // on its way would count as a failed login and wait for the back-off).
+    ASSERT_TRUE(PumpUntil([this] { return backend_->Requests("/api/app/setSDKVersion").size() >= 2; }));
+    PumpFor(0.2);
 
     // Unusable answers on the re-login path: an empty token, a token with a tab, not JSON.
     struct Case {
@@ -200,6 +204,8 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
         // The next try succeeds and ends the re-login request.
         backend_->Reset();
         ASSERT_TRUE(pumpUntil([&] { return logins() == before + 3; }));
+        const size_t reports = backend_->Requests("/api/app/setSDKVersion").size();
+        PumpUntil([&] { return backend_->Requests("/api/app/setSDKVersion").size() > reports; });
         PumpFor(0.5);
         EXPECT_FALSE(core_->Session()->shouldRelogin.load());
     }
