@@ -246,7 +246,7 @@ public:
     // The background client's own time-out (the configured one is recorded on the request).
     static constexpr double kBackgroundTimeoutSeconds = 10;
     // How long a quit waits for batches in flight before aborting them.
-    static constexpr double kQuitGraceSeconds = 0.5;
+    static constexpr double kQuitGraceSeconds = 0.25;
     // Answers at least this large are decoded off the main thread.
     static constexpr size_t kLargeAnswerBytes = 256u << 10;
     // Seconds before the next login attempt after `failures` failed ones in a row: 10 s doubling
