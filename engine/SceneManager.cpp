@@ -39,9 +39,31 @@ Scene* Build(const std::string& name, const SceneManager::Builder& builder) {
     bool keepAlive = false;
     for (Scene* s : eng.scenes()) keepAlive |= (s == &keep);
     eng.SetActiveScene(keepAlive ? keep : scene);
+    SceneManager::AnnounceSceneLoaded(name);
     return &scene;
 }
+
+std::vector<std::pair<int, SceneManager::LoadedListener>>& LoadedListeners() {
+    static std::vector<std::pair<int, SceneManager::LoadedListener>> listeners;
+    return listeners;
+}
 }  // namespace
+
+int SceneManager::AddSceneLoadedListener(LoadedListener listener) {
+    static int nextId = 0;
+    LoadedListeners().emplace_back(++nextId, std::move(listener));
+    return nextId;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int id) {
+    std::erase_if(LoadedListeners(), [id](const auto& entry) { return entry.first == id; });
+}
+
+void SceneManager::AnnounceSceneLoaded(const std::string& name) {
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = LoadedListeners();
+    for (const auto& [id, listener] : listeners) Engine::Guard("a scene-loaded listener", [&] { listener(name); });
+}
 
 std::vector<SceneManager::Entry>& SceneManager::Registry() {
     static std::vector<Entry> registry;

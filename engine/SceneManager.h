@@ -46,6 +46,13 @@ public:
 
     static void Tick();  // advances the running operations; called once per frame
 
+    // Announced after every completed scene load (at once or asynchronously), with the scene's
+    // name, on the main thread. A listener that throws is logged and the others still run.
+    using LoadedListener = std::function<void(const std::string& sceneName)>;
+    static int AddSceneLoadedListener(LoadedListener listener);
+    static void RemoveSceneLoadedListener(int id);
+    static void AnnounceSceneLoaded(const std::string& name);
+
 private:
     struct Entry {
         std::string name;

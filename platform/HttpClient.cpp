@@ -156,7 +156,37 @@ void HttpGlobalInit() {
 HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* stop) {
     auto h = Prepare(request, stop);
     if (!h) return SetupFailure();
-    const CURLcode code = curl_easy_perform(h->curl);
+    if (!stop) return Finish(*h, curl_easy_perform(h->curl));
+    // With a stop flag the transfer waits in short slices, so that raising the flag ends it within
+    // about 50 ms even when the peer is silent (curl's progress callback can wait a second).
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, h->curl);
+    CURLcode code = CURLE_OK;
+    bool finished = false;
+    while (!finished) {
+        if (stop->load()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            code = msg->data.result;
+            finished = true;
+        }
+        if (!finished && running == 0) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!finished) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, h->curl);
+    curl_multi_cleanup(multi);
     return Finish(*h, code);
 }
 

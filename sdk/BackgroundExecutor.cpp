@@ -1,6 +1,7 @@
 #include "sdk/BackgroundExecutor.h"
 
 #include "engine/Log.h"
+#include "sdk/VornJson.h"
 
 #include <chrono>
 
@@ -39,7 +40,7 @@ void BackgroundExecutor::Work() {
         try {
             task(false);
         } catch (const std::exception& e) {
-            engine::Log().error("background task failed: {}", e.what());
+            engine::Log().error("background task failed: {}", DescribeFailure(e));
         } catch (...) {
             engine::Log().error("background task failed");
         }

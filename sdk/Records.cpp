@@ -92,9 +92,8 @@ LoginResponse::LoginResponse()
 ConfigResponse ConfigResponse::FromGeneralJson(const std::string& text) {
     const Json j = ParseBounded(text);
     if (!j.is_object()) throw std::runtime_error("configuration answer is not a JSON object");
-    flat::CheckRanges<ConfigResponse>(j);
     ConfigResponse c;
-    engine::json::ReadJsonKeeping(j, c);
+    flat::ReadStrict(j, c, "");
     if (auto it = j.find("eventTypes"); it != j.end() && !it->is_null()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
             const int v = ToInt(*e);  // throws on a value that is not a number or out of range

@@ -3,6 +3,7 @@
 #include "engine/Text.h"
 #include "sdk/Records.h"
 #include "sdk/RequestInfo.h"
+#include "sdk/VornJson.h"
 
 #include <memory>
 #include <optional>
@@ -82,7 +83,7 @@ std::optional<T> Deserialize(const std::string& bytes, ResponseResolver& resolve
     try {
         return resolver.GetFormatter<T>()->Deserialize(bytes);
     } catch (const std::exception& e) {
-        LogDeserializeFailure(engine::text::Demangle(typeid(T).name()), e.what());
+        LogDeserializeFailure(engine::text::Demangle(typeid(T).name()), DescribeFailure(e));
     } catch (...) {
         LogDeserializeFailure(engine::text::Demangle(typeid(T).name()), "unknown error");
     }

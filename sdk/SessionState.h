@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,11 @@ public:
 
     // The batch queue and the send-now queue: the main thread appends and takes, workers put
     // failed batches back.
-    ConcurrentQueue<EventItem> requestQueue;
-    ConcurrentQueue<EventItem> requestQueueSendNowBackgroundThread;
+    // Each holds at most kMaxQueuedEvents (so does the kept-events file written from them): a
+    // device whose events the backend never takes drops the oldest instead of growing.
+    static constexpr size_t kMaxQueuedEvents = 5000;
+    ConcurrentQueue<EventItem> requestQueue{kMaxQueuedEvents};
+    ConcurrentQueue<EventItem> requestQueueSendNowBackgroundThread{kMaxQueuedEvents};
 
     // ---- Batches in flight ----
     // A batch handed to a worker stays here until the backend accepted it (then it is forgotten)
@@ -95,6 +99,19 @@ public:
         sendResults.fetch_add(1);
     }
 
+    // Work that a worker hands to the main thread (events whose subscribers touch game state); the
+    // core runs it each frame. Work still waiting when the core goes is dropped.
+    void PostToMainThread(std::function<void()> job) { mainThreadJobs_.Push(std::move(job)); }
+    void RunMainThreadJobs() {
+        for (auto& job : mainThreadJobs_.TakeAll()) {
+            try {
+                job();
+            } catch (...) {
+                // A failing subscriber does not stop the frame.
+            }
+        }
+    }
+
     // Raises the re-login request unless one was raised less than 5 s ago; true when this call
     // raised it. Two senders racing here raise one request.
     bool RequestRelogin() {
@@ -121,6 +138,7 @@ private:
         std::vector<EventItem> events;
         bool sendNow = false;
     };
+    ConcurrentQueue<std::function<void()>> mainThreadJobs_{1024};
     mutable std::mutex flightMutex_;
     std::map<uint64_t, Flight> flights_;
     uint64_t nextFlight_ = 0;

@@ -1,6 +1,7 @@
 #include "sdk/VornCore.h"
 
 #include "engine/JsonText.h"
+#include "engine/SceneManager.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornDuration.h"
 
@@ -28,11 +29,14 @@ void VornCoreBase::OnCreated() {
     // Before any event can be queued or the file written again in this run.
     LoadPendingEvents();
     LoadDurationTrackers();
+    // Every completed scene load is counted; the subscription ends with this core.
+    sceneLoadedListener_ = engine::SceneManager::AddSceneLoadedListener([this](const std::string& name) { OnSceneLoaded(name); });
 }
 
 void VornCoreBase::OnStarted() {}
 
 void VornCoreBase::Update() {
+    session_->RunMainThreadJobs();
     TickDelivery();
     fixedAccumulator_ += engine::Engine::Get().deltaTime();
     while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
@@ -52,6 +56,7 @@ void VornCoreBase::OnPhysicsStep(double fixedStep) {
 }
 
 void VornCoreBase::OnDestroy() {
+    if (sceneLoadedListener_ != 0) engine::SceneManager::RemoveSceneLoadedListener(std::exchange(sceneLoadedListener_, 0));
     // No worker outlives the core. Batches get a short grace to finish; after it, transfers still
     // running are aborted and their events go back to the queue, which is then kept for the next
     // start (a quit never hangs on a silent network). A batch the backend stored but could not
@@ -60,6 +65,7 @@ void VornCoreBase::OnDestroy() {
     if (TracksDurations() && !quitDone_) {
         quitDone_ = true;
         for (VornDuration* tracker : AllDurationTrackersInLoadOrder()) tracker->OnQuit();
+        SaveSettingsStore();
     }
     executor_->WaitIdleFor(kQuitGraceSeconds);
     session_->stopping.store(true);
@@ -99,7 +105,7 @@ void VornCoreBase::LogWarning(const std::string& message) const {
     if (logRuntime) engine::Log().warn("{}", message);
 }
 void VornCoreBase::LogException(const std::exception& exception) const {
-    if (logRuntime) engine::Log().error("exception: {}", exception.what());
+    if (logRuntime) engine::Log().error("exception: {}", DescribeFailure(exception));
 }
 
 void VornCoreBase::LogRequestInfo(const RequestInfo& requestInfo, long responseCode) const {
@@ -126,7 +132,7 @@ void VornCoreBase::InvokeAfter(double seconds, std::function<void()> action) {
 
 void VornCoreBase::InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
                                        const ErrorCallback& errorCallback) {
-    if (OnApiError.HasSubscribers()) OnApiError.Raise(requestInfo.GetApiUrl(), statusCode, error);
+    if (OnApiError.HasSubscribers()) OnApiError.Raise(MaskUrlForLog(requestInfo.GetApiUrl()), statusCode, error);
     if (errorCallback) errorCallback(statusCode, error);
 }
 
@@ -147,32 +153,28 @@ void VornCoreBase::HandleFailedAnswer(const RequestInfo& requestInfo, const plat
     }
     const int64_t status = response.status;
     if (status == 401) {
-        InvokeErrorCallback(requestInfo, 401, "Unauthorized", errorCallback);
-        ClearToken();
-        // A refused login request waits like every other failed login instead of retrying at once.
-        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) ScheduleLogin();
-        else Login();
+        // The session side was settled by the sender (a new login, the request sent again); a
+        // refused login request is a failed login, whose handler schedules the next attempt.
+        if (requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl()) ClearToken();
+        InvokeErrorCallback(requestInfo, ErrorCode::Unauthorized, "Unauthorized", errorCallback);
         return;
     }
-    if (status == 600) {
+    if (status == ErrorCode::Maintenance) {
         const std::string message = errorMessage ? errorMessage->Message : "";
         ClearToken();
         OnMaintain.Raise(message);
-        InvokeErrorCallback(requestInfo, 600, message, errorCallback);
+        InvokeErrorCallback(requestInfo, ErrorCode::Maintenance, message, errorCallback);
         return;
     }
     const std::string description = WebClientError(response);
     try {
-        if (errorMessage) {
-            InvokeErrorCallback(requestInfo, status, errorMessage->Message, errorCallback);
-            LogError(errorMessage->Message);
-        } else {
-            InvokeErrorCallback(requestInfo, status, description, errorCallback);
-            LogError(description);
-        }
+        // The caller gets the backend's message; the log only the status (the message is the
+        // backend's text and may quote what was sent).
+        InvokeErrorCallback(requestInfo, status, errorMessage ? errorMessage->Message : description, errorCallback);
+        LogError(fmt::format("request failed with status {}", status));
     } catch (const std::exception& e) {
-        InvokeErrorCallback(requestInfo, status, e.what(), errorCallback);
-        LogError(description);
+        InvokeErrorCallback(requestInfo, status, DescribeFailure(e), errorCallback);
+        LogError(fmt::format("request failed with status {}", status));
     }
 }
 
@@ -186,9 +188,11 @@ SendOutcome VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& 
     try {
         const std::string token = session->Token();
         if (token.empty()) {
-            InvokeErrorCallback(requestInfo, 401, "Not Logged", [&](int64_t, const std::string&) {
-                if (errorCallback) errorCallback();
+            // OnApiError's subscribers may touch game state: it is raised on the main thread.
+            session->PostToMainThread([url = requestInfo.GetApiUrl()] {
+                if (OnApiError.HasSubscribers()) OnApiError.Raise(MaskUrlForLog(url), ErrorCode::Unauthorized, "Not Logged");
             });
+            if (errorCallback) errorCallback();
             // The session was lost (or never made): ask for a login instead of waiting for a
             // trigger that may never come.
             session->RequestRelogin();
@@ -213,12 +217,12 @@ SendOutcome VornCoreBase::SendRequestAsync(const std::shared_ptr<SessionState>& 
             session->RequestRelogin();
             return SendOutcome::NeedsSession;
         }
-        const std::string reason = answered ? response.reasonPhrase : response.error;
-        if (logOn) engine::Log().error("{}", reason.empty() ? std::string("request failed") : engine::Excerpt(reason, 200));
+        // The status only: the reason phrase and the client's error text come from outside.
+        if (logOn) engine::Log().error("background request failed: {}", answered ? std::to_string(response.status) : std::string("no answer"));
         if (errorCallback) errorCallback();
     } catch (const std::exception& e) {
         if (errorCallback) errorCallback();
-        if (logOn) engine::Log().error("exception: {}", e.what());
+        if (logOn) engine::Log().error("exception: {}", DescribeFailure(e));
     }
     return SendOutcome::Failed;
 }

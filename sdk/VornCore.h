@@ -12,6 +12,7 @@
 #include "sdk/BackgroundExecutor.h"
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
+#include "sdk/ErrorCodes.h"
 #include "sdk/Records.h"
 #include "sdk/RequestInfo.h"
 #include "sdk/Serializer.h"
@@ -229,7 +230,7 @@ public:
     SendOutcome SendRequestAsync(RequestInfo& requestInfo, const std::function<void()>& errorCallback);
     static SendOutcome SendRequestAsync(const std::shared_ptr<SessionState>& session, RequestInfo& requestInfo,
                                         const std::function<void()>& errorCallback);
-    // Raises OnApiError, then calls the caller's error action.
+    // Raises OnApiError (with the masked address), then calls the caller's error action; main thread.
     static void InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
                                     const ErrorCallback& errorCallback);
 
@@ -245,11 +246,18 @@ public:
     // The background client's own time-out (the configured one is recorded on the request).
     static constexpr double kBackgroundTimeoutSeconds = 10;
     // How long a quit waits for batches in flight before aborting them.
-    static constexpr double kQuitGraceSeconds = 2;
+    static constexpr double kQuitGraceSeconds = 0.25;
     // Answers at least this large are decoded off the main thread.
     static constexpr size_t kLargeAnswerBytes = 256u << 10;
-    // Seconds before the next login attempt after a failed one.
+    // Seconds before the next login attempt after `failures` failed ones in a row: 10 s doubling
+    // to at most 5 min, each lengthened at random by up to a quarter so that devices spread out.
     static constexpr double kLoginRetryDelay = 10;
+    static constexpr double kLoginRetryMaxDelay = 300;
+    static constexpr double kLoginRetryJitter = 0.25;
+    static double LoginRetryDelay(int failures);
+    // True while a login request is in flight or a delayed attempt is due.
+    bool IsLoginPending() const { return loginInFlight_ || loginScheduled_; }
+    int GetLoginFailures() const { return loginFailures_; }
 
     // Engine hooks.
     void Awake() override { OnCreated(); }
@@ -270,6 +278,13 @@ protected:
     void Init(const LoginInfo& info);
     RequestInfo MakeLoginRequest();
     void OnLoginError(int64_t code, const std::string& error);
+    void OnLoginFailed();
+    void StartLoginAttempt();
+    // A request was refused (401) with `usedToken`: ends that session and asks for a new one, at
+    // once when the backend had accepted that session before the request was sent, else after
+    // the back-off.
+    void OnRefusedToken(const std::string& usedToken, bool confirmedAtSend);
+    static double GameNow();
     // True when the answer started a session.
     bool StartSession(const std::optional<LoginResponse>& loginResponse);
     void ScheduleLogin();
@@ -292,6 +307,11 @@ protected:
     // Only that core drives the process-wide duration trackers.
     bool TracksDurations() const { return KeepsQueuesOnDisk(); }
     void LoadDurationTrackers();
+    void SaveSettingsStore() const;
+    // Logs how many queued events the caps dropped since the last frame.
+    void ReportDroppedEvents();
+    size_t droppedEvents_ = 0;
+    int sceneLoadedListener_ = 0;
     void LoadPendingEvents();
     void SavePendingEvents();
     void TakeQueuedEventsFrom(VornCoreBase& other);
@@ -325,6 +345,13 @@ protected:
     double fixedAccumulator_ = 0;
     bool reloginRunning_ = false;
     bool loginScheduled_ = false;
+    bool loginInFlight_ = false;
+    int loginFailures_ = 0;
+    int failuresBeforeLogin_ = 0;
+    // True once a main-thread request was answered with success under the current token.
+    bool sessionConfirmed_ = false;
+    double lastLoginAt_ = -1e9;  // game time of the last login that started a session
+    double nextLoginAt_ = 0;     // no attempt before this game time (back-off)
     bool quitDone_ = false;
     SDKVersion sdkVersion;
     AppInfo appInfo;
@@ -380,37 +407,62 @@ private:
 template <class T>
 engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallback<T> successCallback,
                                           ErrorCallback errorCallback, bool forceAuthen) {
+    int64_t refusal = 0;
+    const char* reason = "";
     try {
         if (!platform::Network::IsReachable()) {
-            InvokeErrorCallback(requestInfo, 504, "Network is not available", errorCallback);
-            co_return;
-        }
-        if (forceAuthen && !IsLoggedIn()) {
-            InvokeErrorCallback(requestInfo, 403, "Vorn is not Init", errorCallback);
-            co_return;
+            refusal = ErrorCode::NoNetwork;
+            reason = "Network is not available";
+        } else if (forceAuthen && !IsLoggedIn()) {
+            refusal = ErrorCode::NotLoggedIn;
+            reason = "Vorn is not Init";
         }
     } catch (const std::exception& e) {
         LogException(e);
         co_return;
     }
-    requestInfo.SetTimeout(requestTimeOut);
-    auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(GetAccessToken()));
-    auto finished = [t = transfer.get()] { return t->Poll(); };
-    co_await engine::Until(finished);
-    const platform::HttpResponse& response = transfer->response();
-    const bool success = response.status > 0 && response.status < 400 && !response.connectionFailed && !response.transferFailed;
-    if (success && successCallback && response.body.size() >= kLargeAnswerBytes) {
-        // A large answer is decoded on a worker while the frames go on; the actions still run here.
-        ResponseResolver* resolver = responseResolver.get();
-        auto decoding = std::async(std::launch::async, [resolver, &response] {
-            return VornSerializer::Deserialize<T>(response.body, *resolver);
-        });
-        auto decoded = [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-        co_await engine::Until(decoded);
-        HandleAnswer<T>(requestInfo, response, successCallback, errorCallback, &decoding);
+    if (refusal != 0) {
+        // The error action never runs inside the call that started the request.
+        co_await engine::NextFrame();
+        InvokeErrorCallback(requestInfo, refusal, reason, errorCallback);
         co_return;
     }
-    HandleAnswer<T>(requestInfo, response, successCallback, errorCallback);
+    requestInfo.SetTimeout(requestTimeOut);
+    const bool isLogin = requestInfo.GetApiUrl() == DomainHelper::GetLoginUrl();
+    for (int attempt = 0;; ++attempt) {
+        const std::string token = GetAccessToken();
+        const bool confirmedAtSend = sessionConfirmed_;
+        auto transfer = platform::HttpTransfer::Start(requestInfo.ToWebRequest(token));
+        auto finished = [t = transfer.get()] { return t->Poll(); };
+        co_await engine::Until(finished);
+        const platform::HttpResponse& response = transfer->response();
+        const bool refused = !isLogin && response.status == 401 && !response.connectionFailed && !response.transferFailed;
+        if (refused) {
+            // Every request refused at the same time waits for the one login this starts and then
+            // goes again once with the new token; a second refusal is reported.
+            OnRefusedToken(token, confirmedAtSend);
+            if (attempt == 0) {
+                auto settled = [this] { return !IsLoginPending(); };
+                co_await engine::Until(settled);
+                if (IsLoggedIn()) continue;
+            }
+        }
+        const bool success = response.status > 0 && response.status < 400 && !response.connectionFailed && !response.transferFailed;
+        if (success && !isLogin && !token.empty() && token == GetAccessToken()) sessionConfirmed_ = true;
+        if (success && successCallback && response.body.size() >= kLargeAnswerBytes) {
+            // A large answer is decoded on a worker while the frames go on; the actions still run here.
+            ResponseResolver* resolver = responseResolver.get();
+            auto decoding = std::async(std::launch::async, [resolver, &response] {
+                return VornSerializer::Deserialize<T>(response.body, *resolver);
+            });
+            auto decoded = [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+            co_await engine::Until(decoded);
+            HandleAnswer<T>(requestInfo, response, successCallback, errorCallback, &decoding);
+            co_return;
+        }
+        HandleAnswer<T>(requestInfo, response, successCallback, errorCallback);
+        co_return;
+    }
 }
 
 template <class T>
@@ -426,20 +478,20 @@ void VornCoreBase::HandleAnswer(const RequestInfo& requestInfo, const platform::
             return;
         }
         if (!answered) {
-            InvokeErrorCallback(requestInfo, 502, "Connection Error", errorCallback);
+            InvokeErrorCallback(requestInfo, ErrorCode::ConnectionError, "Connection Error", errorCallback);
             return;
         }
         HandleFailedAnswer(requestInfo, response, errorCallback);
     } catch (const std::exception& e) {
         try {
-            InvokeErrorCallback(requestInfo, 500, e.what(), errorCallback);
+            InvokeErrorCallback(requestInfo, ErrorCode::ClientFailure, DescribeFailure(e), errorCallback);
         } catch (const std::exception& again) {
             LogException(again);
         }
         LogException(e);
     } catch (...) {
         try {
-            InvokeErrorCallback(requestInfo, 500, "unknown error", errorCallback);
+            InvokeErrorCallback(requestInfo, ErrorCode::ClientFailure, "unknown error", errorCallback);
         } catch (...) {
         }
     }

@@ -41,7 +41,7 @@ void VornDuration::LoadDataFromCache() {
         dictStartTime.clear();
         InitStartTime();
     } catch (const std::exception& e) {
-        engine::Log().error("VornDuration From Cache: {}", e.what());
+        engine::Log().error("VornDuration From Cache: {}", DescribeFailure(e));
     }
 }
 
@@ -76,7 +76,7 @@ int VornDuration::GetDuration(const std::string& key) {
         // Single precision, rounded to the nearest whole number, halves to the even one.
         return static_cast<int>(std::nearbyint(elapsed + it->second));
     } catch (const std::exception& e) {
-        engine::Log().error("exception: {}", e.what());
+        engine::Log().error("exception: {}", DescribeFailure(e));
         return 0;
     }
 }

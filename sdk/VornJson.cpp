@@ -17,7 +17,14 @@ template <class J>
 J ParseWithDepthBound(const std::string& text) {
     engine::JsonLimits limits;
     limits.maxDepth = kMaxJsonDepth;
-    return engine::ParseJson<J>(text, "server answer", limits);
+    try {
+        return engine::ParseJson<J>(text, "server answer", limits);
+    } catch (const engine::JsonTextError& e) {
+        // The parser's own message quotes the text around the fault, which may be a token.
+        const std::string message = e.what();
+        if (message.find("not valid JSON") != std::string::npos) throw DecodeError("the answer is not valid JSON");
+        throw DecodeError(message);  // a limit: its size or depth, no text of the answer
+    }
 }
 
 }  // namespace
@@ -48,11 +55,42 @@ int ToInt(const Json& v) {
     return static_cast<int>(n);
 }
 
+const char* KindName(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::boolean: return "true or false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "a whole number";
+        case Json::value_t::number_float: return "a number with a fraction";
+        default: return "something else";
+    }
+}
+
+std::string DescribeFailure(const std::exception& e) {
+    if (dynamic_cast<const DecodeError*>(&e) || dynamic_cast<const std::out_of_range*>(&e) ||
+        dynamic_cast<const std::invalid_argument*>(&e))
+        return e.what();
+    if (const auto* j = dynamic_cast<const nlohmann::json::exception*>(&e)) return "JSON error " + std::to_string(j->id);
+    if (dynamic_cast<const engine::JsonTextError*>(&e)) return "the text is not valid JSON";
+    const std::string message = e.what();
+    // The engine codec's message ends with an excerpt of what it found.
+    if (const auto found = message.find(", found "); found != std::string::npos) return message.substr(0, found);
+    return message;
+}
+
+void FailKind(const std::string& path, const char* expected, const Json& found) {
+    throw DecodeError((path.empty() ? std::string("the answer") : "member " + path) + ": expected " + expected + ", found " +
+                      KindName(found));
+}
+
 namespace flat {
 
 Json ParseObject(const std::string& text) {
     Json j = ParseBounded(text);  // throws on text that is not JSON
-    if (!j.is_object()) throw std::runtime_error("the flat record codec reads only a JSON object");
+    if (!j.is_object()) FailKind("", "an object", j);
     return j;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The SDK's two JSON codecs. The flat record codec writes a record's fields in declaration order
-// and reads them back (absent members, and members of another kind, keep their defaults); it knows
+// and reads them back (absent members keep their defaults; a member of another kind makes the
+// whole text a decoding failure, so a refusal can never read as an empty success); it knows
 // no maps and refuses an array at the top level. The general codec (plain nlohmann::json) also
 // handles maps. A flat record lists its fields once, as a hidden friend found by the engine's codec:
 // `friend constexpr auto JsonFieldList(const R*) { return std::make_tuple(Field("a", &R::a), ...); }`
@@ -8,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -40,6 +43,20 @@ OrderedJson ParseBoundedOrdered(const std::string& text);
 int64_t ToInt64(const Json& value);
 int ToInt(const Json& value);
 
+// A decoding failure. Its text names the member and the kinds expected and found, never a value:
+// an answer's values can be tokens, codes or addresses, and failures are logged.
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "a text", "a number", ... for a JSON value's kind.
+const char* KindName(const Json& value);
+// An exception's text fit for a log line: decoding errors as they are, the JSON library's own
+// messages (which quote the text they stopped at) by their number only.
+std::string DescribeFailure(const std::exception& e);
+[[noreturn]] void FailKind(const std::string& path, const char* expected, const Json& found);
+
 namespace flat {
 
 // Parses a text that must hold one JSON object (throws std::runtime_error otherwise).
@@ -55,38 +72,73 @@ std::string Write(const T& record) {
     return ToJson(record).dump();
 }
 
-// Throws std::out_of_range when an integer member of the record (or of a record inside it) holds
-// a number that its type cannot hold (1e300, a 64-bit value in an int): such an answer is a
-// decoding error, not a member of another kind.
+namespace detail {
 template <class T>
-void CheckRanges(const Json& j) {
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+}  // namespace detail
+
+// Reads `j` into `out` strictly: absent members keep their values, null clears a text and keeps a
+// record; anything else of another kind throws DecodeError, and an integer that its member cannot
+// hold throws std::out_of_range.
+template <class T>
+void ReadStrict(const Json& j, T& out, const std::string& path) {
     if constexpr (engine::json::JsonRecord<T>) {
-        if (!j.is_object()) return;
+        if (j.is_null()) return;
+        if (!j.is_object()) FailKind(path, "an object", j);
         std::apply(
             [&](const auto&... f) {
                 (
                     [&] {
-                        using M = std::remove_cvref_t<decltype(std::declval<T&>().*(f.member))>;
                         const auto it = j.find(std::string(f.name));
-                        if (it != j.end()) CheckRanges<M>(*it);
+                        if (it != j.end()) ReadStrict(*it, out.*(f.member), path.empty() ? std::string(f.name) : path + "." + std::string(f.name));
                     }(),
                     ...);
             },
             JsonFieldList(static_cast<const T*>(nullptr)));
-    } else if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
+    } else if constexpr (detail::IsVector<T>::value) {
+        out.clear();
+        if (j.is_null()) return;
+        if (!j.is_array()) FailKind(path, "a list", j);
+        out.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type e{};
+            ReadStrict(j[i], e, path + "[" + std::to_string(i) + "]");
+            out.push_back(std::move(e));
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) FailKind(path, "true or false", j);
+        out = j.template get<bool>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) FailKind(path, "a number", j);
+        const double d = j.template get<double>();
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            throw std::out_of_range("number out of range");
+        out = static_cast<T>(d);
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
         using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
-        if (!j.is_number()) return;
+        if (!j.is_number()) FailKind(path, "a whole number", j);
+        // A whole number written with a fraction or an exponent is read when it fits (1e300 does
+        // not); a true fraction is a member of another kind.
+        if (j.is_number_float() && std::trunc(j.template get<double>()) != j.template get<double>())
+            FailKind(path, "a whole number", j);
         const int64_t v = ToInt64(j);
         if (!std::in_range<Int>(v)) throw std::out_of_range("number out of range");
+        out = static_cast<T>(v);
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "no JSON form for this member type");
+        if (j.is_string()) out = j.template get<std::string>();
+        else if (j.is_null()) out.clear();
+        else FailKind(path, "a text", j);
     }
 }
 
 template <FlatRecord T>
 T FromJson(const Json& j) {
-    if (!j.is_object()) throw std::runtime_error("expected a JSON object");
-    CheckRanges<T>(j);
+    if (!j.is_object()) FailKind("the answer", "an object", j);
     T record;
-    engine::json::ReadJsonKeeping(j, record);
+    ReadStrict(j, record, "");
     return record;
 }
 

@@ -1,5 +1,6 @@
 // Analytics event queues, batch sending with back-off, and the kept-events file.
 #include "engine/Files.h"
+#include "engine/Settings.h"
 #include "sdk/VornAnalytics.h"
 #include "sdk/VornCore.h"
 #include "sdk/VornDuration.h"
@@ -134,6 +135,7 @@ double VornCoreBase::RetryDelay(int failures) {
 }
 
 void VornCoreBase::TickDelivery() {
+    ReportDroppedEvents();
     const double now = engine::Engine::Get().unscaledTime();
     const uint64_t results = session_->sendResults.load();
     if (results != seenSendResults_) {
@@ -189,11 +191,15 @@ void VornCoreBase::OnPauseChanged(bool paused) {
         if (IsLoggedIn()) {
             if (paused) VornAnalytics::SessionTimeLog(isNewUser_);
             else OnResume();
-            // The player's tracking choice holds for the pause drain as for every other send.
-            if (paused && platform::Network::IsReachable() && isAllowTracking_) SendAllEventQueues();
+            // No batch goes out while the game runs without tracking allowed, but a pause sends
+            // everything queued whatever the batch size or the switch.
+            if (paused && platform::Network::IsReachable()) SendAllEventQueues();
         }
         // A paused app may be ended without another call: what waits is on disk before that.
         if (paused && KeepsQueuesOnDisk()) KeepPendingEvents(true);
+        // The trackers wrote themselves into the settings store above; a kill after the pause
+        // must find them in its file.
+        if (paused && TracksDurations()) SaveSettingsStore();
     } catch (const std::exception& e) {
         LogException(e);
     }
@@ -218,6 +224,20 @@ void VornCoreBase::OnQuit() {
             tracker->OnQuit();
     }
     VornAnalytics::SessionTimeLog(isNewUser_, true);
+    if (TracksDurations()) SaveSettingsStore();
+}
+
+void VornCoreBase::SaveSettingsStore() const {
+    if (!engine::Settings::Instance().Save()) LogError("the settings store could not be written");
+}
+
+void VornCoreBase::ReportDroppedEvents() {
+    const size_t dropped = session_->requestQueue.TakeDroppedCount() + session_->requestQueueSendNowBackgroundThread.TakeDroppedCount();
+    if (dropped == 0) return;
+    droppedEvents_ += dropped;
+    // One line per frame that dropped any, never one per event.
+    engine::Log().warn("analytics queue full ({} events each): {} oldest events dropped, {} in this run",
+                       SessionState::kMaxQueuedEvents, dropped, droppedEvents_);
 }
 
 void VornCoreBase::PostBackgroundRequest(RequestInfo request) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <future>
 
 namespace vorn {
 
@@ -58,6 +60,32 @@ void SendConfirmed(VornCoreBase& core, RequestInfo request, std::function<void()
         errorCallback);
 }
 
+// A list answer is read and turned into records on a worker, so a large ranking answer does not
+// stall the frames; only the finished records reach the main thread, where `deliver` runs. A
+// failure to read reaches the error action as 500, as the pipeline reports a failing action.
+template <class Decode, class Deliver>
+engine::Routine ReceiveList(VornCoreBase* core, RequestInfo request, Decode decode, Deliver deliver, ErrorAction errorCallback) {
+    std::optional<std::string> text;
+    co_await core->SendRequest<std::string>(
+        request, [&text](std::optional<std::string> t) { text = std::move(t).value_or(""); }, errorCallback, true);
+    if (!text) co_return;
+    auto decoding = std::async(std::launch::async, [decode, body = std::move(*text)] { return decode(body); });
+    auto ready = [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    co_await engine::Until(ready);
+    try {
+        const auto records = decoding.get();
+        if (deliver) deliver(records);
+    } catch (const std::exception& e) {
+        core->LogException(e);
+        VornCoreBase::InvokeErrorCallback(request, ErrorCode::ClientFailure, DescribeFailure(e), errorCallback);
+    }
+}
+
+template <class Decode, class Deliver>
+void SendList(VornCoreBase& core, RequestInfo request, Decode decode, Deliver deliver, ErrorAction errorCallback) {
+    core.StartRoutine(ReceiveList(&core, std::move(request), std::move(decode), std::move(deliver), std::move(errorCallback)));
+}
+
 template <class Raw, class Data>
 std::vector<Data> ConvertList(const std::string& text) {
     std::vector<Data> out;
@@ -75,13 +103,13 @@ std::vector<RewardTopData> Bands(const std::vector<RewardTopRawData>& raw) {
 
 UserData UserData::FromRow(const std::string& row) {
     const auto f = Split(row, '|');
-    if (f.size() < 4) throw std::runtime_error("a player row needs four fields: " + row);
+    if (f.size() < 4) throw DecodeError("a player row needs four fields");
     return UserData{f[0], f[1], f[2], NumberOrZero<int>(f[3]), f.size() > 4};
 }
 
 RewardTopData RewardTopData::FromRaw(const RewardTopRawData& raw) {
     const auto f = Split(raw.topRange, '|');
-    if (f.size() < 2) throw std::runtime_error("a reward band needs two fields: " + raw.topRange);
+    if (f.size() < 2) throw DecodeError("a reward band needs two fields");
     return RewardTopData{NumberOrZero<int>(f[0]), NumberOrZero<int>(f[1]), raw.reward};
 }
 
@@ -121,20 +149,14 @@ void VornEventTimeline::GetActiveEventsData(double ratingPoint, std::function<vo
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
     RequestInfo request(GameUrl(FillUrl("/api/sdk/ranking/events?rankingType=1&ratingPoint={0}", {FormatDouble(ratingPoint)})), "GET");
-    Send(*core, std::move(request), [onComplete](const std::string& text) {
-        const auto events = ConvertList<EventRawData, EventData>(text);
-        if (onComplete) onComplete(events);
-    }, std::move(errorCallback));
+    SendList(*core, std::move(request), [](const std::string& text) { return ConvertList<EventRawData, EventData>(text); }, onComplete, std::move(errorCallback));
 }
 
 void VornEventTimeline::GetFinishEvents(std::function<void(const std::vector<EventFinishedData>&)> onComplete,
                                         ErrorAction errorCallback) {
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
-    Send(*core, RequestInfo(GameUrl("/api/sdk/ranking/finishes?rankingType=1"), "GET"), [onComplete](const std::string& text) {
-        const auto events = ConvertList<EventFinishedRawData, EventFinishedData>(text);
-        if (onComplete) onComplete(events);
-    }, std::move(errorCallback));
+    SendList(*core, RequestInfo(GameUrl("/api/sdk/ranking/finishes?rankingType=1"), "GET"), [](const std::string& text) { return ConvertList<EventFinishedRawData, EventFinishedData>(text); }, onComplete, std::move(errorCallback));
 }
 
 void VornEventTimeline::UpdateScoreAndGetLeaderBoard(const std::string& eventId, int score,
@@ -144,16 +166,16 @@ void VornEventTimeline::UpdateScoreAndGetLeaderBoard(const std::string& eventId,
     if (!core) return;
     RequestInfo request(
         GameUrl(FillUrl("/api/sdk/ranking/leaderboard/{0}?score={1}&rankingType=1", {eventId, std::to_string(score)})), "POST");
-    Send(*core, std::move(request), [onComplete](const std::string& text) {
+    SendList(*core, std::move(request), [](const std::string& text) {
         const Json list = ParseBounded(text);
-        if (!list.is_array()) throw std::runtime_error("the answer is not a JSON array");
+        if (!list.is_array()) throw DecodeError("the answer is not a JSON array");
         std::vector<UserData> rows;
         for (const auto& row : list) {
-            if (!row.is_string()) throw std::runtime_error("a player row is not a text");
+            if (!row.is_string()) throw DecodeError("a player row is not a text");
             rows.push_back(UserData::FromRow(row.get<std::string>()));
         }
-        if (onComplete) onComplete(rows);
-    }, std::move(errorCallback));
+        return rows;
+    }, onComplete, std::move(errorCallback));
 }
 
 void VornEventTimeline::UpdateScore(const std::string& eventId, int score) {
@@ -186,10 +208,7 @@ void VornEventProgress::GetFinishEvents(std::function<void(const std::vector<Eve
                                         ErrorAction errorCallback) {
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
-    Send(*core, RequestInfo(GameUrl("/api/sdk/ranking/finishes?rankingType=2"), "GET"), [onComplete](const std::string& text) {
-        const auto events = ConvertList<EventFinishedRawData, EventFinishedData>(text);
-        if (onComplete) onComplete(events);
-    }, std::move(errorCallback));
+    SendList(*core, RequestInfo(GameUrl("/api/sdk/ranking/finishes?rankingType=2"), "GET"), [](const std::string& text) { return ConvertList<EventFinishedRawData, EventFinishedData>(text); }, onComplete, std::move(errorCallback));
 }
 
 void VornEventProgress::UpdateScore(const std::string& eventId, int score) {
@@ -207,7 +226,7 @@ void VornEventProgress::ClaimReward(const std::string& eventId, std::function<vo
 
 LeaderboardItem LeaderboardItem::FromRow(const std::string& row) {
     const auto f = Split(row, '|');
-    if (f.size() < 6) throw std::runtime_error("a board row needs six fields: " + row);
+    if (f.size() < 6) throw DecodeError("a board row needs six fields");
     return LeaderboardItem{f[0], f[1], f[2], f[3], f[4], NumberOrZero<int64_t>(f[5]), f.size() > 6 && f[6] == "0"};
 }
 
@@ -244,10 +263,7 @@ namespace {
 void SendBoard(const std::string& url, std::function<void(const LeaderboardInfo&)> onComplete, ErrorAction errorCallback) {
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
-    Send(*core, RequestInfo(url, "GET"), [onComplete](const std::string& text) {
-        const auto board = LeaderboardInfo::FromAnswer(text);
-        if (onComplete) onComplete(board);
-    }, std::move(errorCallback));
+    SendList(*core, RequestInfo(url, "GET"), [](const std::string& text) { return LeaderboardInfo::FromAnswer(text); }, onComplete, std::move(errorCallback));
 }
 }  // namespace
 
@@ -255,10 +271,7 @@ void VornLeaderboadSeason::GetActiveEventsData(std::function<void(const std::vec
                                                ErrorAction errorCallback) {
     auto* core = VornCoreBase::GetInstance();
     if (!core) return;
-    Send(*core, RequestInfo(GameUrl("/api/leaderboardseason/events"), "GET"), [onComplete](const std::string& text) {
-        const auto events = ConvertList<EventRawData, EventData>(text);
-        if (onComplete) onComplete(events);
-    }, std::move(errorCallback));
+    SendList(*core, RequestInfo(GameUrl("/api/leaderboardseason/events"), "GET"), [](const std::string& text) { return ConvertList<EventRawData, EventData>(text); }, onComplete, std::move(errorCallback));
 }
 
 void VornLeaderboadSeason::GetLeaderBoard(const std::string& eventId, std::function<void(const LeaderboardInfo&)> onComplete,
@@ -338,7 +351,7 @@ void VornMailBox::GetMails(std::function<void(const std::optional<std::vector<Ma
             try {
                 mails = ReadList<MailBoxItem>(text);
             } catch (const std::exception& e) {
-                LogDeserializeFailure("vorn::MailBoxItem[]", e.what());
+                LogDeserializeFailure("vorn::MailBoxItem[]", DescribeFailure(e));
             }
         }
         if (onComplete) onComplete(mails);

@@ -19,7 +19,7 @@ struct UserData {
     std::string userId, userName, avatar;
     int score = 0;
     bool isSelf = false;
-    // Throws std::runtime_error for a row of fewer than four fields.
+    // Throws DecodeError for a row of fewer than four fields (its message quotes nothing of it).
     static UserData FromRow(const std::string& row);
 };
 

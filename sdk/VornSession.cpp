@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 
 namespace vorn {
 
@@ -42,7 +44,10 @@ void VornCoreBase::Init(const LoginInfo& info) {
     DomainHelper::SetDomain(environment);
     ClearToken();
     ResetLoginBudget();
-    Login();
+    // A new Init (the facade's re-login) takes the same path as every other attempt: it joins a
+    // login in flight and keeps to the back-off of earlier failures.
+    if (GameNow() < nextLoginAt_) ScheduleLogin();
+    else Login();
     // One re-login routine at a time, however often Init runs.
     if (!reloginRunning_) StartRoutine(IETryRelogin());
 }
@@ -53,19 +58,35 @@ RequestInfo VornCoreBase::MakeLoginRequest() {
     return request;
 }
 
+double VornCoreBase::GameNow() { return engine::Engine::Get().time(); }
+
+double VornCoreBase::LoginRetryDelay(int failures) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    const double base = kLoginRetryDelay * std::pow(2.0, std::clamp(failures, 1, 16) - 1);
+    return std::min(base, kLoginRetryMaxDelay) * std::uniform_real_distribution<double>(1.0, 1.0 + kLoginRetryJitter)(random);
+}
+
 void VornCoreBase::Login() {
     if (!loginInfo) return;
     const auto first = loginInfo->appId.find_first_not_of(" \t\r\n");
     const auto last = loginInfo->appId.find_last_not_of(" \t\r\n");
     loginInfo->appId = first == std::string::npos ? "" : loginInfo->appId.substr(first, last - first + 1);
     if (!loginInfo->IsValid()) return;
+    // One login at a time: its answer serves everyone who asked.
+    if (loginInFlight_) return;
     if (retryCount <= 0) return;
     --retryCount;
+    StartLoginAttempt();
+}
+
+void VornCoreBase::StartLoginAttempt() {
+    loginInFlight_ = true;
     try {
         StartRoutine(SendRequest<LoginResponse>(
             MakeLoginRequest(), [this](std::optional<LoginResponse> r) { ProcessLoginInfo(r); },
             [this](int64_t code, const std::string& error) { OnLoginError(code, error); }));
     } catch (const std::exception& e) {
+        loginInFlight_ = false;
         LogException(e);
     }
 }
@@ -76,19 +97,55 @@ void VornCoreBase::ScheduleLogin() {
     // One delayed attempt at a time, however many failures asked for one.
     if (loginScheduled_) return;
     loginScheduled_ = true;
-    InvokeAfter(kLoginRetryDelay, [this] {
+    InvokeAfter(std::max(0.0, nextLoginAt_ - GameNow()), [this] {
         loginScheduled_ = false;
         Login();
     });
 }
 
+void VornCoreBase::OnLoginFailed() {
+    ++loginFailures_;
+    nextLoginAt_ = GameNow() + LoginRetryDelay(loginFailures_);
+    ScheduleLogin();
+}
+
 void VornCoreBase::OnLoginError(int64_t code, const std::string& error) {
-    LogError(fmt::format("Fail to login: {0} {1}", code, error));
-    if (code == 504 || code == 502) ScheduleLogin();
+    loginInFlight_ = false;
+    // The SDK's own failure texts are logged; a text from the backend is not.
+    static const char* const kOwnTexts[] = {"Network is not available", "Connection Error", "Unauthorized", "Vorn is not Init"};
+    const bool own = std::any_of(std::begin(kOwnTexts), std::end(kOwnTexts), [&](const char* t) { return error == t; });
+    LogError(fmt::format("Fail to login: {0} {1}", code, own ? error : std::string("(the backend's message)")));
+    // Whatever the failure (no network, a refusal, a busy or broken backend), the next attempt
+    // comes after the back-off while the budget lasts.
+    OnLoginFailed();
 }
 
 void VornCoreBase::ProcessLoginInfo(const std::optional<LoginResponse>& loginResponse) {
-    if (!StartSession(loginResponse)) ScheduleLogin();
+    loginInFlight_ = false;
+    if (!StartSession(loginResponse)) {
+        OnLoginFailed();
+        return;
+    }
+    failuresBeforeLogin_ = loginFailures_;
+    loginFailures_ = 0;
+    lastLoginAt_ = GameNow();
+}
+
+void VornCoreBase::OnRefusedToken(const std::string& usedToken, bool confirmedAtSend) {
+    // A request sent with an older token does not end the session a newer login started.
+    if (IsLoggedIn() && GetAccessToken() != usedToken) return;
+    ClearToken();
+    if (IsLoginPending()) return;
+    // A token refused on a request sent before the backend accepted anything with it (the reports
+    // that follow every login): the backend is not taking
+    // this session, and logging in again at once would only repeat that. That login counts as
+    // failed, and the back-off goes on from where it stood before it.
+    if (!confirmedAtSend) {
+        loginFailures_ = failuresBeforeLogin_;
+        OnLoginFailed();
+        return;
+    }
+    Login();
 }
 
 bool VornCoreBase::StartSession(const std::optional<LoginResponse>& loginResponse) {
@@ -103,9 +160,8 @@ bool VornCoreBase::StartSession(const std::optional<LoginResponse>& loginRespons
         // makes the answer unusable, like an empty one.
         if (!IsBearerToken(token)) throw std::runtime_error("the login answer's token holds characters a token may not hold");
         session_->SetToken(token);
+        sessionConfirmed_ = false;
         started = true;
-        // Each session gets the whole budget again for the next time it is lost.
-        ResetLoginBudget();
         DiffSecondWithServer = EpochSecondsFromTicks(r.utcTime) - DeviceUtcNow();
         session_->shouldRelogin.store(false);
         isTest = r.isTest;
@@ -139,27 +195,16 @@ engine::Routine VornCoreBase::IETryRelogin() {
         ~Running() { flag = false; }
     } running{reloginRunning_};
     while (loginInfo && loginInfo->IsValid()) {
-        if (!session_->shouldRelogin.load()) {
+        // A background sender's request is served by the one login path: never beside a login in
+        // flight or due, and never before the back-off of the last failure has passed.
+        if (!session_->shouldRelogin.load() || IsLoginPending() || GameNow() < nextLoginAt_) {
             co_await engine::WaitRealtime(0.1);
             continue;
         }
-        bool finished = false;
-        bool failed = false;
-        StartRoutine(SendRequest<LoginResponse>(
-            MakeLoginRequest(),
-            [this, &finished, &failed](std::optional<LoginResponse> r) {
-                // An answer that starts no session is a failed attempt, not a success.
-                failed = !StartSession(r);
-                finished = true;
-            },
-            [&finished, &failed](int64_t, const std::string&) {
-                failed = true;
-                finished = true;
-            }));
-        auto answered = [&finished] { return finished; };
+        StartLoginAttempt();
+        auto answered = [this] { return !loginInFlight_; };
         co_await engine::Until(answered);
-        // A failed re-login waits like a failed login before the next try.
-        co_await engine::WaitRealtime(failed ? kLoginRetryDelay : 0.1);
+        co_await engine::WaitRealtime(0.1);
     }
 }
 

@@ -145,9 +145,10 @@ TEST_F(DeliveryTest, PauseDrainGoesOutInBoundedChunks) {
 TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
     StartBackend();
     core_ = MakeCore(backend_->origin());
-    core_->SetLoginRetry(1);
+    core_->SetLoginRetry(2);  // one for the first login, one after the 401 (a success refills nothing)
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
+    PumpFor(11.0, 0.05);  // a refusal right after the login would wait for the back-off instead
     backend_->Fault("/api/auth/login", 500, R"({"Message":"no"})", 1);
     backend_->Control({{"expireTokens", true}});
     VornTime::GetUTCTime({}, {});
@@ -162,6 +163,10 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
     worker.join();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
     EXPECT_EQ(backend_->Requests("/api/auth/login").size(), 3u);
+    // The version report of that login is answered before the tokens expire below (one refused
+    // on its way would count as a failed login and wait for the back-off).
+    ASSERT_TRUE(PumpUntil([this] { return backend_->Requests("/api/app/setSDKVersion").size() >= 2; }));
+    PumpFor(0.2);
 
     // Unusable answers on the re-login path: an empty token, a token with a tab, not JSON.
     struct Case {
@@ -199,6 +204,8 @@ TEST_F(DeliveryTest, LostSessionRecoversAndUnusableAnswersWait) {
         // The next try succeeds and ends the re-login request.
         backend_->Reset();
         ASSERT_TRUE(pumpUntil([&] { return logins() == before + 3; }));
+        const size_t reports = backend_->Requests("/api/app/setSDKVersion").size();
+        PumpUntil([&] { return backend_->Requests("/api/app/setSDKVersion").size() > reports; });
         PumpFor(0.5);
         EXPECT_FALSE(core_->Session()->shouldRelogin.load());
     }

@@ -146,12 +146,14 @@ TEST_F(PipelineTest, MaintenanceClearsTokenAndAnnouncesMessage) {
     }
 }
 
-TEST_F(PipelineTest, UnauthorizedIsReportedBeforeTheTokenIsCleared) {
+// With no way to log in (no Init yet) the refused request is not sent again: reported as it came,
+// the session it was sent with already ended.
+TEST_F(PipelineTest, UnauthorizedWithoutALoginIsReportedWithTheTokenCleared) {
     core_->Session()->SetToken("stale-token");
     SendText(Url("/api/time/utctime"), true);
     EXPECT_EQ(outcome_.code, 401);
     EXPECT_EQ(outcome_.error, "Unauthorized");
-    EXPECT_TRUE(outcome_.loggedInAtCallback);
+    EXPECT_FALSE(outcome_.loggedInAtCallback);
     EXPECT_FALSE(core_->IsLoggedIn());
 }
 

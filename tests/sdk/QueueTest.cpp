@@ -145,28 +145,33 @@ TEST_F(QueueTest, BackendDownForAWhileEveryEventArrivesOnce) {
     EXPECT_EQ(seqs, Range(0, 40));
 }
 
-TEST_F(QueueTest, PauseDrainsBothQueuesSendNowFirstOnlyWithTracking) {
+TEST_F(QueueTest, PauseDrainsBothQueuesSendNowFirstEvenWithoutTracking) {
     StartBackend();
     backend_->Control({{"login", {{"allowTracking", false}}}});
     MakeCoreAndLogin();
-    for (int i = 0; i < 3; ++i) Log(i);
+    for (int i = 0; i < 12; ++i) Log(i);
     Settle();
+    EXPECT_EQ(BatchRequests(), 0u) << "tracking not allowed: no batch while the game runs";
     engine_->SendApplicationPause(true);
     Settle();
-    EXPECT_EQ(BatchRequests(), 0u) << "tracking not allowed: the pause sends nothing either";
+    EXPECT_EQ(BatchRequests(), 1u) << "but the pause sends everything queued";
+    EXPECT_EQ(ArrivedSeqs(), Range(0, 12));
     engine_->SendApplicationPause(false);
     backend_->Reset();
     core_->Init();
     ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
-    for (int i = 10; i < 12; ++i) Log(i, "counter_log");
+    for (int i = 20; i < 23; ++i) Log(i);
+    for (int i = 30; i < 32; ++i) Log(i, "counter_log");
     Settle();
-    ASSERT_EQ(BatchRequests(), 2u) << "send-now events go at once";
+    ASSERT_EQ(BatchRequests(), 3u) << "send-now events go at once";
     engine_->SendApplicationPause(true);
     Settle();
     auto requests = backend_->Requests("/api/analytic/log/eventbatch");
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(nlohmann::json::parse(requests[2]["body"].get<std::string>()).size(), 3u);
-    EXPECT_EQ(ArrivedSeqs(), (std::vector<int>{10, 11, 0, 1, 2}));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(nlohmann::json::parse(requests[3]["body"].get<std::string>()).size(), 3u);
+    auto expected = Range(0, 12);
+    for (int i : {30, 31, 20, 21, 22}) expected.push_back(i);
+    EXPECT_EQ(ArrivedSeqs(), expected);
 }
 
 TEST_F(QueueTest, PauseWhileLoggedOutSendsNothing) {
@@ -194,7 +199,7 @@ TEST_F(QueueTest, CleanQuitWithABatchInFlightDeliversEveryEventOnce) {
     engine_.reset();  // the core goes: its workers are joined first
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, VornCoreBase::kQuitGraceSeconds - 0.1);
-    EXPECT_LT(waited, VornCoreBase::kQuitGraceSeconds + 1.5);
+    EXPECT_LT(waited, 1.0) << "a quit never takes more than a second";
     const auto kept = engine::Files::ReadAll(dir_->path() / VornCoreBase::kPendingEventsFile);
     ASSERT_TRUE(kept.has_value());
     EXPECT_NE(kept->find("\"seq\":\"51\""), std::string::npos);
@@ -409,6 +414,8 @@ TEST_F(QueueTest, BackgroundSendWithoutSessionIsRefusedLocally) {
     std::thread worker([&] { VornCoreBase::SendRequestAsync(core_->Session(), request, [&] { requeued = true; }); });
     worker.join();
     EXPECT_TRUE(requeued);
+    EXPECT_TRUE(raised.empty()) << "raised on the main thread, not on the worker";
+    PumpFor(0.02);
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0], (std::pair<int64_t, std::string>{401, "Not Logged"}));
     EXPECT_TRUE(backend_->Requests("/api/analytic").empty());

@@ -74,7 +74,7 @@ TEST_F(SessionTest, LoginAnswerIsApplied) {
               "custom-device");
 }
 
-TEST_F(SessionTest, BackendDownTriesComeTenSecondsApart) {
+TEST_F(SessionTest, BackendDownTriesBackOffFromTenSeconds) {
     StartBackend();
     core_->SetLoginRetry(3);
     DomainHelper::SetBaseHosts(HostSet::AllAt("http://127.0.0.1:" + std::to_string(sdktest::ClosedPort())));
@@ -84,12 +84,15 @@ TEST_F(SessionTest, BackendDownTriesComeTenSecondsApart) {
     });
     const double start = engine_->time();
     core_->Init();
-    PumpUntil([&] { return tries.size() >= 3; }, 10.0);
-    PumpFor(15.0, 0.05);
+    PumpFor(40.0, 0.05);
+    PumpFor(60.0, 0.1);
     ASSERT_EQ(tries.size(), 3u) << "three attempts, then the budget is spent";
     EXPECT_NEAR(tries[0] - start, 0, 0.5);
-    EXPECT_NEAR(tries[1] - start, 10, 0.5);
-    EXPECT_NEAR(tries[2] - start, 20, 0.5);
+    // 10 s, then 20 s, each lengthened by up to a quarter.
+    EXPECT_GE(tries[1] - tries[0], 10 - 0.1);
+    EXPECT_LE(tries[1] - tries[0], 12.5 + 0.2);
+    EXPECT_GE(tries[2] - tries[1], 20 - 0.1);
+    EXPECT_LE(tries[2] - tries[1], 25 + 0.2);
     EXPECT_EQ(core_->GetRetryCount(), 0);
 }
 
@@ -103,11 +106,11 @@ TEST_F(SessionTest, OfflineLoginRetriesWithUnlimitedBudget) {
     core_->SetLogRuntime(true);
     core_->Init();
     PumpFor(45.0, 0.1);
-    EXPECT_EQ(offline, 5) << "at 0, 10, 20, 30 and 40 s";
+    EXPECT_EQ(offline, 3) << "at 0, about 10 and about 30 s";
     EXPECT_TRUE(capture.Contains("Fail to login: 504 Network is not available"));
     EXPECT_TRUE(capture.Contains("Vorn Environment: Production"));
     platform::Network::SetReachable(true);
-    PumpFor(10.0, 0.1);
+    PumpFor(45.0, 0.1);
     EXPECT_TRUE(WaitLoggedIn());
 }
 
@@ -116,20 +119,23 @@ TEST_F(SessionTest, RefusedLoginWaitsBeforeTheNextTry) {
     core_->SetLoginRetry(0);
     backend_->Fault("/api/auth/login", 401, R"({"Message":"no"})");
     core_->Init();
-    PumpFor(25.0, 0.05);
-    EXPECT_EQ(Logins(), 3u) << "at 0, 10 and 20 s, not a tight loop";
+    PumpFor(40.0, 0.05);
+    EXPECT_EQ(Logins(), 3u) << "at 0, about 10 and about 30 s, not a tight loop";
 }
 
-TEST_F(SessionTest, UnauthorizedCallClearsTheTokenAndLogsInOnce) {
+TEST_F(SessionTest, UnauthorizedCallLogsInOnceAndGoesAgain) {
     StartBackend();
     core_->Init();
     ASSERT_TRUE(WaitLoggedIn());
+    PumpFor(11.0, 0.05);
     const std::string first = core_->GetAccessToken();
     backend_->Fault("/api/time/utctime", 401, "", 1);
     std::string failure;
-    VornTime::GetUTCTime([](const UtcTime&) {}, [&](const std::string& e) { failure = e; });
-    ASSERT_TRUE(PumpUntil([&] { return !failure.empty(); }));
-    EXPECT_EQ(failure, "Unauthorized");
+    bool answered = false;
+    VornTime::GetUTCTime([&](const UtcTime&) { answered = true; }, [&](const std::string& e) { failure = e; });
+    ASSERT_TRUE(PumpUntil([&] { return answered || !failure.empty(); }));
+    EXPECT_TRUE(answered) << "sent again with the new session";
+    EXPECT_EQ(failure, "");
     ASSERT_TRUE(PumpUntil([&] { return core_->IsLoggedIn() && core_->GetAccessToken() != first; }));
     PumpFor(1.0);
     EXPECT_EQ(Logins(), 2u);
@@ -176,7 +182,7 @@ TEST_F(SessionTest, FailedReloginWaitsBeforeTheNextTry) {
     core_->Session()->shouldRelogin = true;
     PumpFor(5.0, 0.05);
     EXPECT_EQ(Logins(), before + 1) << "no retry 0.1 s after a failure";
-    PumpFor(16.0, 0.05);
+    PumpFor(35.0, 0.05);
     EXPECT_TRUE(PumpUntil([&] { return !core_->Session()->shouldRelogin.load(); }));
     EXPECT_EQ(Logins(), before + 3);
 }

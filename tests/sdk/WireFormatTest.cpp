@@ -51,7 +51,7 @@ TEST(WireFormatTest, FlatCodecRefusesWhatItCannotRead) {
     EXPECT_THROW(flat::Read<ErrorMessage>("[1,2]"), std::exception);
     EXPECT_THROW(flat::Read<ErrorMessage>("not json"), std::exception);
     EXPECT_EQ(flat::Read<ErrorMessage>(R"({"Message":null})").Message, "");
-    EXPECT_EQ(flat::Read<ErrorMessage>(R"({"Message":5})").Message, "") << "another kind keeps the default";
+    EXPECT_THROW(flat::Read<ErrorMessage>(R"({"Message":5})"), DecodeError) << "another kind is a decoding failure";
     const auto list = JsonHelper::ArrayFromJson<ErrorMessage>(R"([{"Message":"a"},{"Message":"b"}])");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].Message, "b");
@@ -111,7 +111,6 @@ TEST(WireFormatTest, NumbersOutOfRangeAreDecodingErrors) {
         {R"({"logBatchSize":4294967296})", true, 0},
         {R"({"utcTime":18446744073709551615})", true, 0},
         {R"({"utcTime":9.3e18})", true, 0},
-        {R"({"logBatchSize":12.7})", false, -1},  // a fraction is a member of another kind: kept
         {R"({"logBatchSize":25})", false, 25},
     };
     for (const auto& c : cases) {
@@ -122,6 +121,8 @@ TEST(WireFormatTest, NumbersOutOfRangeAreDecodingErrors) {
             EXPECT_EQ(flat::Read<LoginResponse>(c.text).logBatchSize, c.value < 0 ? Constants::LogBatchSize() : c.value);
         }
     }
+    EXPECT_THROW(flat::Read<LoginResponse>(R"({"logBatchSize":12.7})"), DecodeError) << "a fraction is another kind";
+    EXPECT_EQ(flat::Read<LoginResponse>(R"({"logBatchSize":12.0})").logBatchSize, 12);
     EXPECT_THROW(ConfigResponse::FromGeneralJson(R"({"eventTypes":{"level_log":1e300}})"), std::out_of_range);
     // Through the answer decoder the error is a decoding failure: no record.
     ResponseResolver resolver(std::make_shared<JsonResonseResolver>());

@@ -3,6 +3,8 @@
 #include "engine/Text.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -24,6 +26,56 @@ using ojson = nlohmann::ordered_json;
 namespace {
 
 constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
+
+// Limits on what a request can make the backend hold: the largest body read (bigger ones get 413
+// before they are read), the deepest JSON accepted (deeper ones get 400 before a tree is built),
+// the largest value stored from one request field, and how much of a body the log keeps.
+constexpr size_t kMaxBodyBytes = 1u << 20;
+constexpr int kMaxJsonDepth = 32;
+constexpr size_t kMaxStoredValueBytes = 16u << 10;
+constexpr size_t kMaxLoggedBodyBytes = 64u << 10;
+constexpr size_t kMaxPropertiesPerRequest = 100;
+// Seconds a connection may stay silent (waiting for the next request, or inside one), the requests
+// one connection may carry, and the workers that answer.
+constexpr time_t kReadTimeoutSeconds = 1;
+constexpr size_t kKeepAliveMaxRequests = 100;
+constexpr size_t kWorkers = 256;
+
+// A request the backend refuses as a whole, with its status.
+struct Refusal : std::runtime_error {
+    int status;
+    Refusal(int code, const std::string& message) : std::runtime_error(message), status(code) {}
+};
+
+// Serialised text that never throws: bytes that are not UTF-8 (from a path or a query) become
+// U+FFFD, so nothing written after a request's effects can fail on them.
+template <class J>
+std::string Dump(const J& j) {
+    return j.dump(-1, ' ', false, J::error_handler_t::replace);
+}
+
+// A request body as JSON, refused (400) when it is not JSON or nests deeper than kMaxJsonDepth;
+// the depth check stops the parser before the nested value is built.
+template <class J = nlohmann::json>
+J ParseBounded(const std::string& body, const char* what) {
+    typename J::parser_callback_t bound = [](int depth, typename J::parse_event_t, J&) {
+        if (depth > kMaxJsonDepth) throw Refusal(400, "nested too deep");
+        return true;
+    };
+    try {
+        return J::parse(body, bound);
+    } catch (const Refusal& r) {
+        throw Refusal(400, std::string(what) + " is " + r.what());
+    } catch (const typename J::exception&) {
+        throw Refusal(400, std::string(what) + " is not JSON");
+    }
+}
+
+// A value about to be stored from a request, refused (413) when larger than kMaxStoredValueBytes.
+const std::string& Storable(const std::string& value, const char* what) {
+    if (value.size() > kMaxStoredValueBytes) throw Refusal(413, std::string(what) + " is too large to store");
+    return value;
+}
 
 int64_t NowTicks(double offsetSeconds) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -163,7 +215,7 @@ std::string RandomHex(size_t bytes) {
 }
 
 Answer Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
-Answer JsonAnswer(const ojson& j, int status = 200) { return {status, j.dump(), "application/json"}; }
+Answer JsonAnswer(const ojson& j, int status = 200) { return {status, Dump(j), "application/json"}; }
 Answer Error(int status, const std::string& message) {
     ojson j;
     j["Message"] = message;
@@ -218,7 +270,7 @@ struct LocalBackend::Impl {
 
     void WriteLog(const ojson& line) {
         if (!log.is_open()) return;
-        log << line.dump() << "\n";
+        log << Dump(line) << "\n";
         log.flush();
     }
 
@@ -237,7 +289,13 @@ struct LocalBackend::Impl {
             if (name == "Content-Type" || name == "PackageName" || name == "Content-Length") headers[name] = value;
         }
         line["headers"] = headers;
-        line["body"] = req.body;
+        // The body is kept whole only when short: the log is not a second copy of every upload.
+        if (req.body.size() <= kMaxLoggedBodyBytes) {
+            line["body"] = req.body;
+        } else {
+            line["body"] = req.body.substr(0, kMaxLoggedBodyBytes);
+            line["bodyBytes"] = req.body.size();
+        }
         line["status"] = a.status;
         WriteLog(line);
     }
@@ -254,12 +312,7 @@ struct LocalBackend::Impl {
     }
 
     Answer Control(const httplib::Request& req) {
-        json c;
-        try {
-            c = json::parse(req.body);
-        } catch (...) {
-            return Error(400, "control body is not JSON");
-        }
+        const json c = ParseBounded(req.body, "control body");
         if (c.value("reset", false)) {
             faults.clear();
             loginOverride = json::object();
@@ -269,7 +322,7 @@ struct LocalBackend::Impl {
             Fault f;
             f.route = c.value("route", "*");
             f.status = c.value("status", 0);
-            if (c.contains("body")) f.body = c["body"].is_string() ? c["body"].get<std::string>() : c["body"].dump();
+            if (c.contains("body")) f.body = c["body"].is_string() ? c["body"].get<std::string>() : Dump(c["body"]);
             // "repeat": the body that many times over (large answers without a large control body).
             if (f.body && c.contains("repeat")) {
                 const size_t times = std::min<size_t>(c.value("repeat", 1), size_t{1} << 30);
@@ -312,7 +365,11 @@ struct LocalBackend::Impl {
         {
             std::lock_guard lock(mutex);
             if (t.path == "/__control" && req.method == "POST") {
-                a = Control(req);
+                try {
+                    a = Control(req);
+                } catch (const Refusal& refusal) {
+                    a = Error(refusal.status, refusal.what());
+                }
             } else if (t.path == "/__events" && req.method == "GET") {
                 a = ListEvents();
             } else if (t.path == "/__requests" && req.method == "GET") {
@@ -323,6 +380,8 @@ struct LocalBackend::Impl {
                     Request r{req, t, ""};
                     try {
                         a = Dispatch(r);
+                    } catch (const Refusal& refusal) {
+                        a = Error(refusal.status, refusal.what());
                     } catch (const std::exception& e) {
                         a = Error(500, e.what());
                     }
@@ -335,7 +394,13 @@ struct LocalBackend::Impl {
                     }
                 }
             }
-            LogRequest(req, t, a);
+            // The answer is decided and its effects are stored: a failing log line must not turn
+            // it into an error the client would act on.
+            try {
+                LogRequest(req, t, a);
+            } catch (const std::exception& e) {
+                std::cerr << "vornbackend: request log line not written: " << e.what() << "\n";
+            }
         }
         if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
         res.status = a.status;
@@ -363,8 +428,8 @@ struct LocalBackend::Impl {
     };
 
     static json ParseBody(const std::string& body) {
-        json j = json::parse(body.empty() ? "{}" : body);
-        if (!j.is_object()) throw std::runtime_error("the body must be a JSON object");
+        json j = ParseBounded(body.empty() ? "{}" : body, "the body");
+        if (!j.is_object()) throw Refusal(400, "the body must be a JSON object");
         return j;
     }
 
@@ -373,7 +438,7 @@ struct LocalBackend::Impl {
         std::pair<std::string, std::string> p{userId, "0"};
         for (auto& row : db->Query("SELECT name, value FROM properties WHERE user_id=?1 AND name IN ('name','avatar')", {userId})) {
             const json v = json::parse(row[1]);
-            const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+            const std::string text = v.is_string() ? v.get<std::string>() : Dump(v);
             (row[0] == "name" ? p.first : p.second) = text;
         }
         return p;
@@ -437,10 +502,10 @@ struct LocalBackend::Impl {
         const std::string trigger = e.contains("triggerPoint") && e["triggerPoint"].is_string() ? e["triggerPoint"].get<std::string>() : "";
         if (finished)
             db->Query("INSERT OR IGNORE INTO finished_events(id, ranking_type, position, data) VALUES(?1, ?2, ?3, ?4)",
-                      {e["id"].get<std::string>(), std::to_string(type), std::to_string(position), e.dump()});
+                      {e["id"].get<std::string>(), std::to_string(type), std::to_string(position), Dump(e)});
         else
             db->Query("INSERT OR IGNORE INTO ranking_events(id, ranking_type, trigger_point, position, data) VALUES(?1, ?2, ?3, ?4, ?5)",
-                      {e["id"].get<std::string>(), std::to_string(type), trigger, std::to_string(position), e.dump()});
+                      {e["id"].get<std::string>(), std::to_string(type), trigger, std::to_string(position), Dump(e)});
     }
 
     void InstallRoutes();
@@ -449,12 +514,8 @@ struct LocalBackend::Impl {
 void LocalBackend::Impl::InstallRoutes() {
     // 1. Login: the device record in, a fresh token out.
     AddRoute("POST", "/api/auth/login", false, [this](Request& r) {
-        json info;
-        try {
-            info = json::parse(r.http.body);
-        } catch (...) {
-            return Error(400, "login body is not JSON");
-        }
+        const json info = ParseBounded(r.http.body, "login body");
+        if (!info.is_object()) return Error(400, "login body must be a JSON object");
         const std::string appId = info.value("appId", "");
         const std::string deviceId = info.value("deviceId", "");
         if (appId.empty() || deviceId.empty()) return Error(400, "appId and deviceId are required");
@@ -491,7 +552,7 @@ void LocalBackend::Impl::InstallRoutes() {
         json config = configOverride ? *configOverride
                                      : SeedOr("config", json{{"environment", 0}, {"data", ""}, {"enableLogError", false},
                                                              {"eventTypes", json::object()}, {"domains", json::object()}});
-        return Answer{200, config.dump(), "application/json"};
+        return Answer{200, Dump(config), "application/json"};
     });
     // 3. Server time in ticks.
     AddRoute("GET", "/api/time/utctime", true, [this](Request&) {
@@ -499,12 +560,7 @@ void LocalBackend::Impl::InstallRoutes() {
     });
     // 4. Event batches.
     AddRoute("POST", "/api/analytic/log/eventbatch", true, [this](Request& r) {
-        json batch;
-        try {
-            batch = json::parse(r.http.body);
-        } catch (...) {
-            return Error(400, "event batch is not JSON");
-        }
+        const json batch = ParseBounded(r.http.body, "event batch");
         if (!batch.is_array()) return Error(400, "event batch must be a JSON array");
         // One transaction per batch; an event whose id was stored before (a batch sent again after
         // a lost answer) is stored once.
@@ -514,7 +570,7 @@ void LocalBackend::Impl::InstallRoutes() {
             for (const auto& e : batch) {
                 if (!e.is_object()) continue;
                 const std::string name = e.value("eventName", "");
-                const std::string params = e.contains("parameters") ? e["parameters"].dump() : "{}";
+                const std::string params = e.contains("parameters") ? Storable(Dump(e["parameters"]), "event parameters") : "{}";
                 const auto id = e.find("id");
                 if (id != e.end() && id->is_string() && !id->get<std::string>().empty()) {
                     if (!db->Query("SELECT 1 FROM events WHERE event_id=?1", {id->get<std::string>()}).empty()) continue;
@@ -537,7 +593,7 @@ void LocalBackend::Impl::InstallRoutes() {
         }
         for (const auto& line : stored) {
             WriteLog(line);
-            if (options.echoEvents) std::cout << "event " << line.dump() << std::endl;
+            if (options.echoEvents) std::cout << "event " << Dump(line) << std::endl;
         }
         return Text("");
     });
@@ -549,15 +605,15 @@ void LocalBackend::Impl::InstallRoutes() {
     });
     // 6-8. App reports.
     AddRoute("POST", "/api/app/setSDKVersion", false, [this](Request& r) {
-        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'sdkVersion', ?2)", {Authorized(r.http), r.http.body});
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'sdkVersion', ?2)", {Authorized(r.http), Storable(r.http.body, "the report")});
         return Text("1");
     });
     AddRoute("POST", "/api/app/getUpdate", false, [this](Request&) {
         auto update = SeedOr("update", json());
-        return update.is_null() ? Text("") : Answer{200, update.dump(), "application/json"};
+        return update.is_null() ? Text("") : Answer{200, Dump(update), "application/json"};
     });
     AddRoute("POST", "/api/tester/check/appinfo", true, [this](Request& r) {
-        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'appInfo', ?2)", {r.userId, r.http.body});
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'appInfo', ?2)", {r.userId, Storable(r.http.body, "the report")});
         return Text("");
     });
     // 9-14. Ranking events, kept in the database (the seed file fills it).
@@ -694,7 +750,7 @@ void LocalBackend::Impl::InstallRoutes() {
             if (state == "input") {
                 if (r.target.query["inputValue"].empty()) return Text("0");
                 db->Query("INSERT OR REPLACE INTO mail_inputs(user_id, mail_id, value) VALUES(?1, ?2, ?3)",
-                          {r.userId, id, r.target.query["inputValue"]});
+                          {r.userId, id, Storable(r.target.query["inputValue"], "the input value")});
             }
             db->Query("INSERT OR IGNORE INTO mail_state(user_id, mail_id, state) VALUES(?1, ?2, ?3)", {r.userId, id, state});
             return Text("1");
@@ -708,10 +764,15 @@ void LocalBackend::Impl::InstallRoutes() {
     });
     // 27-29. User properties.
     AddRoute("POST", "/api/user/set", true, [this](Request& r) {
-        json body = json::parse(r.http.body.empty() ? "{}" : r.http.body);
+        const json body = ParseBounded(r.http.body.empty() ? "{}" : r.http.body, "properties");
         if (!body.is_object()) return Error(400, "properties must be a JSON object");
+        if (body.size() > kMaxPropertiesPerRequest) return Error(413, "too many properties in one request");
+        // Every value is checked before any is stored: a refused request stores nothing.
+        std::vector<std::pair<std::string, std::string>> values;
         for (auto it = body.begin(); it != body.end(); ++it)
-            db->Query("INSERT OR REPLACE INTO properties(user_id, name, value) VALUES(?1, ?2, ?3)", {r.userId, it.key(), it->dump()});
+            values.emplace_back(Storable(it.key(), "a property name"), Storable(Dump(*it), "a property value"));
+        for (const auto& [name, value] : values)
+            db->Query("INSERT OR REPLACE INTO properties(user_id, name, value) VALUES(?1, ?2, ?3)", {r.userId, name, value});
         return Text("");
     });
     AddRoute("GET", "/api/user/properties", true, [this](Request& r) {
@@ -747,15 +808,15 @@ void LocalBackend::Impl::InstallRoutes() {
     });
     // 31-34. In-house ads.
     AddRoute("GET", "/api/ads/config", true, [this](Request&) {
-        return Answer{200, SeedOr("adsConfig", json{{"fileLimitCount", 60}, {"enableFirstRequestAds", true}}).dump(), "application/json"};
+        return Answer{200, Dump(SeedOr("adsConfig", json{{"fileLimitCount", 60}, {"enableFirstRequestAds", true}})), "application/json"};
     });
     AddRoute("GET", "/api/ads/load", true, [this](Request& r) {
         json campaigns = SeedOr("campaigns", json::object());
         const std::string type = r.target.query["type"];
-        return campaigns.contains(type) ? Answer{200, campaigns[type].dump(), "application/json"} : Text("");
+        return campaigns.contains(type) ? Answer{200, Dump(campaigns[type]), "application/json"} : Text("");
     });
     AddRoute("POST", "/api/ads/interact", true, [this](Request& r) {
-        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'adsInteract', ?2)", {r.userId, r.http.body});
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES(?1, 'adsInteract', ?2)", {r.userId, Storable(r.http.body, "the report")});
         return Text("");
     });
     AddRoute("GET", "/api/ads/getAdSource", true, [this](Request&) { return Text(SeedOr("adSource", "0").get<std::string>()); });
@@ -783,6 +844,23 @@ LocalBackend::LocalBackend(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->LoadSeedIntoStore();
     impl_->InstallRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
+    // Connections are cheap to hold and workers are few: an idle or slow connection is dropped
+    // after a short read time-out instead of keeping a worker for the default 5 s, and the pool
+    // is larger than the core count so that a handful of them cannot starve everyone else.
+    auto& server = impl_->server;
+    server.set_read_timeout(kReadTimeoutSeconds, 0);
+    server.set_write_timeout(kReadTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(kReadTimeoutSeconds);
+    server.set_keep_alive_max_count(kKeepAliveMaxRequests);
+    server.set_payload_max_length(kMaxBodyBytes);
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // A connection that never sends a byte is not even handed to a worker: the kernel holds it
+    // until its first data (and drops it after a few seconds without).
+    server.set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        const int deferSeconds = static_cast<int>(kReadTimeoutSeconds);
+        setsockopt(sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+    });
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
     impl_->server.Put(".*", handler);
