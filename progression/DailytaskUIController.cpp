@@ -264,30 +264,13 @@ void InfoDailyTaskController::OnHide() {
 void RegisterDailyOrderCard() {
     using engine::Templates;
     using C = DailytaskUIController;
-    // The fields of the order card, then the daily card's own.
-    Templates::Register<C>("DailytaskUIController")
-        .Field("fastFinishbtn", &C::fastFinishbtn)
-        .Field("avaMaskControl", &C::avaMaskControl)
-        .Field("Glow", &C::Glow)
-        .Field("CompleteBanner", &C::CompleteBanner)
-        .Field("EventToken", &C::EventToken)
-        .Field("TaskBgAnimator", &C::TaskBgAnimator)
-        .Field("BGRec", &C::BGRec)
-        .Field("NewTaskItemRec", &C::NewTaskItemRec)
-        .Field("RequireItemTrans", &C::RequireItemTrans)
-        .Field("customerFigure", &C::customerFigure)
-        .Field("TaskRequireItems", &C::TaskRequireItems)
-        .Field("TaskRewardItems", &C::TaskRewardItems)
-        .Field("sfx_task_can_done", &C::sfx_task_can_done)
-        .Field("BtnFinish2", &C::BtnFinish2)
-        .Field("BtnFinish3", &C::BtnFinish3)
-        .Field("BtnFastFinish", &C::BtnFastFinish)
-        .Field("IsDailyTask", &C::IsDailyTask)
+    // The order card's fields, then the daily card's own.
+    auto type = Templates::Register<C>("DailytaskUIController");
+    AddOrderCardFields(type)
         .Field("RedTimeBoxImage", &C::RedTimeBoxImage)
         .Field("ClockIcon", &C::ClockIcon)
         .Field("timeText", &C::timeText)
         .Field("infoDailyTask", &C::infoDailyTask)
-        .Method("OnBtnFinishClick", &C::OnBtnFinishClick)
         .Method("OnBtnInfoClick", &C::OnBtnInfoClick);
     Templates::Register<InfoDailyTaskController>("InfoDailyTaskController")
         .Field("Tutorial", &InfoDailyTaskController::Tutorial)

@@ -467,24 +467,7 @@ void RegisterOrderCard() {
     using engine::Templates;
     using C = NewTaskUIItemController;
     auto type = Templates::Register<C>("NewTaskUIItemController");
-    type.Field("fastFinishbtn", &C::fastFinishbtn)
-        .Field("avaMaskControl", &C::avaMaskControl)
-        .Field("Glow", &C::Glow)
-        .Field("CompleteBanner", &C::CompleteBanner)
-        .Field("EventToken", &C::EventToken)
-        .Field("TaskBgAnimator", &C::TaskBgAnimator)
-        .Field("BGRec", &C::BGRec)
-        .Field("NewTaskItemRec", &C::NewTaskItemRec)
-        .Field("RequireItemTrans", &C::RequireItemTrans)
-        .Field("customerFigure", &C::customerFigure)
-        .Field("TaskRequireItems", &C::TaskRequireItems)
-        .Field("TaskRewardItems", &C::TaskRewardItems)
-        .Field("sfx_task_can_done", &C::sfx_task_can_done)
-        .Field("BtnFinish2", &C::BtnFinish2)
-        .Field("BtnFinish3", &C::BtnFinish3)
-        .Field("BtnFastFinish", &C::BtnFastFinish)
-        .Field("IsDailyTask", &C::IsDailyTask)
-        .Method("OnBtnFinishClick", &C::OnBtnFinishClick);
+    AddOrderCardFields(type);
 }
 
 }  // namespace game

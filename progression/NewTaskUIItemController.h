@@ -2,6 +2,7 @@
 // One order card of the board's strip: the customer, the needed items with a tick for each need
 // the boards can already satisfy, the rewards and an event-token badge; once every need is met, the
 // claim: the items fly off the boards into the card, the order is booked and its rewards go out.
+#include "engine/Templates.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/SkeletalFigure.h"
@@ -106,5 +107,29 @@ protected:
 };
 
 void RegisterOrderCard();
+
+// The order card's fields and its finish button, for the card and every card built on it.
+template <class C>
+engine::TypeBuilder<C>& AddOrderCardFields(engine::TypeBuilder<C>& type) {
+    return type
+        .Field("fastFinishbtn", &C::fastFinishbtn)
+        .Field("avaMaskControl", &C::avaMaskControl)
+        .Field("Glow", &C::Glow)
+        .Field("CompleteBanner", &C::CompleteBanner)
+        .Field("EventToken", &C::EventToken)
+        .Field("TaskBgAnimator", &C::TaskBgAnimator)
+        .Field("BGRec", &C::BGRec)
+        .Field("NewTaskItemRec", &C::NewTaskItemRec)
+        .Field("RequireItemTrans", &C::RequireItemTrans)
+        .Field("customerFigure", &C::customerFigure)
+        .Field("TaskRequireItems", &C::TaskRequireItems)
+        .Field("TaskRewardItems", &C::TaskRewardItems)
+        .Field("sfx_task_can_done", &C::sfx_task_can_done)
+        .Field("BtnFinish2", &C::BtnFinish2)
+        .Field("BtnFinish3", &C::BtnFinish3)
+        .Field("BtnFastFinish", &C::BtnFastFinish)
+        .Field("IsDailyTask", &C::IsDailyTask)
+        .Method("OnBtnFinishClick", &C::OnBtnFinishClick);
+}
 
 }  // namespace game
