@@ -9,6 +9,8 @@
 #include "foundation/ToolHelper.h"
 #include "platform/Store.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <set>
 
@@ -105,17 +107,16 @@ std::vector<std::string> IAPPackHelper::Validate(DataController& dc, const ItemA
                 if (!n || *n <= 0 || *n > kMaxAmount) fault(entry.Key + " has no positive amount");
                 continue;
             }
-            if (!n || *n <= 0 || *n > kMaxUnitsPerEntry) fault("\"" + engine::Excerpt(entry.Key, 40) + "\" has no unit count 1.." +
-                                                               std::to_string(kMaxUnitsPerEntry));
+            if (!n || *n <= 0 || *n > kMaxUnitsPerEntry) fault(fmt::format("\"{}\" has no unit count 1..{}", engine::Excerpt(entry.Key, 40), kMaxUnitsPerEntry));
             const ItemDataBase* record = dc.GetItemDataBase(entry.Key);
             if (!record) {
-                fault("\"" + engine::Excerpt(entry.Key, 40) + "\" is no item");
+                fault(fmt::format("\"{}\" is no item", engine::Excerpt(entry.Key, 40)));
                 continue;
             }
             const int t = record->ItemTypeID;
             const bool consumable = t == 202 || t == 204 || t == 206 || t == 210 || t == 211;
             if (consumable && !tables.Amount(t, record->ItemLevel))
-                fault("\"" + entry.Key + "\" has no amount for its level " + std::to_string(record->ItemLevel));
+                fault(fmt::format("\"{}\" has no amount for its level {}", entry.Key, record->ItemLevel));
         }
     }
     auto named = [&](const std::string& id, const std::string& by) {

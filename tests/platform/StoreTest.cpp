@@ -122,7 +122,12 @@ TEST_F(StoreTest, APurchaseTheLedgerCannotRecordIsNotTaken) {
 
 TEST_F(StoreTest, TheLedgerFileIsBoundedAndOnlyPlainIdsAreDelivered) {
     std::string many = R"({"transactions":[)";
-    for (int i = 0; i < 70; ++i) many += (i ? "," : "") + std::string(R"({"id":"T)") + std::to_string(i) + R"(","product":"p.one"})";
+    for (int i = 0; i < 70; ++i) {
+        if (i) many += ",";
+        many += R"({"id":"T)";
+        many += std::to_string(i);
+        many += R"(","product":"p.one"})";
+    }
     many += "]}";
     struct Row {
         const char* name;

@@ -9,6 +9,8 @@
 #include "sdk/VornDuration.h"
 #include "sdk/VornRanking.h"
 
+#include <fmt/format.h>
+
 #include <thread>
 
 using namespace vorn;
@@ -111,6 +113,12 @@ TEST_F(RecoveryTest, ConcurrentRefusalsShareOneLoginAndGoAgainOnce) {
     core_->Init();
     ASSERT_TRUE(WaitLoggedIn());
     PumpFor(12.0, 0.05);  // well after the login
+    // One answered request confirms the session (on a busy machine the version report may still
+    // be on its way): a refusal after that is an expired token, not a failed login.
+    bool confirmed = false;
+    VornTime::GetUTCTime([&](const UtcTime&) { confirmed = true; }, [](const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return confirmed; }));
+    const size_t timesBefore = backend_->Requests("/api/time/utctime").size();
     const size_t reportsBefore = backend_->Requests("/api/app/setSDKVersion").size();
     backend_->Control({{"expireTokens", true}});
     int answered = 0, failed = 0;
@@ -122,7 +130,7 @@ TEST_F(RecoveryTest, ConcurrentRefusalsShareOneLoginAndGoAgainOnce) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(Logins(), 2u) << "one login for all five refusals";
     EXPECT_EQ(backend_->Requests("/api/app/setSDKVersion").size(), reportsBefore + 1);
-    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), 10u) << "each refused once, sent again once";
+    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), timesBefore + 10) << "each refused once, sent again once";
 
     // Refused again after the new login: reported, not sent a third time.
     PumpFor(12.0, 0.05);
@@ -131,7 +139,7 @@ TEST_F(RecoveryTest, ConcurrentRefusalsShareOneLoginAndGoAgainOnce) {
     VornTime::GetUTCTime([](const UtcTime&) {}, [&](const std::string& e) { error = e; });
     ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }, 10));
     EXPECT_EQ(error, "Unauthorized");
-    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), 12u);
+    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), timesBefore + 12);
 }
 
 // ---- Trackers and queues ----
@@ -319,7 +327,7 @@ TEST_F(RecoveryTest, LargeListAnswersArriveWholeAndBadRowsAreReportedWithoutThei
     core_->Init();
     ASSERT_TRUE(WaitLoggedIn());
     auto rows = nlohmann::json::array();
-    for (int i = 0; i < 12000; ++i) rows.push_back("u" + std::to_string(i) + "|player " + std::to_string(i) + "|3|" + std::to_string(i));
+    for (int i = 0; i < 12000; ++i) rows.push_back(fmt::format("u{}|player {}|3|{}", i, i, i));
     ASSERT_GE(rows.dump().size(), VornCoreBase::kLargeAnswerBytes);
     backend_->Fault("/api/sdk/ranking/leaderboard", 200, rows.dump(), 1);
     std::optional<std::vector<UserData>> got;
