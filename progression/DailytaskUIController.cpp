@@ -226,16 +226,7 @@ engine::Routine DailytaskUIController::ShowClaim(std::vector<Flight> flights, Gr
             ui->SpawnEventItemReward(tokenID, TokenAmount, &gameObject(), nullptr, nullptr);
     }
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnDataChange));
-    float finishLength = 0;
-    if (auto* a = TaskBgAnimator.Get()) {
-        a->SetEnabled(true);
-        const std::string state = gameTask.CompleteCondition.size() == 3 ? "Finish3" : "Finish12";
-        a->SetBool(state, true);
-        if (a->HasClip(state)) {
-            a->Play(state);
-            finishLength = a->currentClipLength();
-        }
-    }
+    const float finishLength = PlayFinishAnimation();
     co_await engine::WaitSeconds(0.7);
     if (auto* u = UIController::Instance()) u->animating = false;
     claimEnded_ = true;

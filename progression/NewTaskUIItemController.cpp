@@ -395,16 +395,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine(std::vector<ClaimFlight> f
         strip->Remove(this);
         strip->CheckFinishAllTask();
     }
-    float finishLength = 0;
-    if (auto* a = TaskBgAnimator.Get()) {
-        a->SetEnabled(true);
-        const std::string state = gameTask.CompleteCondition.size() == 3 ? "Finish3" : "Finish12";
-        a->SetBool(state, true);
-        if (a->HasClip(state)) {
-            a->Play(state);
-            finishLength = a->currentClipLength();
-        }
-    }
+    const float finishLength = PlayFinishAnimation();
     co_await engine::WaitSeconds(0.7);
     auto* dc = DataController::Instance();
     const int level = dc ? dc->Level() : 0;
@@ -462,6 +453,17 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
 }
 #endif
+
+float NewTaskUIItemController::PlayFinishAnimation() {
+    auto* a = TaskBgAnimator.Get();
+    if (!a) return 0;
+    a->SetEnabled(true);
+    const std::string state = gameTask.CompleteCondition.size() == 3 ? "Finish3" : "Finish12";
+    a->SetBool(state, true);
+    if (!a->HasClip(state)) return 0;
+    a->Play(state);
+    return a->currentClipLength();
+}
 
 void RegisterOrderCard() {
     using engine::Templates;

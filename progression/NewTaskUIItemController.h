@@ -95,6 +95,8 @@ protected:
     engine::Routine ClaimRoutine(std::vector<ClaimFlight> flights, OrderClaimResult result);
     // The customer's picture in a mood ("idle", "happy", "sad") on the card, when it is drawn.
     void ShowCustomerFace(const std::string& mood);
+    // The card's finish animation; its length in seconds (0 without one).
+    float PlayFinishAnimation();
     void AbandonClaim();
     void EndShowing();
     bool showing_ = false;  // the claim's show holds the board's busy flag and the reward animation flag

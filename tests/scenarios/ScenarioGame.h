@@ -5,8 +5,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,5 +37,30 @@ inline std::string Play(GameApp& app, const std::string& lines) {
     std::ostringstream out;
     return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
 }
+
+// A started game in FreshDir(tag) with seed 7, removed again at the end.
+struct Game {
+    std::filesystem::path dir;
+    std::unique_ptr<GameApp> app;
+
+    explicit Game(const std::string& tag) : dir(FreshDir(tag)) {
+        std::string error;
+        auto options = HeadlessOptions(dir, error, {"--seed", "7"});
+        if (!options) throw std::runtime_error(error);
+        app = std::make_unique<GameApp>(*options);
+        app->StartHeadless();
+    }
+    ~Game() {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // Plays script lines; "" when they all passed, else what the runner said.
+    std::string Play(const std::string& lines) { return scenario::Play(*app, lines); }
+    // Where a screenshot goes: MERGE_SHOTS when set, else the game's own folder.
+    std::string Shot(const std::string& name) const {
+        const char* keep = std::getenv("MERGE_SHOTS");
+        return ((keep ? std::filesystem::path(keep) : dir) / name).string();
+    }
+};
 
 }  // namespace scenario

@@ -1,6 +1,6 @@
 // The top bar in the running game: on the room and on the board, and coins credited while playing
 // fly to their counter, which counts up after the flight.
-#include "app/GameApp.h"
+#include "ScenarioGame.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/TopBarController.h"
@@ -14,36 +14,7 @@
 
 namespace {
 
-struct Game {
-    std::filesystem::path dir;
-    std::unique_ptr<GameApp> app;
-
-    explicit Game(const std::string& tag) {
-        dir = std::filesystem::temp_directory_path() / fmt::format("{}_{}", tag, ::getpid());
-        std::filesystem::remove_all(dir);
-        std::string error;
-        auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn",
-                                       "--seed", "7"},
-                                      error);
-        EXPECT_TRUE(options) << error;
-        app = std::make_unique<GameApp>(*options);
-        app->StartHeadless();
-    }
-    ~Game() {
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
-    // Plays script lines; "" when they all passed, else what the runner said.
-    std::string Play(const std::string& lines) {
-        std::istringstream script(lines);
-        std::ostringstream out;
-        return app->RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
-    }
-    std::string Shot(const std::string& name) const {
-        const char* keep = std::getenv("MERGE_SHOTS");
-        return ((keep ? std::filesystem::path(keep) : dir) / name).string();
-    }
-};
+using scenario::Game;
 
 size_t Flights(game::TopBarController& bar) {
     std::vector<game::FlyPath*> paths;

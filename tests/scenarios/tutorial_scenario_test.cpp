@@ -3,7 +3,7 @@
 // tutorial goes another way (here, the screen changes while the dialog waits).
 #include "merge/SourcePaths.h"
 
-#include "app/GameApp.h"
+#include "ScenarioGame.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
 #include "board/ItemHolder.h"
@@ -26,35 +26,7 @@
 
 namespace {
 
-struct Game {
-    std::filesystem::path dir;
-    std::unique_ptr<GameApp> app;
-
-    explicit Game(const std::string& tag) {
-        dir = std::filesystem::temp_directory_path() / fmt::format("{}_{}", tag, ::getpid());
-        std::filesystem::remove_all(dir);
-        std::string error;
-        auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn",
-                                       "--seed", "7"},
-                                      error);
-        EXPECT_TRUE(options) << error;
-        app = std::make_unique<GameApp>(*options);
-        app->StartHeadless();
-    }
-    ~Game() {
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string Play(const std::string& lines) {
-        std::istringstream script(lines);
-        std::ostringstream out;
-        return app->RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
-    }
-    std::string Shot(const std::string& name) const {
-        const char* keep = std::getenv("MERGE_SHOTS");
-        return ((keep ? std::filesystem::path(keep) : dir) / name).string();
-    }
-};
+using scenario::Game;
 
 engine::GameObject* OpenShowcase() {
     std::ifstream in(std::filesystem::path(MERGE_SOURCE_DIR) / "tests/fixtures/tutorials/TutorialShowcase.json");
