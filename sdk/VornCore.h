@@ -421,6 +421,13 @@ engine::Routine VornCoreBase::SendRequest(RequestInfo requestInfo, SuccessCallba
         LogException(e);
         co_return;
     }
+    if (refusal == ErrorCode::NotLoggedIn && IsLoginPending()) {
+        // A login is on its way (a token was just refused): the request waits for it instead of
+        // failing, as the requests refused with that token do.
+        auto settled = [this] { return !IsLoginPending(); };
+        co_await engine::Until(settled);
+        if (IsLoggedIn()) refusal = 0;
+    }
     if (refusal != 0) {
         // The error action never runs inside the call that started the request.
         co_await engine::NextFrame();

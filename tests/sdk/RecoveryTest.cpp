@@ -130,7 +130,11 @@ TEST_F(RecoveryTest, ConcurrentRefusalsShareOneLoginAndGoAgainOnce) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(Logins(), 2u) << "one login for all five refusals";
     EXPECT_EQ(backend_->Requests("/api/app/setSDKVersion").size(), reportsBefore + 1);
-    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), timesBefore + 10) << "each refused once, sent again once";
+    // Each request is refused at most once and sent again once; one that starts after the refusal
+    // waits for the login and goes once.
+    const size_t timesAfter = backend_->Requests("/api/time/utctime").size();
+    EXPECT_GE(timesAfter, timesBefore + 6);
+    EXPECT_LE(timesAfter, timesBefore + 10) << "each refused once, sent again once";
 
     // Refused again after the new login: reported, not sent a third time.
     PumpFor(12.0, 0.05);
@@ -139,7 +143,7 @@ TEST_F(RecoveryTest, ConcurrentRefusalsShareOneLoginAndGoAgainOnce) {
     VornTime::GetUTCTime([](const UtcTime&) {}, [&](const std::string& e) { error = e; });
     ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }, 10));
     EXPECT_EQ(error, "Unauthorized");
-    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), timesBefore + 12);
+    EXPECT_EQ(backend_->Requests("/api/time/utctime").size(), timesAfter + 2);
 }
 
 // ---- Trackers and queues ----
