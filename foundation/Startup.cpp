@@ -16,6 +16,7 @@
 #include "foundation/TopBarController.h"
 #include "foundation/services/ShopSeam.h"
 #include "foundation/ui/CommonComponents.h"
+#include "foundation/ui/DevTestComponents.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "sdk/VornInitialization.h"
 
@@ -100,6 +101,7 @@ void RegisterGameComponents() {
     RegisterSceneComponents();
     RegisterAudioComponents();
     RegisterCommonComponents();
+    RegisterDevTestComponents();
     RegisterItemWidgets();
     RegisterTopBarComponents();
     RegisterSmallPanels();
