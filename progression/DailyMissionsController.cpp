@@ -173,6 +173,11 @@ bool DailyMissionsController::ClaimMilestone(int id, engine::GameObject* from) {
     auto* dc = DataController::Instance();
     if (!dc || id < 1 || id != ClaimableChest()) return false;
     const std::string reward = kChestRewards[static_cast<size_t>(id - 1)];
+    if (!dc->GetItemDataBase(reward)) {
+        // The chest stays closed rather than being spent on nothing: it pays once the item exists.
+        engine::Log().error("daily missions: chest {} gives \"{}\", which has no item record; not claimed", id, reward);
+        return false;
+    }
     dc->GetGameData().DailyMissionMilstone += 1;
     const GrantReport report = RewardGranter(*dc).Grant(GrantFeature::Milestone, {KeyValue(reward, "1")});
     if (id == kChestCount) FirebaseServiceController::LogFinishDailyMission();

@@ -88,8 +88,8 @@ TEST(MissionsGiftScript, AMergeFinishesAMissionThePanelPaysTheChestAndAVideoPays
               "wait 1\n"
               "expect " + kMissions + "Ladder/Claim1 active\n"
               "tap " + kMissions + "Ladder/Claim1\n"
-              "tap " + kMissions + "Ladder/Claim1\n"
               "wait 2\n"
+              "expect " + kMissions + "Ladder/Claim1 inactive\n"
               "expect " + kMissions + "Ladder/Chest1/Tick active\n"
               "shot " + missionsShot + "\n"
               "tap " + kMissions + "Close\n"
@@ -111,7 +111,7 @@ TEST(MissionsGiftScript, AMergeFinishesAMissionThePanelPaysTheChestAndAVideoPays
     const GameData after = Saved(dir);
     EXPECT_EQ(after.ListDailyMission[0].Value, "-1");
     EXPECT_EQ(after.ListDailyMission[3].Value, "-1") << "the merge finished the merges mission";
-    EXPECT_EQ(after.DailyMissionMilstone, 1) << "two taps on the chest: one chest";
+    EXPECT_EQ(after.DailyMissionMilstone, 1);
     EXPECT_EQ(std::count_if(after.ListItemInQueue.begin(), after.ListItemInQueue.end(),
                             [](const IngameItemData& i) { return i.ID == "209_4_1"; }),
               1);
@@ -135,11 +135,13 @@ TEST(MissionsGiftScript, MidnightStartsTheNewDaysMissionsOnce) {
     start.SaveTime = ToolHelper::ConvertToUnixTime(engine::DateTime::Make(2026, 12, 28, 23, 0, 0));
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     const std::string out = RunScript(dir,
-                                      "wait 2\n"
+                                      "wait 8\n"
                                       "tap MainCanvas/MainMenuState/Bottom/MissionButton\n"
-                                      "wait 14\n"
+                                      "wait 1\n"
+                                      "expect DailyMissionPanel active\n"
+                                      "wait 15\n"
                                       "dump record\n",
-                                      "2026-12-28T23:59:46", "--log-level info");
+                                      "2026-12-28T23:59:40", "--log-level info");
     const std::string log = apptest::ReadFile(dir / "log.txt") + out;
     size_t resets = 0;
     for (size_t at = log.find("a new day's missions"); at != std::string::npos; at = log.find("a new day's missions", at + 1)) ++resets;

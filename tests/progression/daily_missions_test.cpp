@@ -127,6 +127,16 @@ TEST_F(DailyMissionsTest, ChestsAreClaimedInOrderOnlyAndEachOnce) {
     Count(9, 1);
     ASSERT_TRUE(model->ClaimMission(9));
     EXPECT_EQ(model->ClaimableChest(), 2);
+
+    // A chest whose item the pack lacks stays closed instead of being spent on nothing.
+    dc->GetItemDataBase("2_1_1");  // the item records are loaded
+    auto& items = *dc->ItemDataBases;
+    items.erase(std::remove_if(items.begin(), items.end(), [](const ItemDataBase& r) { return r.ID == "203_7_1"; }), items.end());
+    EXPECT_FALSE(model->ClaimMilestone(2, nullptr));
+    EXPECT_EQ(model->ClaimableChest(), 2);
+    ItemDataBase chest = *dc->GetItemDataBase("205_7_1");
+    chest.ID = "203_7_1";
+    items.push_back(chest);
     EXPECT_TRUE(model->ClaimMilestone(2, nullptr));
     EXPECT_EQ(Queued("203_7_1"), 1u);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace game;
+using engine::GameObject;
 
 namespace {
 
@@ -54,8 +55,14 @@ struct GiftTest : progtest::GameFixture {
         eng->StepFor(0.2, 0.02);
     }
     void ClosePopups() {
-        while (auto* popup = engine::FindObjectOfType<RewardPanelController>()) engine::Engine::Get().Destroy(&popup->gameObject());
-        eng->Step(0.016);
+        for (int i = 0; i < 10; ++i) {
+            auto* popup = engine::FindObjectOfType<RewardPanelController>();
+            if (!popup) return;
+            GameObject* root = &popup->gameObject();
+            while (root->parent()) root = root->parent();
+            engine::Engine::Get().Destroy(root);
+            eng->Step(0.016);
+        }
     }
 };
 
@@ -77,7 +84,7 @@ TEST_F(GiftTest, ThreeVideosPerClaimTwiceADay) {
         {"watch", "1/3", "2/2", true, false},
         {"watch", "2/3", "2/2", true, false},
         {"watch", "3/3", "1/2", false, true},   // claimable: the cycle is counted
-        {"watch", "3/3", "1/2", false, true},   // a video while claimable adds nothing
+        {"watch", "3/3", "1/2", false, true},   // a tap while claimable adds nothing
         {"claim", "0/3", "1/2", true, false},   // a new cycle starts
         {"claim", "0/3", "1/2", true, false},   // nothing to claim: nothing paid
         {"watch", "1/3", "1/2", true, false},
@@ -97,7 +104,8 @@ TEST_F(GiftTest, ThreeVideosPerClaimTwiceADay) {
         EXPECT_EQ(On(row->claimBtn), s.claim) << where;
     }
     EXPECT_EQ(dc->Gem(), gems + 10) << "two claims, five gems each";
-    EXPECT_EQ(ads->counts["freeGift"], 7) << "every video shown is counted under the placement";
+    EXPECT_EQ(ads->videos, 6) << "a tap while claimable or finished shows no video";
+    EXPECT_EQ(ads->counts["freeGift"], 6) << "every video shown is counted under the placement";
     ASSERT_EQ(data().ListFreeGift.size(), 1u);
     EXPECT_EQ(data().ListFreeGift[0].Quota, 3);
     ClosePopups();
