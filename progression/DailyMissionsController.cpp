@@ -24,6 +24,9 @@ constexpr double kDay = 86400;
 // The clock starts the new day at 23:59:59 (its last second), and the panel one second before
 // midnight: both belong to the day that starts a second later.
 constexpr double kResetLead = 1;
+// Asks for the same day's missions this close together are one reset (the panel's tick and the
+// clock's run in the same second); a later ask, such as a loaded save of an earlier day, resets.
+constexpr double kSameResetSeconds = 2;
 }  // namespace
 
 DailyMissionsController* DailyMissionsController::Instance() { return gInstance; }
@@ -78,9 +81,11 @@ void DailyMissionsController::ReSetDailyMissions() {
     auto* dc = DataController::Instance();
     if (!dc) return;
     GameData& record = dc->GetGameData();
-    const auto day = static_cast<long long>(std::floor((Now() + kResetLead) / kDay));
-    if (day == startedDay_ && !record.ListDailyMission.empty()) return;
+    const double now = Now();
+    const auto day = static_cast<long long>(std::floor((now + kResetLead) / kDay));
+    if (day == startedDay_ && now - startedAt_ <= kSameResetSeconds && !record.ListDailyMission.empty()) return;
     startedDay_ = day;
+    startedAt_ = now;
     record.DailyMissionMilstone = 0;
     record.ListDailyMission.clear();
     for (const auto& m : missions_) record.ListDailyMission.emplace_back(std::to_string(m.ID), "0");

@@ -43,7 +43,7 @@ public:
     DailyMissionsController& operator=(const DailyMissionsController&) = delete;
 
     // A new day's missions: all at 0, the login mission counted, no chest. The clock and the panel
-    // both ask for it at 23:59:59; the day's missions start once, so the second ask changes nothing.
+    // both ask for it at 23:59:59; asks for the same day within two seconds are one reset.
     void ReSetDailyMissions() override;
     void OnAddDailyMissionsDataValue(int missionId, int amount) override;
     // Recomputes the badge and shows it on every mission button; true when it is on.
@@ -75,6 +75,7 @@ private:
     static double Now();
     std::vector<DailyMissionsData> missions_;
     long long startedDay_ = -1;  // the local day whose missions the last reset started
+    double startedAt_ = 0;       // and when
 };
 
 }  // namespace game

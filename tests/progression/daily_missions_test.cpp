@@ -141,10 +141,10 @@ TEST_F(DailyMissionsTest, ChestsAreClaimedInOrderOnlyAndEachOnce) {
     EXPECT_EQ(Queued("203_7_1"), 1u);
 }
 
-TEST_F(DailyMissionsTest, TheDaysMissionsStartOnceADay) {
+TEST_F(DailyMissionsTest, TheDaysMissionsStartOnceAtMidnight) {
     Count(3, 2);
-    model->ReSetDailyMissions();  // the clock's and the panel's reset of the same day
-    EXPECT_EQ(P(3), 2) << "a second reset for the same day keeps the day's progress";
+    model->ReSetDailyMissions();  // the panel's and the clock's ask in the same second
+    EXPECT_EQ(P(3), 2) << "a second ask at once keeps the day's progress";
     clock->SetLocal(engine::DateTime::Make(2026, 12, 28, 23, 59, 59));
     model->ReSetDailyMissions();
     EXPECT_EQ(P(3), 0) << "at 23:59:59 the next day's missions start";
@@ -152,7 +152,11 @@ TEST_F(DailyMissionsTest, TheDaysMissionsStartOnceADay) {
     Count(3, 1);
     clock->SetLocal(engine::DateTime::Make(2026, 12, 29, 0, 0, 0));
     model->ReSetDailyMissions();
-    EXPECT_EQ(P(3), 1) << "the clock's second look at midnight starts nothing more";
+    EXPECT_EQ(P(3), 1) << "an ask a second after midnight starts nothing more";
+    clock->SetLocal(engine::DateTime::Make(2026, 12, 29, 9, 0, 0));
+    model->ReSetDailyMissions();
+    EXPECT_EQ(P(3), 0) << "a later ask (a loaded save of an earlier day) starts the missions again";
+    Count(3, 1);
     data().ListDailyMission.clear();
     EXPECT_EQ(P(1), 1) << "an emptied list is always rebuilt";
 }
