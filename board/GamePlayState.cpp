@@ -127,7 +127,8 @@ void GamePlayState::OnLoadingCompleted() {
         dc->SaveData(false);
     }
     BoardSwitchTutorials(true);
-    Service<IDailyMissionsController>::Get().ReSetDailyMissions();
+    // Only the badge: the day's missions are started by the new day, not by each visit of the board.
+    Service<IDailyMissionsController>::Get().CheckNotification();
 }
 
 void GamePlayState::BoardSwitchTutorials(bool withEvents) {
