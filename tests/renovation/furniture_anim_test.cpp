@@ -290,3 +290,35 @@ TEST_F(Anims, ANewSkinAtALevelUpGrowsInAndTheOldOneFloatsAway) {
 }
 
 }  // namespace roomscreen
+
+namespace roomscreen {
+
+// The room's big piece: the cabinet of spot 101 with a plant on its top, driven together by its clips.
+TEST_F(Anims, TheBigCabinetGrowsInPartByPartFromItsTemplate) {
+    engine::Files::SetDataPath(MERGE_DATA_DIR);
+    engine::Templates::ClearCache();
+    for (int skin = 1; skin <= 3; ++skin) {
+        SCOPED_TRACE(skin);
+        engine::GameObject* piece = engine::Templates::InstantiateOrThrow("ResDeco_1_101_" + std::to_string(skin));
+        eng->StepFor(0.02, kFrame);
+        engine::GameObject* body = piece->Find("Body");
+        engine::GameObject* plant = piece->Find("Plant");
+        ASSERT_EQ(piece->GetComponent<BigFuniture>()->funitureAnims.size(), 2u);
+        piece->GetComponent<engine::Animator>()->Play("Appear");
+        double bodyPeak = 0, plantPeak = 0;
+        float bodyBiggest = 0, plantBiggest = 0;
+        for (double t = 0; t < 1.5; t += kFrame) {
+            eng->Step(kFrame);
+            if (body->transform.localScale.x > bodyBiggest) bodyBiggest = body->transform.localScale.x, bodyPeak = t;
+            if (plant->transform.localScale.x > plantBiggest) plantBiggest = plant->transform.localScale.x, plantPeak = t;
+        }
+        EXPECT_NEAR(bodyBiggest, 1.1f, 0.006f);
+        EXPECT_NEAR(plantBiggest, 1.1f, 0.006f);
+        EXPECT_NEAR(plantPeak - bodyPeak, 0.2, 0.02);  // the plant's lead time
+        EXPECT_NEAR(plant->GetComponent<engine::ui::Image>()->color.a, 1, 1e-4);
+        EXPECT_NEAR(body->transform.localPosition.y, 0, 1e-3);
+        eng->DestroyImmediate(piece);
+    }
+}
+
+}  // namespace roomscreen
