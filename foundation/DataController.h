@@ -193,6 +193,16 @@ public:
     static const std::vector<ItemConversion>& CollectEventConversions();
     static void ConvertEventItems(GameData& data, const std::vector<ItemConversion>& table, bool isResetBoard);
 
+    // ---- Developer restore ----
+    // Replaces the live record by the level-91 record shipped as "data.dat" in the built-in data:
+    // rebuilds and re-checks the orders, saves, marks this device as level 91 and reloads through
+    // "Reset". A missing or unreadable file, or a record that fails the save validation, changes
+    // nothing (logged "Failed to load file: ..."): false. Only the developer tools start it.
+    bool ResetToLevel91();
+    // The same as the timed routine the settings panel's developer button starts.
+    engine::Routine OnResetLevel91();
+    static constexpr int kLevel91 = 91;
+
     // ---- Orders, levels, tutorials, gifts and discovery ----
     void ReSetListGameCurrentTasks();
     void ReCheckGameTask();
