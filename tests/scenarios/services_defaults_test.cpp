@@ -169,7 +169,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenLogOutPanel",
     "IAccount::OpenLoginPanel",
     "IAccount::OpenProfilePanel",
-    "IAds::CountDownAfterAdsFull",
     "IBoardHosts::SetUpOrderStrip",
     "IDailyMissionsController::CheckNotification",
     "IDailyMissionsController::OnAddDailyMissionsDataValue",
