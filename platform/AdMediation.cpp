@@ -201,7 +201,7 @@ void AdMediation::Show(AdFormat format, const std::string& unit) {
     const bool earns = !rewarded || settings_.rewarded == RewardedOutcome::Earned;
     const bool afterClose = settings_.rewardAfterClose;
     const std::string title = rewarded ? "Rewarded video" : "Interstitial advert";
-    Present(title, rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, rewarded,
+    Present(title, rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, rewarded, settings_.autoClose,
             [this, format, rewarded, earns, afterClose, info](bool watched) {
                 UnitOf(format).state = Unit::State::Idle;
                 const bool reward = rewarded && earns && watched;
@@ -224,7 +224,7 @@ void AdMediation::Show(AdFormat format, const std::string& unit) {
             });
 }
 
-void AdMediation::Present(const std::string& title, double countdown, bool closableEarly,
+void AdMediation::Present(const std::string& title, double countdown, bool closableEarly, double autoClose,
                           std::function<void(bool)> closed) {
     if (!engine::Engine::Exists()) {  // a command-line tool: the advert is over at once
         if (closed) closed(true);
@@ -255,8 +255,8 @@ void AdMediation::Present(const std::string& title, double countdown, bool closa
     view->closeButton = close;
     view->left = std::max(0.0, countdown);
     view->closableEarly = closableEarly;
-    view->autoClose = settings_.autoClose;
-    if (closableEarly && settings_.rewarded == RewardedOutcome::ClosedWithoutReward && settings_.autoClose >= 0)
+    view->autoClose = autoClose;
+    if (closableEarly && countdown > 0 && settings_.rewarded == RewardedOutcome::ClosedWithoutReward && autoClose >= 0)
         view->earlyCloseAt = view->left / 2;
     close->SetActive(closableEarly || view->left <= 0);
     auto shown = std::make_shared<Shown>();
@@ -340,6 +340,11 @@ void AdMediation::UpdateBannerView() {
         strip->transform.anchorMax = {1, 0};
         strip->transform.pivot = {0.5f, 0};
         strip->AddComponent<engine::ui::Image>();
+        strip->AddComponent<engine::ui::Button>()->onClick.AddListener([this] {
+            const AdInfo info = InfoOf(AdFormat::Banner);
+            const auto& e = events_[static_cast<int>(AdFormat::Banner)];
+            if (e.clicked) e.clicked(info.adUnitId, info);
+        });
         Label(strip, "Label", fmt::format("Banner advert · {}", kNetworkName), 40, {0, 0}, {820, 100})->color = {
             0.15f, 0.15f, 0.2f, 1};
         engine::GameObject* badge = engine::GameObject::Create("Badge", strip);
@@ -373,7 +378,7 @@ bool AdMediation::ShowRewardedVideo(std::function<void()> earned, std::function<
     ++rewardedShown_;
     const bool earns = settings_.rewarded == RewardedOutcome::Earned;
     const bool afterClose = settings_.rewardAfterClose;
-    Present("Rewarded video", settings_.rewardedSeconds, true,
+    Present("Rewarded video", settings_.rewardedSeconds, true, settings_.autoClose,
             [this, earns, afterClose, earned = std::move(earned), closed = std::move(closed)](bool watched) {
                 const bool reward = earns && watched;
                 if (reward && !afterClose) {
@@ -478,14 +483,12 @@ void AdMediation::ShowAppOpenAd(const std::shared_ptr<AppOpenAd>& ad) {
         if (ad->onPaid) ad->onPaid(micros, currency);
     });
     // The app-open advert has no countdown: the viewer dismisses it after a while.
-    const double saved = settings_.autoClose;
-    if (settings_.autoClose >= 0) settings_.autoClose = settings_.appOpenShowSeconds;
-    Present("App-open advert", 0, true, [this, ad](bool) {
+    const double dismiss = settings_.autoClose < 0 ? -1 : settings_.appOpenShowSeconds;
+    Present("App-open advert", 0, true, dismiss, [this, ad](bool) {
         Later(0, [ad] {
             if (ad->onClosed) ad->onClosed();
         });
     });
-    settings_.autoClose = saved;
 }
 
 void AdMediation::Reset() {

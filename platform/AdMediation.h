@@ -193,7 +193,8 @@ private:
     AdInfo InfoOf(AdFormat format) const;
     // Runs `job` at a later frame unless a Reset came first.
     void Later(double seconds, std::function<void()> job);
-    void Present(const std::string& title, double countdown, bool closableEarly, std::function<void(bool watched)> closed);
+    void Present(const std::string& title, double countdown, bool closableEarly, double autoClose,
+                 std::function<void(bool watched)> closed);
     void CloseShown(bool watched);
     void UpdateBannerView();
 
