@@ -88,6 +88,9 @@ public:
     bool IsInitialized() const { return initialized_; }
 
     void SetEvents(AdFormat format, AdUnitEvents events);
+    // The client's handlers, as the network holds them (a test may replay an event, as some
+    // networks send one twice).
+    const AdUnitEvents& EventsOf(AdFormat format) const { return events_[static_cast<int>(format)]; }
     // Asks for an advert of the unit; ignored while one is loading, loaded or showing, and before
     // the service is ready.
     void Load(AdFormat format, const std::string& unit);

@@ -127,6 +127,20 @@ TEST_F(MediationFixture, EachCallbackOfARewardedRequestRunsAtMostOnce) {
     }
 }
 
+TEST_F(MediationFixture, AnEventTheNetworkSendsTwiceRunsItsCallbackOnce) {
+    Start();
+    int closed = 0, failed = 0;
+    client->ShowInterstitial([&] { ++closed; }, [&] { ++failed; });
+    Run(network.settings().interstitialSeconds + 0.2);
+    ASSERT_EQ(closed, 1);
+    const auto& events = network.EventsOf(AdFormat::Interstitial);
+    const platform::AdInfo info;
+    events.hidden("00000000000000a1", info);
+    events.displayFailed("00000000000000a1", platform::AdError{AdMediation::kDisplayFailed, "DISPLAY_FAILED"}, info);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(failed, 0);  // the request ended with its close
+}
+
 TEST_F(MediationFixture, AShowWithoutALoadedAdvertRunsTheErrorAndLoads) {
     network.settings().interstitialLoad.never = true;
     Start();
