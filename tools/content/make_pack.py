@@ -462,8 +462,11 @@ for rec in levels:
 # ----------------------------------------------------------------------------------------------
 # Furniture prices, from what the levels pay
 # ----------------------------------------------------------------------------------------------
-def rounded_price(value):
-    return max(5, int(value // 5) * 5)
+SKIN_FLOOR = (15, 25)  # skins 2 and 3 cost at least this, however short their level
+
+
+def rounded_price(value, floor):
+    return max(floor, int(value // 5) * 5)
 
 
 decorations = {}
@@ -474,14 +477,24 @@ for level in range(1, LAST_LEVEL + 1):
     pay = basis
     # Skin 0 is bare and skin 1 is the one orders apply, so both are owned from the start.
     decorations[piece_of(level)] = {"id": piece_of(level),
-                                    "skinPrices": [0, 0, rounded_price(SKIN2_SHARE * pay), rounded_price(SKIN3_SHARE * pay)],
+                                    "skinPrices": [0, 0, rounded_price(SKIN2_SHARE * pay, SKIN_FLOOR[0]),
+                                                   rounded_price(SKIN3_SHARE * pay, SKIN_FLOOR[1])],
                                     "currencies": [1000000, 1000000, 1000000, 1000000]}
 decorations = [decorations[k] for k in sorted(decorations)]
 
 
+def start_coins():
+    """The new player's coins, from the start balance kept by hand in collectible_data."""
+    with open(os.path.join(ROOT, "data", "config", "collectible_data"), encoding="utf-8") as f:
+        return next(c["amount"] for c in json.load(f)["collectibles"] if c["id"] == 1000000)
+
+
+START_COINS = start_coins()
+
+
 def check_balance():
     price = {d["id"]: sum(d["skinPrices"]) for d in decorations}
-    earned = spent = 0
+    earned, spent = START_COINS, 0
     for level in range(1, LAST_LEVEL + 1):
         earned += level_pay[level][0]
         spent += price[piece_of(level)]
@@ -611,6 +624,8 @@ def update_texts(path):
     with open(path, encoding="utf-8") as f:
         texts = json.load(f)
     wanted = {}
+    # The level panel above the last level: the finished game.
+    wanted["txt_more_levels_coming"] = "Every restaurant is finished! More levels are coming soon."
     for iid, (name, des) in NEW_ITEM_TEXTS.items():
         wanted["name_" + iid] = name
         wanted["des_" + iid] = des
