@@ -162,6 +162,8 @@ void FurnitureCatalog::ShowPiece(int id, int skin, engine::ui::Image& image) {
 
 void FurnitureCatalog::RegisterPictures() {
     engine::Sprites::SetVectorFolder(kPicturePrefix, "art/furniture");
+    // The floors of the three restaurants: "room_<restaurant>" is data/art/rooms/<restaurant>.svg.
+    engine::Sprites::SetVectorFolder("room_", "art/rooms");
     engine::Sprites::SetDrawer("shape_", [](const std::string& rest) -> std::optional<engine::Picture> {
         if (rest.size() != 1 || rest[0] < '0' || rest[0] > '8') return std::nullopt;
         return engine::Sprites::ShapeIcon(0xFFFFFF, rest[0] - '0', "");

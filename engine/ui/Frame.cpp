@@ -167,12 +167,37 @@ GameObject* UiFrame::Raycast(Vec2 world) const {
     return nullptr;
 }
 
+namespace {
+// Whether an item may show on the screen: its rectangle's screen box, widened by half its size each
+// way for what a graphic draws past its rectangle (outlines, shadows, overflowing text), meets the
+// screen. An item without a size always draws. A room of many pieces draws only those in view.
+bool MayShow(const FrameItem& it, const Rect& screen) {
+    if (it.rect.Empty()) return true;
+    const Vec2 corners[] = {it.world.Apply({it.rect.xMin, it.rect.yMin}), it.world.Apply({it.rect.xMax, it.rect.yMin}),
+                            it.world.Apply({it.rect.xMin, it.rect.yMax}), it.world.Apply({it.rect.xMax, it.rect.yMax})};
+    Rect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        box.xMin = std::min(box.xMin, c.x);
+        box.yMin = std::min(box.yMin, c.y);
+        box.xMax = std::max(box.xMax, c.x);
+        box.yMax = std::max(box.yMax, c.y);
+    }
+    if (!std::isfinite(box.xMin) || !std::isfinite(box.yMin) || !std::isfinite(box.xMax) || !std::isfinite(box.yMax))
+        return true;
+    const float mx = box.width() * 0.5f, my = box.height() * 0.5f;
+    return box.xMax + mx >= screen.xMin && box.xMin - mx <= screen.xMax && box.yMax + my >= screen.yMin &&
+           box.yMin - my <= screen.yMax;
+}
+}  // namespace
+
 void UiFrame::Draw(IRenderer& renderer, Color clear) const {
     renderer.BeginFrame(clear);
     {
         DrawContext ctx(renderer);
+        const Rect screen = ScreenWorldRect();
         for (const auto& layer : layers_)
             for (const auto& it : layer.items) {
+                if (!MayShow(it, screen)) continue;
                 ctx.SetClip(it.clip);
                 it.graphic->Draw(ctx, it.world, it.rect, it.alpha);
             }

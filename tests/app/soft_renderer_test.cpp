@@ -84,6 +84,23 @@ TEST_F(DrawTest, RotationMaskAndHorizontalFill) {
     EXPECT_FALSE(IsRed(70, 100));
 }
 
+// Only what may show is drawn: an image whose edge alone reaches into the screen still draws that
+// edge, also when it is turned.
+TEST_F(DrawTest, AnImageReachingIntoTheScreenFromOutsideStillDraws) {
+    auto* img = Red();
+    auto& t = img->gameObject().transform;
+    t.anchoredPosition = {140, 0};  // 100 wide, centred at x 240 of 200: its left 10 px on screen
+    Draw();
+    EXPECT_TRUE(IsRed(195, 100));
+    EXPECT_FALSE(IsRed(150, 100));
+    t.sizeDelta = {100, 20};
+    t.localRotation = 90;             // 20 wide once turned,
+    t.anchoredPosition = {-105, 0};   // centred at x -5: its right 5 px on screen
+    Draw();
+    EXPECT_TRUE(IsRed(2, 100));
+    EXPECT_FALSE(IsRed(20, 100));
+}
+
 TEST_F(DrawTest, HugeAndBrokenGeometryIsClippedNotAllocated) {
     auto* img = Red();
     img->sprite = "panel";

@@ -19,6 +19,7 @@ OUT = os.path.join(ROOT, "data", "art", "icons")
 BOARD_OUT = os.path.join(ROOT, "data", "art", "board")
 PEOPLE_OUT = os.path.join(ROOT, "data", "art", "people")
 FURNITURE_OUT = os.path.join(ROOT, "data", "art", "furniture")
+ROOMS_OUT = os.path.join(ROOT, "data", "art", "rooms")
 
 OL = "#3d2616"   # outline colour: a warm near-black
 SW = 10          # outline width (about 4 % of 256)
@@ -761,6 +762,15 @@ def energy_jar():
                + rect(54, 48, 148, 32, 10, "#5d646e") + hl_ellipse(78, 130, 6, 36, 0))
 
 
+def mission_box(coins):
+    """The daily missions' free boxes: a ribboned box with what it gives on its lid."""
+    body, lid = ("#5bbfb0", "#7fd6c8") if coins else ("#8a6fd1", "#a98ee6")
+    p = [shadow(rx=90), rect(46, 110, 164, 104, 12, body), rect(36, 88, 184, 34, 10, lid),
+         rect(114, 88, 28, 126, 0, "#ffe066"), hl_ellipse(64, 150, 6, 24, 0)]
+    p += [coin(128, 62, 26)] if coins else [gem(128, 60, 26)]
+    return svg("".join(p))
+
+
 def lucky_gift():
     g, defs = glow("#ffd0e4")
     return svg(g + shadow(rx=90) + rect(44, 104, 168, 110, 12, "#ff6f9c") + rect(34, 84, 188, 36, 10, "#ff8fb0")
@@ -969,6 +979,69 @@ def furniture(kind, skin, restaurant=1):
         p += [sparkle(222, 34, 14)]
     return svg("".join(p), defs)
 
+# ---------------------------------------------------------------------------------------------
+# Rooms: the floor of each restaurant, 1040 x 1880 like its floor node. A wall with windows along
+# the top, the floor below in the restaurant's own material, a rug or path through the middle and a
+# few lamps' pools of light. A coffee house in warm wood, a bakery in cream and terracotta tiles, a
+# garden bistro on flagstones and grass.
+ROOMS = {
+    1: {"wall": "#c98f5a", "trim": "#7a4a2a", "floor": "#d9b07c", "seam": "#b98a58", "rug": "#b5523b",
+        "glass": "#bfe3f2", "light": "#fff1c4"},
+    2: {"wall": "#f3d7b6", "trim": "#c0704a", "floor": "#e7a77f", "seam": "#c9835c", "rug": "#6f9fd8",
+        "glass": "#cfe8f7", "light": "#fff5dc"},
+    3: {"wall": "#9ccf7a", "trim": "#4f8a3a", "floor": "#cbc2ad", "seam": "#a59b85", "rug": "#7fbf5a",
+        "glass": "#d6f0ff", "light": "#fffbe0"},
+}
+
+
+def room(r):
+    c = ROOMS[r]
+    W, H, wall = 1040, 1880, 300
+    p = [f'<rect x="0" y="0" width="{W}" height="{H}" fill="{c["floor"]}"/>']
+    if r == 1:  # planks
+        for y in range(wall, H, 60):
+            p.append(f'<line x1="0" y1="{y}" x2="{W}" y2="{y}" stroke="{c["seam"]}" stroke-width="4"/>')
+            off = 0 if (y // 60) % 2 else 130
+            for x in range(off, W, 260):
+                p.append(f'<line x1="{x}" y1="{y}" x2="{x}" y2="{y + 60}" stroke="{c["seam"]}" stroke-width="4"/>')
+    elif r == 2:  # chequered tiles
+        for y in range(wall, H, 104):
+            for x in range(0, W, 104):
+                if ((x + y) // 104) % 2:
+                    p.append(f'<rect x="{x}" y="{y}" width="104" height="104" fill="{c["seam"]}" fill-opacity="0.55"/>')
+    else:  # flagstones between grass
+        p.append(f'<rect x="0" y="{wall}" width="{W}" height="{H - wall}" fill="#8fc86a"/>')
+        for y in range(wall + 20, H, 120):
+            for i, x in enumerate(range(20 + (y // 120 % 2) * 60, W, 170)):
+                p.append(f'<rect x="{x}" y="{y}" width="150" height="100" rx="26" fill="{c["floor"]}" '
+                         f'stroke="{c["seam"]}" stroke-width="5"/>')
+    # A rug (a path in the garden) down the middle.
+    p.append(f'<rect x="{W / 2 - 150}" y="{wall + 80}" width="300" height="{H - wall - 160}" rx="40" '
+             f'fill="{c["rug"]}" fill-opacity="0.55"/>')
+    p.append(f'<rect x="{W / 2 - 120}" y="{wall + 110}" width="240" height="{H - wall - 220}" rx="30" fill="none" '
+             f'stroke="#ffffff" stroke-opacity="0.5" stroke-width="8"/>')
+    # Pools of light.
+    for x, y in ((260, 700), (780, 1100), (260, 1500)):
+        p.append(f'<ellipse cx="{x}" cy="{y}" rx="220" ry="120" fill="{c["light"]}" fill-opacity="0.35"/>')
+    # The wall, its trim and three windows (arched in the bakery, with shutters in the garden).
+    p.append(f'<rect x="0" y="0" width="{W}" height="{wall}" fill="{c["wall"]}"/>')
+    p.append(f'<rect x="0" y="{wall - 24}" width="{W}" height="24" fill="{c["trim"]}"/>')
+    for x in (120, 440, 760):
+        if r == 2:
+            p.append(f'<path d="M{x} 250 L{x} 120 A80 80 0 0 1 {x + 160} 120 L{x + 160} 250Z" fill="{c["glass"]}" '
+                     f'stroke="{c["trim"]}" stroke-width="14"/>')
+        else:
+            p.append(f'<rect x="{x}" y="60" width="160" height="190" rx="10" fill="{c["glass"]}" stroke="{c["trim"]}" '
+                     f'stroke-width="14"/>')
+        p.append(f'<line x1="{x + 80}" y1="60" x2="{x + 80}" y2="250" stroke="{c["trim"]}" stroke-width="8"/>')
+        p.append(f'<path d="M{x + 20} 90 L{x + 60} 90 L{x + 30} 200Z" fill="#ffffff" fill-opacity="0.45"/>')
+        if r == 3:
+            for sx in (x - 44, x + 164):
+                p.append(f'<rect x="{sx}" y="60" width="40" height="190" rx="6" fill="#e0903a" stroke="{OL}" stroke-width="6"/>')
+    p.append(f'<rect x="0" y="0" width="{W}" height="{H}" fill="none" stroke="{OL}" stroke-width="{SW}"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {W} {H}" width="{W}" height="{H}">'
+            + "".join(p) + "</svg>\n")
+
 
 # ---------------------------------------------------------------------------------------------
 def chain_picture(type_id, kind, level):
@@ -993,7 +1066,10 @@ def chain_picture(type_id, kind, level):
         return unlimited(level)
     if type_id == 211:
         return slot()
-    toks = {2001: "star", 2002: "heart", 2003: "leaf", 2004: "bell", 5001: "trophy"}
+    if type_id in (201, 203):
+        return mission_box(type_id == 201)
+    toks = {2001: "star", 2002: "heart", 2003: "leaf", 2004: "bell", 5001: "trophy",
+            3001: "star", 3002: "trophy", 3003: "heart", 3004: "bell"}
     if type_id in toks:
         return tokens(toks[type_id], level)
     if type_id == 36:
@@ -1059,6 +1135,10 @@ def main():
                 restaurant = piece["id"] // 100
                 # Each restaurant starts the kinds at another place, so its rooms differ.
                 fh.write(furniture((piece["id"] + 3 * (restaurant - 1)) % 8, min(skin, 3), restaurant))
+    os.makedirs(ROOMS_OUT, exist_ok=True)
+    for r in ROOMS:
+        with open(os.path.join(ROOMS_OUT, f"{r}.svg"), "w") as fh:
+            fh.write(room(r))
     # Order customers: five of the orders, six of the daily orders, in three moods each.
     os.makedirs(PEOPLE_OUT, exist_ok=True)
     for kind, count, offset in (("new", 5, 0), ("daily", 6, 5)):
