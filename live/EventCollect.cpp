@@ -9,6 +9,7 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/ToolHelper.h"
 #include "live/LiveopsController.h"
+#include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/RewardPanelController.h"
 #include "renovation/MainMenuState.h"
@@ -50,7 +51,8 @@ void ConvertBoardTokens() {
 }  // namespace
 
 std::string StepIcon(const RewardsThreshold& step) {
-    return step.Rewards.size() == 1 ? "icon_" + step.Rewards.front().Key : std::string("icon_300_1_1");
+    // The currencies' icons go by the names the order cards use.
+    return step.Rewards.size() == 1 ? ItemDoneTaskController::IconName(step.Rewards.front().Key) : std::string("icon_300_1_1");
 }
 
 // ---- The board widget ----

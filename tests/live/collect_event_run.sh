@@ -32,7 +32,7 @@ today = datetime.date.today()
 monday = today - datetime.timedelta(days=today.weekday())
 token = f"200{(monday.timetuple().tm_yday // 7) % 4 + 1}_4_"
 rec["Level"] = 8
-rec["Day"] = 3
+rec["Day"] = 4  # the day milestone needs level 9: play goes straight to the board
 taken = {(i["Point"]["X"], i["Point"]["Y"]) for i in rec["IIDOnBoard"]}
 free = [(x, y) for y in range(9) for x in range(7) if (x, y) not in taken]
 template = dict(rec["IIDOnBoard"][0])
@@ -43,7 +43,8 @@ for n, (x, y) in enumerate(free[:4]):
     rec["IIDOnBoard"].append(item)
     cells.append((x, y))
 json.dump(rec, open(f"{d}/level8.json", "w"))
-taps = "".join(f"tap {76 + 116 * x},{442 + 116 * y}\nwait 0.5\ntap {76 + 116 * x},{442 + 116 * y}\nwait 2.5\n" for x, y in cells)
+taps = "".join(f"tap {76 + 116 * x},{442 + 116 * y}\nwait 0.5\ntap {76 + 116 * x},{442 + 116 * y}\nwait 2.5\n"
+               + (f"shot {d}/widget_progress.png\n" if n == 0 else "") for n, (x, y) in enumerate(cells))
 open(f"{d}/run.txt", "w").write(f"""wait 12
 tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 4
@@ -58,11 +59,21 @@ wait 5
 dump record
 shot {d}/panel.png
 """)
+# The next start of the room (the day's first one went to the shop) opens the collect intro.
+open(f"{d}/again.txt", "w").write(f"""wait 12
+expect EventIntroPanel/Panel/Title text=Collect event
+shot {d}/intro.png
+tap EventIntroPanel/Panel/OkButton
+wait 1
+shot {d}/after_intro.png
+""")
 P
 "$savetool" scramble "$dir/level8.json" > "$dir/data/data.dat"
 "$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 32 \
     > "$dir/run.out" 2>&1 || { echo "the run failed:"; grep '^line' "$dir/run.out"; tail -5 "$dir/run.out"; exit 1; }
-for f in widget.png panel_claiming.png panel.png; do
+"$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/again.txt" --seed 33 \
+    > "$dir/again.out" 2>&1 || { echo "the second run failed:"; grep '^line' "$dir/again.out"; exit 1; }
+for f in intro.png widget_progress.png widget.png panel_claiming.png panel.png; do
     [ -s "$dir/$f" ] || { echo "no screenshot $f"; exit 1; }
     [ "$shots" = "$dir" ] || cp "$dir/$f" "$shots/collect_$f"
 done

@@ -157,7 +157,7 @@ def panel():
     ])
     return {
         "name": "EventCollectPanel",
-        "components": canvas(300, {"type": "EventCollectPanelController", "txtPoint": "Panel/PointBar/Points",
+        "components": canvas(150, {"type": "EventCollectPanelController", "txtPoint": "Panel/PointBar/Points",
                                    "txtTime": "Panel/Time", "txtPlay": "Panel/PlayButton/Label",
                                    "markers": "Panel/StepBar/Markers", "rewardIcon": "Panel/Reward",
                                    "pointBar": "Panel/PointBar/Fill", "stepBar": "Panel/StepBar/Fill",
@@ -180,7 +180,7 @@ def popup(name, with_time):
             "animator": "Panel"}
     if with_time:
         comp["txtTime"] = "Panel/Time"
-    return {"name": name, "components": canvas(290, comp),
+    return {"name": name, "components": canvas(160, comp),
             "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body]}
 
 
