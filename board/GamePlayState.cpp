@@ -39,8 +39,11 @@ void GamePlayState::OnEnable() {
         Service<IAPIController>::Get().FunnelLog("lv4_tomerge", 21, "", "", "", "");
         dc->AddDoneTutorial(content::kTutLv4ToMerge);
     }
-    if (engine::ui::Text* label = boardLabel.Get(); label && dc)
+    // Which board this is matters only once the second one is open.
+    if (engine::ui::Text* label = boardLabel.Get(); label && dc) {
         label->text = dc->CurrentBoard == 1 ? "Board 2" : "Board 1";
+        label->gameObject().SetActive(dc->CurrentBoard == 1 || dc->Level() >= content::kBoardSwitchLevel);
+    }
     StartRoutine(EnterLater());
 }
 
