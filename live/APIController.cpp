@@ -231,6 +231,8 @@ void APIController::ResetEventRanking() {
     live.IsShowLBTut = false;
     live.IsShowRushTut = false;
     live.IsEndRush = false;
+    // The event's tokens left anywhere become coins.
+    dc->OnEndEventRanking(true);
 }
 
 void APIController::GetLeaderboardAndPostScore() {

@@ -42,9 +42,13 @@ void Animate(const engine::Handle<engine::SkeletalFigure>& npc, const char* name
     if (auto* f = npc.Get()) f->SetAnimation(0, name, true);
 }
 
-// The collect tokens left on the board become gold; the saved boards too when asked.
-void ConvertBoardTokens() {
-    if (auto* board = GamePlayController::Instance())
+// The collect tokens become coins: on the open board through its item views (the inventories
+// and the queue in the record), else in the saved boards too.
+void ConvertTokens() {
+    auto* dc = DataController::Instance();
+    auto* board = GamePlayController::Instance();
+    if (dc) dc->OnEndEventCollect(board == nullptr);
+    if (board)
         for (IItem* item : std::vector(board->ItemControllers))
             if (item) item->OnEndEventCollect();
 }
@@ -138,7 +142,7 @@ void EventCollectTaskController::OnTick() {
     }
     if (live->IsCheatShowCollect) return;
     gameObject().SetActive(false);
-    ConvertBoardTokens();
+    ConvertTokens();
     if (!live->IsEndCollect()) live->IsShowEndCollect = true;
 }
 
@@ -281,7 +285,7 @@ void EventCollectPanelController::OnClickClaim(const std::vector<KeyValue>& rewa
     RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
     const bool finished = live->IsEndCollect();
     if (auto* widget = live->collectWidget()) widget->UpdateData(true);
-    if (finished) ConvertBoardTokens();
+    if (finished) ConvertTokens();
     dc->SaveData(false);
     if (finished) SetText(txtPlay, engine::Localization::GetText("txt_end_collect", "Great"));
 }

@@ -183,6 +183,8 @@ void LiveopsController::ResetEventCollect() {
     live.CollectPoint = 0;
     live.IsShowCollectTut = false;
     live.CollectEndTime = Stamp(CollectEndTime);
+    // Last window's tokens in the saved boards, the inventories and the queue become coins.
+    dc->OnEndEventCollect(true);
 }
 
 void LiveopsController::ResetEventAchievement() {

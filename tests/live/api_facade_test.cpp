@@ -86,6 +86,9 @@ TEST_F(ApiTest, OnlyTheFirstEventCountsAndAnEmptyAnswerStopsBoth) {
 
     progress().LBPoint = 40;
     progress().IsShowLBTut = true;
+    IngameItemData token;
+    token.ID = "5001_4_3";
+    data().ListItemInQueue.push_back(token);
     gameTime = 1000;
     api->GetListEventRanking(false);
     backend->activeRequests[1]({});
@@ -94,6 +97,7 @@ TEST_F(ApiTest, OnlyTheFirstEventCountsAndAnEmptyAnswerStopsBoth) {
     EXPECT_EQ(progress().LBPoint, 0);
     EXPECT_FALSE(progress().IsShowLBTut);
     EXPECT_EQ(progress().LBEndTime, 0);
+    EXPECT_EQ(data().ListItemInQueue.back().ID, "204_4_3");  // the event's tokens became coins
     EXPECT_FALSE(live->IsInRushEvent());
     EXPECT_FALSE(live->IsInLBEvent());
 }

@@ -215,3 +215,34 @@ TEST_F(CollectTest, ToastsWithinTwoSecondsSlideInOncePulseAndLeaveAfterTheLast) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectTest, ClaimingTheLastStepTurnsTheTokensIntoCoinsAndAnEarlierStepLeavesThem) {
+    IngameItemData token;
+    token.ID = "2002_4_1";
+    data().ListItemInQueue.push_back(token);
+    progress().CollectPoint = 30;  // the third step of four
+    progress().CollectThreshold = 2;
+    EventCollectPanelController::Open(*live);
+    eng->StepFor(6, 0.05);
+    ASSERT_EQ(progress().CollectThreshold, 3);
+    EXPECT_EQ(data().ListItemInQueue.back().ID, "2002_4_1");
+
+    progress().CollectPoint = 45;  // the last step, with points to spare
+    EventCollectPanelController::Open(*live);
+    eng->StepFor(6, 0.05);
+    EXPECT_EQ(progress().CollectThreshold, 4);
+    EXPECT_EQ(progress().CollectPoint, 5);
+    EXPECT_TRUE(live->IsEndCollect());
+    EXPECT_NE(std::find_if(data().ListItemInQueue.begin(), data().ListItemInQueue.end(),
+                           [](const IngameItemData& i) { return i.ID == "204_4_1"; }),
+              data().ListItemInQueue.end());
+    EXPECT_TRUE(std::none_of(data().ListItemInQueue.begin(), data().ListItemInQueue.end(),
+                             [](const IngameItemData& i) { return i.ID == "2002_4_1"; }));
+    // A finished ladder drops no more tokens.
+    live->CheckEvent();
+    EXPECT_EQ(live->CollectSpawnPercent(), 0);
+}
+
+}  // namespace

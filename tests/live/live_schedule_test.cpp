@@ -118,8 +118,13 @@ TEST_F(ScheduleTest, DeviceProgressIsClearedOnANewWindowAndWhenTheClockGoesBack)
     At(DateTime::Make(2024, 3, 7));
     live->CheckEvent();
     EXPECT_EQ(progress().CollectThreshold, 2);
+    IngameItemData token;
+    token.ID = "2002_4_2";
+    data().ListItemInQueue.push_back(token);
     At(DateTime::Make(2024, 3, 7, 0, 0, 1));
     live->CheckEvent();
+    ASSERT_FALSE(data().ListItemInQueue.empty());
+    EXPECT_EQ(data().ListItemInQueue.back().ID, "204_4_2");  // last window's token became coins
     EXPECT_EQ(progress().CollectPoint, 0);
     EXPECT_EQ(progress().CollectThreshold, 0);
     EXPECT_FALSE(progress().IsShowCollectTut);
