@@ -1,6 +1,12 @@
 #include "live/LiveServices.h"
 
+#include "engine/Engine.h"
+#include "live/APIController.h"
 #include "live/AdjustTrackingController.h"
+#include "live/EventCollect.h"
+#include "live/EventPopups.h"
+#include "live/LiveopsController.h"
+#include "live/VornLiveBackend.h"
 
 #include <memory>
 
@@ -8,6 +14,12 @@ namespace game {
 
 void RegisterLiveServices() {
     Service<IAdjustTrackingController>::Install(std::make_unique<AdjustTrackingController>());
+    Service<IAPIController>::Install(std::make_unique<APIController>(
+        std::make_unique<VornLiveBackend>(), [] { return engine::Engine::Exists() ? engine::Engine::Get().time() : 0.0; },
+        [] { return engine::Engine::Exists() ? engine::Engine::Get().clock().UtcNow() : 0.0; }));
+    Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
+    RegisterEventPopups();
+    RegisterEventCollect();
 }
 
 }  // namespace game

@@ -25,6 +25,9 @@ void NewTaskUIController::SetUpData() {
         boardChange_ = bus->Subscribe(QelMessageType::OnItemOnBoardChange, this);
         backToMerge_ = bus->Subscribe(QelMessageType::OnBackToMergeScene, this);
     }
+    // The live events' widgets lead the strip; each shows itself only while its event runs.
+    if (!EventCollectTask && engine::Templates::Exists(kEventCollectTemplate))
+        EventCollectTask = engine::Handle<GameObject>(engine::Templates::Instantiate(kEventCollectTemplate, TaskContainer.Get()));
     for (const auto& task : dc->ListGameCurrentTasks) {
         if (!task || (task->BoardConfig != -1 && task->BoardConfig != dc->CurrentBoard)) continue;
         GameObject* go = engine::Templates::Instantiate(taskItemTemplate, TaskContainer.Get());

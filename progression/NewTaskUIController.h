@@ -31,6 +31,7 @@ public:
     int lastLevel = 0;
 
     static constexpr const char* kTemplate = "OrderStrip";
+    static constexpr const char* kEventCollectTemplate = "EventCollectTask";
     static constexpr double kLevelUpDelay = 0.1;
     static constexpr double kDailyReAddDelay = 3;
 

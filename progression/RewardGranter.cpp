@@ -45,6 +45,10 @@ ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
             // Unlimited energy is activated with the grant: a paid unit must not wait for a popup
             // that a kill can take away.
             return {"coin_earn_iap", "gem_earn_iap", true, "energy_earn_iap", "inventorySlot_earn_iap", true, false};
+        case GrantFeature::EventCollect:
+            return {"coin_earn_event_collect", "gem_earn_event_collect", false, "energy_earn_event_collect", "", true, false, true};
+        case GrantFeature::EventRanking:
+            return {"coin_earn_event_ranking", "gem_earn_event_ranking", false, "energy_earn_event_ranking", "", true, false, true};
         case GrantFeature::DailyMission:
             break;
     }
@@ -193,6 +197,14 @@ void RewardGranter::CreditCurrency(GrantFeature feature, const KeyValue& entry, 
             gemSource = "gem_earn_iap";
             energySource = "energy_earn_iap";
             break;
+        case GrantFeature::EventCollect:
+        case GrantFeature::EventRanking: {
+            const ItemRule rule = RuleFor(feature, context);
+            coinSource = rule.coinSource;
+            gemSource = rule.gemSource;
+            energySource = rule.energySource;
+            break;
+        }
         case GrantFeature::OrderDetail:
             // The detail claim pays currency keys as amounts too, under its own sources (the
             // board claim accepts them, so orders carry them).
@@ -233,7 +245,19 @@ GrantReport RewardGranter::Grant(GrantFeature feature, const std::vector<KeyValu
     for (size_t i = 0; i < rewards.size(); ++i) {
         const KeyValue& entry = rewards[i];
         if (feature == GrantFeature::DailyMission && i > 0) break;  // a mission pays its first entry
-        const int value = DataController::SafeInt(entry.Value, "reward " + entry.Key);
+        int value = DataController::SafeInt(entry.Value, "reward " + entry.Key);
+        if (feature == GrantFeature::EventCollect || feature == GrantFeature::EventRanking) {
+            // Event lists come from remote texts: nothing is taken away, and no entry loops long.
+            if (value <= 0) {
+                engine::Log().warn("event reward {} has amount {}; skipped", entry.Key, value);
+                ++report.skipped;
+                continue;
+            }
+            if (!IsCurrencyKey(entry.Key) && value > kMaxEventItemUnits) {
+                engine::Log().warn("event reward {} x{} is capped at {}", entry.Key, value, kMaxEventItemUnits);
+                value = kMaxEventItemUnits;
+            }
+        }
         if (IsCurrencyKey(entry.Key)) {
             CreditCurrency(feature, entry, value * times, context, report);
             continue;

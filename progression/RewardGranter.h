@@ -27,7 +27,12 @@ enum class GrantFeature {
     GiftCode,
     LevelUp,       // the finished level's rewards (item ids only; the caller repeats it for doubled rewards)
     Purchase,      // a store pack's contents (no save: the purchase flow saves with its own bookkeeping)
+    EventCollect,  // the collect and achievement events' steps (no save: the claim saves after its popup)
+    EventRanking,  // the ranking and rush events' end rewards (no save, as above)
 };
+
+// An event list entry credits at most this many units of an item; amounts of 0 or less credit nothing.
+inline constexpr int kMaxEventItemUnits = 100;
 
 struct GrantedUnit {
     enum class Kind { Coin, Gem, Energy, UnlimitedEnergy, InventorySlot, Queued };

@@ -2,7 +2,9 @@
 // What the lower folders ask of the live events, the backend facade, the account, attribution and
 // local notifications. The live folder installs each in its registration.
 #include "foundation/services/Seam.h"
+#include "records/Pack.h"
 
+#include <functional>
 #include <string>
 
 namespace game {
@@ -27,6 +29,13 @@ struct IAPIController {
     // Adds to the running ranking event's score (an order's tokens, a ranking token on the board).
     virtual void PostScore(int /*delta*/) { NotAvailable("IAPIController::PostScore"); }
     virtual void GetListEventRanking(bool /*now*/) { NotAvailable("IAPIController::GetListEventRanking"); }
+    // Redeems a gift code at the backend: its pack on success, the backend's or the transport's
+    // message otherwise.
+    virtual void RedeemGiftCode(const std::string& /*code*/, std::function<void(const Pack&)> /*onSuccess*/,
+                                std::function<void(const std::string&)> onError) {
+        NotAvailable("IAPIController::RedeemGiftCode");
+        if (onError) onError("not available");
+    }
 };
 
 // Live events.

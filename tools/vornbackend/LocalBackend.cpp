@@ -7,7 +7,9 @@
 #include <netinet/tcp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -473,6 +475,7 @@ struct LocalBackend::Impl {
     // Seed entries go into the database once; a database kept from an earlier run keeps its state.
     void LoadSeedIntoStore() {
         int position = 0;
+        if (const json week = SeedOr("week", json()); week.is_object()) AddWeekEvents(week, position);
         auto addEvents = [&](const json& list, int type, bool finished) {
             if (list.is_object()) AddSeedEvent(list, type, finished, position++);
             if (!list.is_array()) return;
@@ -494,6 +497,75 @@ struct LocalBackend::Impl {
         for (auto it = codes.begin(); it != codes.end(); ++it)
             db->Query("INSERT OR IGNORE INTO gift_codes(code, gift, gift_type, quota, used) VALUES(?1, ?2, ?3, ?4, 0)",
                       {it.key(), it->value("gift", ""), std::to_string(it->value("giftType", 1)), std::to_string(it->value("quota", -1))});
+    }
+
+    // "week": the server events of a week with times relative to now, and the configuration that
+    // puts the device's collect window on today:
+    //   {"rankingHours": 72, "rushHours": 0, "finishedHoursAgo": 20, "collectToday": true, "peers": 5}
+    // The ids carry the day, so a database kept across days gets the new day's events too.
+    void AddWeekEvents(const json& week, int& position) {
+        constexpr int64_t kHour = 36000000000LL;
+        const auto hours = [&](const char* key) {
+            const json v = week.value(key, json(0));
+            return v.is_number() ? std::clamp(v.get<double>(), 0.0, 24.0 * 60) : 0.0;
+        };
+        const int64_t now = NowTicks(SeedOr("serverOffsetSeconds", 0.0).get<double>());
+        const std::string day = std::to_string(now / (24 * kHour));
+        const ojson bands = ojson::array({ojson{{"topRange", "1|1"}, {"reward", "{\"Gem\":100,\"Coin\":2000}"}},
+                                          ojson{{"topRange", "2|3"}, {"reward", "{\"Gem\":50}"}},
+                                          ojson{{"topRange", "4|10"}, {"reward", "{\"Gem\":20}"}},
+                                          ojson{{"topRange", "11|20"}, {"reward", "{\"Coin\":500}"}}});
+        auto event = [&](const std::string& id, const char* type, double h, const char* milestones) {
+            const int64_t end = now + static_cast<int64_t>(h * static_cast<double>(kHour));
+            ojson e;
+            e["id"] = id;
+            e["scoreType"] = type;
+            e["eventType"] = 1;
+            e["endTime"] = end;
+            e["endClaimTime"] = end + 72 * kHour;
+            e["milestones"] = milestones;
+            e["rewards"] = bands;
+            return json::parse(e.dump());
+        };
+        // Whichever of the two runs is the one the game's fetch sees first.
+        if (hours("rankingHours") > 0) {
+            AddSeedEvent(event("week-TR01-" + day, "TR01", hours("rankingHours"), "[1,2,3,10,20]"), 1, false, position++);
+            AddPeers("ranking:week-TR01-" + day, week.value("peers", 0));
+        }
+        if (hours("rushHours") > 0) {
+            AddSeedEvent(event("week-RU01-" + day, "RU01", hours("rushHours"), "[1,2,3,4,5]"), 1, false, position++);
+            AddPeers("ranking:week-RU01-" + day, week.value("peers", 0));
+        }
+        if (hours("finishedHoursAgo") > 0) {
+            json f = {{"id", "week-done-" + day}, {"top", 7}, {"reward", "{\"Gem\":20}"}, {"milestones", "[1,2,3,10,20]"},
+                      {"topPlayerRawDatas", json::array({"p1|Ann|3|900", "p2|Bob|4|850"})}};
+            AddSeedEvent(f, 1, true, position++);
+        }
+        if (week.value("collectToday", false)) {
+            // Monday to Wednesday are inside the device's collect window; later days shift it here.
+            const std::time_t t = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&t, &local);
+            const int sinceMonday = (local.tm_wday + 6) % 7;
+            const int cheatDay = sinceMonday >= 3 ? sinceMonday : 0;
+            json config = SeedOr("config", json{{"eventTypes", json::object()}, {"domains", json::object()}});
+            config["environment"] = 1;
+            config["data"] = json{{"CheatDay", cheatDay}}.dump();
+            config["enableLogError"] = config.value("enableLogError", false);
+            seed["config"] = config;
+        }
+    }
+
+    // Other players on a board: "p1".."pN" with falling scores.
+    void AddPeers(const std::string& board, const json& count) {
+        const int n = count.is_number_integer() ? std::clamp(count.get<int>(), 0, 50) : 0;
+        for (int i = 1; i <= n; ++i) {
+            const std::string id = "p" + std::to_string(i);
+            db->Query("INSERT OR IGNORE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
+                      {board, id, std::to_string(1000 - 150 * i > 10 ? 1000 - 150 * i : 10)});
+            db->Query("INSERT OR IGNORE INTO properties(user_id, name, value) VALUES(?1, 'name', ?2)", {id, json("Player " + id).dump()});
+            db->Query("INSERT OR IGNORE INTO properties(user_id, name, value) VALUES(?1, 'avatar', ?2)", {id, json(std::to_string(i % 15)).dump()});
+        }
     }
 
     // Running events by ranking type (3: seasonal boards) and finished ones, stored as sent.
