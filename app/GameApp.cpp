@@ -1,5 +1,4 @@
 #include "app/GameApp.h"
-
 #include "app/DemoScreen.h"
 #include "app/SdlAudioBackend.h"
 #include "app/ScriptRunner.h"
@@ -25,6 +24,7 @@
 #include "sdk/VornInitialization.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
+#include "progression/Tutorials.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +77,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     if (!options_.rewardedVideo.empty())
         platform::AdMediation::ParseRewardedOutcome(options_.rewardedVideo, ads.rewarded);
     if (!options_.interstitial.empty()) ads.interstitialFills = options_.interstitial == "shown";
+    game::Tutorials::SetBoardTutorialsShown(options_.boardTutorials);
 }
 
 GameApp::~GameApp() {

@@ -88,6 +88,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.rewardedVideo = v;
+        } else if (a == "--board-tutorials") {
+            if (!value(v)) return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--board-tutorials needs on or off";
+                return std::nullopt;
+            }
+            o.boardTutorials = v == "on";
         } else if (a == "--interstitial") {
             if (!value(v)) return std::nullopt;
             if (v != "shown" && v != "none") {
@@ -149,6 +156,7 @@ std::string Options::Usage() {
 "  --rewarded-video R    how rewarded videos end: earned, closed (without reward) or none (no\n"
            "                        video ready)\n"
            "  --interstitial I      interstitials are available (shown, the default) or none fills\n"
+           "  --board-tutorials T   on (the default) or off: the board records its tutorials but shows none\n"
            "  --seed N              seed of the game's random source\n"
            "  --size WxH            screen size in pixels (headless surface, first window size; 540x960)\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"
