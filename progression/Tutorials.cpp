@@ -1,6 +1,7 @@
 #include "progression/Tutorials.h"
 
 #include "progression/BoardTutorials.h"
+#include "progression/DailytaskUIController.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -75,11 +76,35 @@ bool& BoardShown() {
     return shown;
 }
 
+// The daily-order tutorial is the first daily card's own information popup. The board asks for it
+// when its scene has loaded, which can be before the strip has built its cards: it waits for one.
+class DailyCardInfoOpener : public engine::Component {
+public:
+    void Start() override { StartRoutine(Open()); }
+
+private:
+    engine::Routine Open() {
+        const double until = engine::Time::realtimeSinceStartup() + 5;
+        while (engine::Time::realtimeSinceStartup() < until) {
+            if (auto* card = engine::FindObjectOfType<DailytaskUIController>(); card && !card->IsDestroying()) {
+                card->OnBtnInfoClick();
+                break;
+            }
+            co_await engine::NextFrame();
+        }
+        engine::Engine::Get().Destroy(&gameObject());
+    }
+};
+
 // The board asks for its tutorials by key once it has recorded them.
 struct BoardTutorialHost final : IBoardHosts {
     void ShowTutorial(const std::string& key) override {
         if (!BoardShown()) {
             engine::Log().info("tutorial {} recorded; board tutorials are off", key);
+            return;
+        }
+        if (key == content::kTutDaily) {
+            engine::GameObject::Create("DailyTutorial")->AddComponent<DailyCardInfoOpener>();
             return;
         }
         if (!Tutorials::IsOpen() || Tutorials::TemplateOf(key).empty()) {
