@@ -302,6 +302,7 @@ TEST_F(BoardTutorials, LaterVisitsOpenTheQueueAndStorageTutorialsOnce) {
     ASSERT_EQ(Play("wait 0.5\ntap TutorialGetItemFromInventoryTutorial/Steps/Take/Interact\nwait 1.5\n"), "");
     EXPECT_EQ(ActiveStep("TutorialGetItemFromInventoryTutorial"), "(closed)");
     EXPECT_TRUE(GamePlayController::Instance()->IIDInInventory().empty());
+    ASSERT_EQ(Play("key escape\nwait 1\n"), "");  // the box's panel stays open until closed
 
     // Two placed items ask for their tutorials at once: one after the other.
     const int energy = dc->Energy();
@@ -316,7 +317,23 @@ TEST_F(BoardTutorials, LaterVisitsOpenTheQueueAndStorageTutorialsOnce) {
     EXPECT_EQ(ActiveStep("Tutorial209_4_5"), "Use");
     ASSERT_EQ(Play("wait 1\ntap Tutorial209_4_5/Steps/Use/Interact\nwait 1.5\n"), "");
     EXPECT_EQ(Recorded("lv5_hourglass"), 1);
-    for (const char* id : {"GetItemFromInventoryTutorial", "202_4_5", "209_4_5"}) EXPECT_EQ(Recorded(id), 1) << id;
+
+    // Level 4: the bread oven runs out of charges; its recharge is free once, through the tutorial.
+    dc->SetLevel(4);
+    auto* board = GamePlayController::Instance();
+    const auto ovens = board->GetItemHoldersContainItem(game::content::kBreadOven4);
+    ASSERT_FALSE(ovens.empty());
+    const std::string oven = CellPath(ovens.front()->GetTransform());
+    for (int i = 0; i < 16 && ActiveStep("TutorialtutorialRecharge") == "(closed)"; ++i) ASSERT_EQ(Play("tap " + oven + "\nwait 0.5\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialtutorialRecharge"), "Recharge");
+    EXPECT_EQ(ovens.front()->GetChildIngameItemData()->CurrentItemCandrop, 0);
+    const int gems = dc->Gem();
+    ASSERT_EQ(Play("wait 0.5\ntap TutorialtutorialRecharge/Steps/Recharge/Interact\nwait 1\n"), "");
+    EXPECT_EQ(ActiveStep("TutorialtutorialRecharge"), "(closed)");
+    EXPECT_GT(ovens.front()->GetChildIngameItemData()->CurrentItemCandrop, 0) << "recharged";
+    EXPECT_EQ(dc->Gem(), gems) << "for free";
+    for (const char* id : {"GetItemFromInventoryTutorial", "202_4_5", "209_4_5", "tutorialRecharge", "lv4_recharge"})
+        EXPECT_EQ(Recorded(id), 1) << id;
 }
 
 std::string Shot(const std::filesystem::path& dir, const std::string& name) {
