@@ -14,6 +14,7 @@
 #include "engine/ui/Spotlight.h"
 #include "foundation/DataController.h"
 #include "foundation/MessagePayloads.h"
+#include "foundation/services/LiveSeam.h"
 #include "progression/BoardTutorials.h"
 #include "progression/RewardPanelController.h"
 #include "progression/Tutorials.h"
@@ -383,4 +384,35 @@ TEST(BoardTutorialRestart, OnlyTheBubbleTutorialComesBackAfterARestart) {
     EXPECT_EQ(dc->Gem(), gems) << "the first bubble breaks for free";
     EXPECT_NE(GamePlayController::Instance()->GetItemControllerByItemID(game::content::kTimeSkip, game::ITEM_STATUS::NONE), nullptr);
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+struct CollectEvent final : game::ILiveopsController {
+    std::string CollectItem() override { return "2002_4_1"; }
+};
+}  // namespace
+
+// The collect event's tutorial points at this event's token, whatever its id; the bubble step
+// reports its funnel step when it starts, even when the player leaves at once.
+TEST_F(BoardTutorials, TheEventTokenIsFoundByTheRunningEventAndTheBubbleFunnelIsSentAtTheStart) {
+    Start("board_tut_event", {"3_1_3", "107_6_1"});
+    game::Service<game::ILiveopsController>::Install(std::make_unique<CollectEvent>());
+    game::IItem* token = Place("2002_4_1");
+    ASSERT_NE(token, nullptr);
+    ASSERT_NE(game::Tutorials::Show(game::content::kTutEventCollect), nullptr);
+    ASSERT_EQ(Play("wait 1\n"), "");
+    auto* step = Root("TutorialEventCollect")->Find("Steps/Token")->GetComponent<game::EventTapHereTutorial>();
+    EXPECT_EQ(step->ItemID, "2002_4_1");
+    EXPECT_EQ(step->it.Get(), token->GetTransform());
+    EXPECT_TRUE(Root("TutorialEventCollect")->Find("Steps/Token/Frame")->activeSelf());
+    ASSERT_EQ(Play("tap TutorialEventCollect/Dim\nwait 1\n"), "");
+    EXPECT_EQ(ActiveStep("TutorialEventCollect"), "(closed)");
+
+    ASSERT_NE(Place(game::content::kTimeSkip, game::ITEM_STATUS::DOUBLE_BUBBLE), nullptr);
+    ASSERT_EQ(Play("frames 1\n"), "");
+    ASSERT_NE(Root("TutorialtutorialDoubBubble"), nullptr);
+    engine::Engine::Get().Destroy(Root("TutorialtutorialDoubBubble"));
+    ASSERT_EQ(Play("wait 0.5\n"), "");
+    EXPECT_EQ(Recorded("lv6_bubble"), 1);
+    EXPECT_EQ(Recorded(game::content::kTutDoubleBubble), 0) << "not broken, not recorded";
 }
