@@ -682,22 +682,20 @@ GameObject* BoardButtonFocus::Locate(const std::string& target) {
 void BoardButtonFocus::LateUpdate() {
     GameObject* found = Locate(target);
     GameObject* btn = iteractBtn.Get();
-    if (found != shown_.Get()) {
-        // A button that went away leaves the interaction button where it was (a second tap of
-        // the same kind still reaches the step); one never found keeps it hidden.
-        if (found) {
-            shown_ = engine::Handle<GameObject>(found);
-            FocusOn(*this, found);
-        }
+    if (found && found != shown_.Get()) {
+        shown_ = engine::Handle<GameObject>(found);
+        FocusOn(*this, found);
     }
-    GameObject* at = shown_.Get();
     if (!btn) return;
-    if (!at) {
-        if (!found && btn->activeSelf() && !shown_) btn->SetActive(false);
+    if (!found) {
+        // A button that went away (the queue's, after its tap) leaves the interaction button where
+        // it was, so that a second tap still reaches the step; one never found keeps it hidden.
+        if (!everShown_ && btn->activeSelf()) btn->SetActive(false);
         return;
     }
+    everShown_ = true;
     if (!btn->activeSelf()) btn->SetActive(true);
-    engine::ui::SetWorldPosition(*btn, CentreOf(*at));
+    engine::ui::SetWorldPosition(*btn, CentreOf(*found));
 }
 
 void BoardButtonFocus::OnDisable() { FocusOn(*this, nullptr); }

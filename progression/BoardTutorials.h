@@ -258,7 +258,8 @@ public:
 // Keeps `iteractBtn` over a button of the open screen and points the step's TutorialFocus at it.
 // `target` names the button: "InventoryButton", "QueueButton", "TaskButton", "InfoOpenChest",
 // "InfoUnlock", "InfoRecharge", "FirstOrderClaim", "LevelButton", "LevelUpButton",
-// "InventoryFirstItem". A button that is not there (yet) hides the interaction button.
+// "InventoryFirstItem". Until the button is there the interaction button hides; a button that
+// goes away leaves it where it was.
 class BoardButtonFocus : public engine::Component {
 public:
     std::string target;
@@ -271,6 +272,7 @@ public:
 
 private:
     engine::Handle<engine::GameObject> shown_;
+    bool everShown_ = false;
 };
 
 void RegisterBoardTutorials();

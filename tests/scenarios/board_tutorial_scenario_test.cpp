@@ -11,6 +11,7 @@
 #include "engine/SkeletalFigure.h"
 #include "engine/JsonText.h"
 #include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Spotlight.h"
 #include "foundation/DataController.h"
 #include "foundation/MessagePayloads.h"
@@ -307,10 +308,17 @@ TEST_F(BoardTutorials, LaterVisitsOpenTheQueueAndStorageTutorialsOnce) {
 
     // Two placed items ask for their tutorials at once: one after the other.
     const int energy = dc->Energy();
-    ASSERT_NE(Place(game::content::kEnergy5), nullptr);
+    game::IItem* bottle = Place(game::content::kEnergy5);
+    ASSERT_NE(bottle, nullptr);
     ASSERT_NE(Place(game::content::kTimeSkip5), nullptr);
     ASSERT_EQ(Play("wait 1\n"), "");
     EXPECT_EQ(ActiveStep("Tutorial202_4_5"), "Use");
+    const engine::Vec2 at = engine::ui::WorldRect(*Root("Tutorial202_4_5")->Find("Steps/Use/Interact")).center();
+    const engine::Vec2 item = engine::ui::WorldRect(*bottle->GetTransform()).center();
+    EXPECT_NEAR(at.x, item.x, 1);
+    EXPECT_NEAR(at.y, item.y, 1) << "the button sits on the item";
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 0) << "and game time waits for the tap";
+    ASSERT_EQ(Play("shot " + game->Shot("tutorial_board_energy.png") + "\n"), "");
     EXPECT_EQ(ActiveStep("Tutorial209_4_5"), "(closed)") << "waits for the first";
     ASSERT_EQ(Play("tap Tutorial202_4_5/Steps/Use/Interact\nwait 1.5\n"), "");
     EXPECT_GT(dc->Energy(), energy) << "the tap used the energy";
