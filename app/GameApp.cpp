@@ -1,5 +1,4 @@
 #include "app/GameApp.h"
-
 #include "app/DemoScreen.h"
 #include "app/SdlAudioBackend.h"
 #include "app/ScriptRunner.h"
@@ -25,6 +24,7 @@
 #include "sdk/VornInitialization.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
+#include "progression/Tutorials.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +84,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     if (!options_.interstitial.empty()) ads.interstitialLoad.never = options_.interstitial == "none";
     // In the window a player closes the adverts; headless, the stand-in's viewer does.
     if (!options_.headless) ads.autoClose = -1;
+    game::Tutorials::SetBoardTutorialsShown(options_.boardTutorials);
 }
 
 GameApp::~GameApp() {

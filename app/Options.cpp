@@ -87,6 +87,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.rewardedVideo = v;
+        } else if (a == "--board-tutorials") {
+            if (!value(v)) return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--board-tutorials needs on or off";
+                return std::nullopt;
+            }
+            o.boardTutorials = v == "on";
         } else if (a == "--interstitial") {
             if (!value(v)) return std::nullopt;
             if (v != "shown" && v != "none") {
@@ -168,6 +175,7 @@ std::string Options::Usage() {
            "  --ad-load SPEC        how advert loads go: S (seconds each), fail:N (the first N fail), never;\n"
            "                        comma-separated, e.g. fail:2,3\n"
            "  --utc-offset H        the device's time zone, hours ahead of UTC (headless default -5)\n"
+           "  --board-tutorials T   on (the default) or off: the board records its tutorials but shows none\n"
            "  --seed N              seed of the game's random source\n"
            "  --size WxH            screen size in pixels (headless surface, first window size; 540x960)\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"

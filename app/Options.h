@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> utcOffset;
     static constexpr double kHeadlessUtcOffset = -5;
     std::string interstitial;            // "shown" or "none"; empty: the stand-in's default (shown)
+    bool boardTutorials = true;          // off: the board records its tutorials but shows none (tests)
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources

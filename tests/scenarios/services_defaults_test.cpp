@@ -68,6 +68,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
 
         [] { S<IShopPanels>().OpenShop(""); },
         [] { S<IShopPanels>().OpenEnergyPanel(); },
+        [] { S<IShopPanels>().TakeFirstFreeEnergy(); },
         [] { S<IShopPanels>().OpenCashExchange(); },
         [] { S<IShopPanels>().IsShopPanelOpen(); },
         [] { S<IShopPanels>().ClearShopActionAfterClose(); },
@@ -183,6 +184,7 @@ const std::vector<std::string> kStillOnDefaults = {
     "IShopPanels::OpenEnergyPanel",
     "IShopPanels::OpenShop",
     "IShopPanels::ShopCounterPositions",
+    "IShopPanels::TakeFirstFreeEnergy",
     "IUIController::ShowDiscoveryReward",
 };
 
