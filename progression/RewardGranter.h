@@ -27,6 +27,10 @@ enum class GrantFeature {
     GiftCode,
     LevelUp,       // the finished level's rewards (item ids only; the caller repeats it for doubled rewards)
     Purchase,      // a store pack's contents (no save: the purchase flow saves with its own bookkeeping)
+    // The shop's own offers (no save: the shop saves after its bookkeeping):
+    ShopShelf,     // a shelf item: energy items as energy, every other unit to the waiting queue
+    ShopAdOffer,   // an advert offer's item: coin, gem and energy items as amounts, others queued
+    ShopQueue,     // daily supplies and boxes: every unit to the waiting queue as it is
 };
 
 struct GrantedUnit {
@@ -74,7 +78,7 @@ private:
                         GrantReport& report);
     void CreditCurrency(GrantFeature feature, const KeyValue& entry, int amount, const GrantContext& context,
                         GrantReport& report);
-    GrantedUnit Queue(const std::string& itemId);
+    GrantedUnit Queue(const std::string& itemId, bool refreshBoard = false);
 
     DataController& dc_;
     ItemAmountTables tables_;

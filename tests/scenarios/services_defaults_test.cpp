@@ -58,6 +58,8 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
+        [] { S<IRelaxCorner>().CanShowRelaxCornerAds(); },
+        [] { S<IRelaxCorner>().OpenRelaxCorner(); },
 
         [] { S<IDecorationService>().LoadDecorationData(); },
         [] { S<IDecorationService>().FocusTask(GameTask()); },
@@ -200,12 +202,10 @@ const std::vector<std::string> kStillOnDefaults = {
     "IOffers::IsStarterPackActive",
     "IOffers::OpenStarterPack",
     "IOffers::SpawnItemPack",
-    "IShopPanels::ClearShopActionAfterClose",
-    "IShopPanels::IsShopPanelOpen",
+    "IRelaxCorner::CanShowRelaxCornerAds",
+    "IRelaxCorner::OpenRelaxCorner",
     "IShopPanels::OpenCashExchange",
     "IShopPanels::OpenEnergyPanel",
-    "IShopPanels::OpenShop",
-    "IShopPanels::ShopCounterPositions",
     "IUIController::ShowDiscoveryReward",
 };
 
