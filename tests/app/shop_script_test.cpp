@@ -42,6 +42,11 @@ TEST(ShopScript, TheTopBarOpensTheShopWhereTheShelfAndAGemPackAreBought) {
     const std::string shelf = "ShopPanel/Content/ItemsShop/Shelf/";
     const std::string script =
         "wait 10\n"
+        // The room's first visit of the day leads to the item tab by itself.
+        "expect ShopPanel/Content/ItemsShop active\n"
+        "tap ShopPanel/Header/Close\n"
+        "wait 1\n"
+        "expect ShopPanel/Content inactive\n"
         "tap TopBar/Bar/Gems/Plus\n"
         "wait 1\n"
         "expect ShopPanel/Content/GemsShop active\n"

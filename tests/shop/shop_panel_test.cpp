@@ -205,3 +205,16 @@ TEST_F(PanelTest, TheShelfTabBuysWithCoinsAndSendsShortCoinsToTheCoinTab) {
     EXPECT_LT(dc->Gold(), 5000);
     EXPECT_FALSE(panel->actionAfterClose);
 }
+
+TEST_F(PanelTest, ClosingAsksForTheBannerOnlyInTheRoom) {
+    data().Level = 10;
+    for (const std::string scene : {"Merge", "Decoration"}) {
+        engine::Scene* s = eng->FindScene(scene);
+        eng->SetActiveScene(s ? *s : eng->CreateScene(scene));
+        auto* panel = Open("");
+        const size_t calls = mediation->banner.size();
+        panel->OnClickClose();
+        Wait(0.5);
+        EXPECT_EQ(mediation->banner.size() - calls, scene == "Decoration" ? 1u : 0u) << scene;
+    }
+}

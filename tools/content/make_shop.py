@@ -20,6 +20,7 @@ BLUE = "#2E86DE"
 GREY = "#9E9E9E"
 RED = "#D9534F"
 
+MIN_FONT = 28  # 14 px on a 540 x 960 screen
 P = ""  # paths start at the template's root ("" is the root itself)
 
 
@@ -55,6 +56,7 @@ def image(color, sprite=None, raycast=False, sliced=False, aspect=False):
 
 
 def text(value, size=30, color=BROWN, align="MiddleCenter", bold=True):
+    size = max(size, MIN_FONT)
     return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
             "raycastTarget": False, "font": "DejaVuSans-Bold" if bold else "DejaVuSans"}
 
@@ -178,7 +180,7 @@ def supply(name, path, pos, key, item, kind, price=0, dot=False):
     kids.append(node("Claimed", (0, -110), (240, 70), [image(GREY, "button", False, True)],
                      [label("Label", "Claimed", (0, 0), (230, 60), 28, "#FFFFFF")], active=False))
     if dot:
-        kids.append(node("Dot", (120, 130), (40, 40), [image(RED, "circle")]))
+        kids.append(node("Dot", (-120, 130), (40, 40), [image(RED, "circle")]))
     return card(name, pos, (300, 300), [comp], kids)
 
 
