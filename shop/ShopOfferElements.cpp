@@ -342,7 +342,8 @@ bool BoxesShopElement::OnClickPurchaseBtn() {
     }
     dc->SetGold(dc->Gold() - price);
     FirebaseServiceController::LogSpend("coin", price, "coin_spend_box_buy");
-    // The count goes with the payment's save: a kill after it neither loses the box nor prices it twice.
+    // The record (payment and box) is saved first and the count after it: a kill in between can only
+    // leave the next box 15 coins cheaper, never lose a paid box.
     auto& settings = engine::Settings::Instance();
     settings.SetInt(std::string(BOX_SHOP_TIMESTAMP) + boxId, Bought() + 1);
     RewardGranter(*dc).Grant(GrantFeature::ShopQueue, {KeyValue(boxId, "1")});

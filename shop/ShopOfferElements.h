@@ -5,6 +5,7 @@
 // box bought, and the fixed gems-for-coins pack.
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "records/ContentIds.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ namespace game {
 class ShopPanelController;
 
 namespace offers {
-inline constexpr const char* kPiggyItem = "205_7_1";
+inline constexpr const char* kPiggyItem = content::kPiggyBank;
 inline constexpr int kPiggyStep = 100;
 inline constexpr int kPiggyLastId = 10;
 inline constexpr int kSupplyGemCost = 10;

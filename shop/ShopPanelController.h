@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "foundation/MessageManager.h"
+#include "records/ContentIds.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ public:
     static constexpr const char* kRelaxStampKey = "relax_open_timestamp";
     static constexpr double kRelaxGap = 1800;
     static constexpr double kDestroyDelay = 0.25;
-    static constexpr const char* kLuckyGiftTutorial = "InGameLuckyGift";
+    static constexpr const char* kLuckyGiftTutorial = content::kTutInGameLuckyGift;
 
     engine::Handle<engine::GameObject> DailySupplies0, DailySupplies1, DailySupplies2;
     engine::Handle<engine::GameObject> DailySupplies1_21, DailySupplies1_22;

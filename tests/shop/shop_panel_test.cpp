@@ -4,6 +4,7 @@
 
 #include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/ShopItemConfigs.h"
 #include "foundation/Startup.h"
 #include "progression/ProgressionScreens.h"
 #include "shop/ItemFreebiesController.h"
@@ -217,4 +218,19 @@ TEST_F(PanelTest, ClosingAsksForTheBannerOnlyInTheRoom) {
         Wait(0.5);
         EXPECT_EQ(mediation->banner.size() - calls, scene == "Decoration" ? 1u : 0u) << scene;
     }
+}
+
+// The shop's own content names items of the item list: each must have its record, or the offer
+// would grant nothing.
+TEST_F(PanelTest, EveryItemTheShopSellsHasItsRecord) {
+    data().Level = 40;
+    auto* panel = Open("");
+    std::vector<DailyOfferElement*> supplies;
+    std::vector<BoxesShopElement*> boxes;
+    panel->gameObject().GetComponentsInChildren(supplies);
+    panel->gameObject().GetComponentsInChildren(boxes);
+    EXPECT_GE(supplies.size(), 10u);
+    for (auto* s : supplies) EXPECT_NE(dc->GetItemDataBase(s->itemId), nullptr) << s->adsName << " " << s->itemId;
+    for (auto* b : boxes) EXPECT_NE(dc->GetItemDataBase(b->boxId), nullptr) << b->boxId;
+    for (const auto& entry : LoadShopItemConfigs()) EXPECT_NE(dc->GetItemDataBase(entry.ID), nullptr) << entry.ID;
 }
