@@ -47,6 +47,13 @@ bool BoardPlay::DestroyItem(const std::string& instanceId) {
     return true;
 }
 
+engine::GameObject* BoardPlay::QueueTarget() {
+    auto* g = GamePlayController::Instance();
+    if (!g) return nullptr;
+    if (engine::GameObject* button = g->goInQueue.Get(); button && button->activeInHierarchy()) return button;
+    return g->queueAnchor.Get();
+}
+
 void BoardPlay::ClearInfoIfShowing(const std::string& instanceId) {
     if (auto* info = InfoDetailController::Instance()) info->CheckResetWhenDestroyItemFinishTask(instanceId);
 }

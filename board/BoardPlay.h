@@ -2,6 +2,7 @@
 // The board being played, as the code above the board (the order strip's claim, the reward
 // popup) reaches it: directly, through Service<BoardPlay>::Get(), so a test can stand in a board
 // of its own. Every answer is "no board" while the merge scene is not loaded.
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 
 #include <string>
@@ -23,6 +24,9 @@ public:
     // when it is not there (the caller then removes the record itself).
     virtual bool DestroyItem(const std::string& instanceId);
     virtual void ClearInfoIfShowing(const std::string& instanceId);
+    // Where rewards bound for the waiting queue fly on the board: the queue button, or the place it
+    // appears in while the queue is empty; null without a board.
+    virtual engine::GameObject* QueueTarget();
 };
 
 }  // namespace game

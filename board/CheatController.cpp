@@ -1,4 +1,5 @@
 #include "board/CheatController.h"
+#include "foundation/DevTools.h"
 
 #include "board/BoardController.h"
 #include "engine/Log.h"
@@ -14,6 +15,10 @@ std::string& CheatController::CheatText() {
 }
 
 void CheatController::SetCheatText(const std::string& id) { CheatText() = id.substr(0, kMaxIdLength); }
+
+void CheatController::ShowItemIfPresent(const std::string& id) {
+    if (DevTools::Enabled()) SetCheatText(id);
+}
 
 bool CheatController::OnBtnAddClick(const std::string& id, engine::Vec2 spawnFrom) {
     auto* board = BoardController::Current();

@@ -14,6 +14,9 @@ public:
     // What the input shows (item taps and merges fill it in while the spawner is open).
     static std::string& CheatText();
     static void SetCheatText(const std::string& id);
+    // Item taps and merges name their item to the spawner, which exists only where the developer
+    // tools are enabled.
+    static void ShowItemIfPresent(const std::string& id);
     // Spawns the item on a random empty cell (status NONE), starts the delayed sub-type drop check
     // and sends OnItemSpawned, then OnItemOnBoardChange. False and nothing happens without a board,
     // with a full board, or for an id that names no item.

@@ -14,15 +14,15 @@ constexpr const char* kNames[kItemEffectCount] = {
     "effItemType4",    "goTapMe",     "goOpenMe", "goFull",        "goRecharging", "goSelected",
     "goCanOpen",       "goTask",      "goMax",    "goDailyTask",   "goImgEffect"};
 
-const engine::Vec3 kClockRest{50, 50, 0};
+const engine::Vec3 kClockRest{34, 34, 0};  // the clock sits inside its cell's corner
 
 // Fixed places of four markers.
 bool FixedPosition(ITEM_EFFECT e, engine::Vec3& out) {
     switch (e) {
-        case ITEM_EFFECT::goCanOpen: out = {51.8f, 51.1f, 0}; return true;
-        case ITEM_EFFECT::goTask: out = {44.6f, -40.2f, 0}; return true;
-        case ITEM_EFFECT::goMax: out = {-39.7f, -40.2f, 0}; return true;
-        case ITEM_EFFECT::goDailyTask: out = {-39.7f, 43.8f, 0}; return true;
+        case ITEM_EFFECT::goCanOpen: out = {38, 38, 0}; return true;
+        case ITEM_EFFECT::goTask: out = {40, -40, 0}; return true;
+        case ITEM_EFFECT::goMax: out = {-32, -42, 0}; return true;
+        case ITEM_EFFECT::goDailyTask: out = {-38, 38, 0}; return true;
         default: return false;
     }
 }

@@ -39,8 +39,11 @@ void GamePlayState::OnEnable() {
         Service<IAPIController>::Get().FunnelLog("lv4_tomerge", 21, "", "", "", "");
         dc->AddDoneTutorial(content::kTutLv4ToMerge);
     }
-    if (engine::ui::Text* label = boardLabel.Get(); label && dc)
+    // Which board this is matters only once the second one is open.
+    if (engine::ui::Text* label = boardLabel.Get(); label && dc) {
         label->text = dc->CurrentBoard == 1 ? "Board 2" : "Board 1";
+        label->gameObject().SetActive(dc->CurrentBoard == 1 || dc->Level() >= content::kBoardSwitchLevel);
+    }
     StartRoutine(EnterLater());
 }
 
@@ -124,7 +127,8 @@ void GamePlayState::OnLoadingCompleted() {
         dc->SaveData(false);
     }
     BoardSwitchTutorials(true);
-    Service<IDailyMissionsController>::Get().ReSetDailyMissions();
+    // Only the badge: the day's missions are started by the new day, not by each visit of the board.
+    Service<IDailyMissionsController>::Get().CheckNotification();
 }
 
 void GamePlayState::BoardSwitchTutorials(bool withEvents) {

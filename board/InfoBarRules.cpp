@@ -71,11 +71,24 @@ std::string Key(const InfoBarInput& in, const char* key) {
         {"txt_Recharge", "Recharge"},
         {"txt_Speed_Up", "Speed up"},
         {"txt_info_level", "Level:"},
+        {"txt_info_chest_opens_in", "Once started, it opens in {0}."},
     };
     std::string fb;
     for (const auto& [k, v] : fallbacks)
         if (k == key) fb = v;
     return Text(in, key, fb);
+}
+
+// The description is built from pieces that each end in a space, some of them empty: one space
+// between words, none at either end.
+std::string TidySpaces(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 bool CanShowAds(const InfoBarInput& in, const std::string& placement) {
@@ -168,6 +181,11 @@ void BuildNone(InfoBarContents& bar, const InfoBarInput& in, std::string& d) {
             else {
                 b.openChest = true;
                 bar.openTime = std::to_string(idb.StackRecharge / 60) + "m";
+                // The player learns how long the chest takes before starting it.
+                std::string opens = Key(in, "txt_info_chest_opens_in");
+                if (const auto at = opens.find("{0}"); at != std::string::npos)
+                    opens.replace(at, 3, bar.openTime);
+                d += opens + " ";
             }
         }
     }
@@ -209,7 +227,8 @@ InfoBarContents ComputeInfoBar(const InfoBarInput& in) {
     bar.itemBlock = true;
     const int u = in.highestLevel;
     bar.name = Text(in, "name_" + r->ID, r->ID);
-    if (u > 1)
+    // The level reads once the family has more than one, even before a second is discovered.
+    if (u > 1 || idb.ItemLevel > 1 || !idb.IsChainEnd())
         bar.name += " <color=#BC9072>(" + Key(in, "txt_info_level") + " " + std::to_string(idb.ItemLevel) + ")</color>";
     std::string d = Text(in, "des_" + r->ID, "") + " ";
 
@@ -243,7 +262,7 @@ InfoBarContents ComputeInfoBar(const InfoBarInput& in) {
     } else {
         BuildNone(bar, in, d);
     }
-    bar.description = d;
+    bar.description = TidySpaces(d);
 
     // Sell placement: only above level 4; items that are no source use the second button.
     if (b.sell) {

@@ -1,4 +1,5 @@
 #include "board/ItemController.h"
+#include "board/CheatController.h"
 #include "records/ContentIds.h"
 
 #include "board/BoardController.h"
@@ -190,6 +191,7 @@ void ItemController::OnTick() {
 
 void ItemController::OnPointerClick(engine::ui::PointerEventData&) {
     const IngameItemData* r = GetIngameItemData();
+    if (r) CheatController::ShowItemIfPresent(r->ID);
     if (!r || !r->CanTap() || !canTap) return;
     OnSelectItem(false);
 }

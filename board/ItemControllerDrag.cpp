@@ -5,6 +5,7 @@
 #include "board/DropRules.h"
 #include "board/GamePlayController.h"
 #include "board/ItemController.h"
+#include "board/CheatController.h"
 #include "records/ItemId.h"
 #include "board/MergeRules.h"
 #include "board/ResourceHelper.h"
@@ -240,6 +241,7 @@ std::string ItemController::OnMerge(IItem* occupant) {
         if (auto* g = GamePlayController::Instance()) g->Spawn202_4_5();
     dc->CheckGetReward(result.ID, R->ItemLevel);
     Service<IDailyMissionsController>::Get().OnAddDailyMissionsDataValue(4, 1);
+    CheatController::ShowItemIfPresent(result.ID);
     for (const auto& f : kMergeFunnel)
         if (!dc->IsDoneTutorial(f.key) && result.ID == f.result) {
             Service<IAPIController>::Get().FunnelLog(f.key, f.step, "", "", "", "");

@@ -178,6 +178,31 @@ public:
     std::vector<std::string> listBubbleID;
     bool CanDropBubble = false;
 
+    // ---- Event-end conversions ----
+    // When a live event ends its items become the coin item of the same level, in place, as new
+    // records: on both boards only with isResetBoard (keeping the cell), always in both inventories
+    // (at the inventory mark) and in the waiting queue. They do not save: the callers do.
+    void OnEndEventRanking(bool isResetBoard);
+    void OnEndEventCollect(bool isResetBoard);
+    // The ids each conversion turns into coins, paired with what they become.
+    struct ItemConversion {
+        std::string from;
+        std::string to;
+    };
+    static const std::vector<ItemConversion>& RankingEventConversions();
+    static const std::vector<ItemConversion>& CollectEventConversions();
+    static void ConvertEventItems(GameData& data, const std::vector<ItemConversion>& table, bool isResetBoard);
+
+    // ---- Developer restore ----
+    // Replaces the live record by the level-91 record shipped as "data.dat" in the built-in data:
+    // rebuilds and re-checks the orders, saves, marks this device as level 91 and reloads through
+    // "Reset". A missing or unreadable file, or a record that fails the save validation, changes
+    // nothing (logged "Failed to load file: ..."): false. Only the developer tools start it.
+    bool ResetToLevel91();
+    // The same as the timed routine the settings panel's developer button starts.
+    engine::Routine OnResetLevel91();
+    static constexpr int kLevel91 = 91;
+
     // ---- Orders, levels, tutorials, gifts and discovery ----
     void ReSetListGameCurrentTasks();
     void ReCheckGameTask();

@@ -123,35 +123,7 @@ bool CompleteOrdersUpTo(const std::string& taskId) {
 
 bool RestoreLevel91() {
     auto* dc = LiveData();
-    if (!dc) return false;
-    const auto file = engine::Files::DataPath() / SaveFiles::kMainFile;
-    std::string why;
-    const auto text = SaveFiles::Read(file, &why);
-    if (!text) {
-        engine::Log().error("Failed to load file: {}", why.empty() ? file.string() : why);
-        return false;
-    }
-    GameData record;
-    try {
-        record = GameData::FromJsonText(*text);
-    } catch (const std::exception& e) {
-        engine::Log().error("Failed to load file: {}", e.what());
-        return false;
-    }
-    if (const auto broken = DataController::ValidationFailures(record, std::nullopt); !broken.empty()) {
-        engine::Log().error("Failed to load file: the record breaks {}", broken.front());
-        return false;
-    }
-    engine::Log().info("Use remote");
-    dc->SetGameData(std::move(record));
-    dc->ReSetListGameCurrentTasks();
-    dc->ReCheckGameTask();
-    dc->SaveData(false);
-    auto& settings = engine::Settings::Instance();
-    settings.SetInt("CURRENT_PLAYER_LEVEL", kRestoredLevel);
-    settings.Save();
-    if (auto* scenes = SceneController::Instance()) scenes->ForceLoadScene("Reset", true, false);
-    return true;
+    return dc && dc->ResetToLevel91();
 }
 
 void SetEventCheat(const char* key, bool on) {

@@ -51,7 +51,6 @@ bool CompleteOrdersUpTo(const std::string& taskId);
 // or unreadable file, or a record that fails the save validation, changes nothing (logged
 // "Failed to load file: ..."): false.
 bool RestoreLevel91();
-inline constexpr int kRestoredLevel = 91;
 
 // The collect and achievement switches also reset that event's progress when switched off and
 // make the live events re-read which events run.

@@ -1,5 +1,6 @@
 #include "foundation/Startup.h"
 #include "foundation/BackKey.h"
+#include "foundation/ContentErrorScreen.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "foundation/TopBarController.h"
 #include "foundation/services/ShopSeam.h"
 #include "foundation/ui/CommonComponents.h"
+#include "foundation/ui/DevTestComponents.h"
 #include "foundation/ui/ItemWidgets.h"
 #include "sdk/VornInitialization.h"
 
@@ -44,14 +46,27 @@ void BuildManagers() {
     managers->AddComponent<vorn::VornAdjustInfo>();
     managers->AddComponent<DataController>();
 
-    GameObject* controllerObject = engine::Templates::Instantiate("Startup");
-    if (controllerObject) eng.DontDestroyOnLoad(controllerObject);
+    try {
+        GameObject* controllerObject = engine::Templates::InstantiateOrThrow("Startup");
+        eng.DontDestroyOnLoad(controllerObject);
+    } catch (const engine::TemplateError& e) {
+        ShowContentErrorScreen("templates/Startup.json", e.what());
+    }
 
     managers->SetActive(true);
 }
 
-// A scene made of the template of its own name.
-void FromTemplate(engine::Scene& scene) { engine::Templates::Instantiate(scene.name()); }
+// A scene made of the template of its own name. A damaged scene template would leave an empty
+// screen: the player sees which file is broken instead, and nothing more loads.
+bool FromTemplate(engine::Scene& scene) {
+    try {
+        engine::Templates::InstantiateOrThrow(scene.name());
+        return true;
+    } catch (const engine::TemplateError& e) {
+        ShowContentErrorScreen("templates/" + scene.name() + ".json", e.what());
+        return false;
+    }
+}
 
 std::map<std::string, std::function<void()>>& Overlays() {
     static std::map<std::string, std::function<void()>> overlays;
@@ -60,8 +75,7 @@ std::map<std::string, std::function<void()>>& Overlays() {
 
 // The room and the board: their own screen, with the top bar and the overlays over it.
 void WithTopBar(engine::Scene& scene) {
-    FromTemplate(scene);
-    MountScreenOverlays();
+    if (FromTemplate(scene)) MountScreenOverlays();
 }
 
 }  // namespace
@@ -77,8 +91,8 @@ void MountScreenOverlays() {
 void RegisterGameScenes() {
     using engine::SceneManager;
     SceneManager::Register("Startup", [](engine::Scene&) { BuildManagers(); }, false);
-    SceneManager::Register("Reset", FromTemplate, false);
-    SceneManager::Register("Loading", FromTemplate, true);
+    SceneManager::Register("Reset", [](engine::Scene& s) { FromTemplate(s); }, false);
+    SceneManager::Register("Loading", [](engine::Scene& s) { FromTemplate(s); }, true);
     SceneManager::Register("Decoration", WithTopBar, true);
     SceneManager::Register("Merge", WithTopBar, true);
 }
@@ -87,6 +101,7 @@ void RegisterGameComponents() {
     RegisterSceneComponents();
     RegisterAudioComponents();
     RegisterCommonComponents();
+    RegisterDevTestComponents();
     RegisterItemWidgets();
     RegisterTopBarComponents();
     RegisterSmallPanels();

@@ -91,13 +91,41 @@ float NewTaskUIController::FocusOffset(bool queueShown, float cardWidth, float c
     return std::min(std::fabs(q + c + (cardX - cardWidth)), overflow);
 }
 
+float NewTaskUIController::KeepInView(float offset, float left, float right, float viewWidth, float diff) {
+    offset = std::max(offset, right - viewWidth);
+    offset = std::min(offset, left);
+    return std::clamp(offset, 0.0f, std::max(diff, 0.0f));
+}
+
+float NewTaskUIController::ViewUnitsPerWorld() const {
+    auto* view = scrollRect.Get();
+    if (!view) return 1;
+    const GameObject* viewport = view->viewport ? view->viewport.Get() : &view->gameObject();
+    const float world = engine::ui::WorldRect(*viewport).width();
+    return world > 0 ? engine::ui::LocalRect(*viewport).width() / world : 1;
+}
+
 float NewTaskUIController::ContentOverflow() const {
-    // Both widths in the canvas's own units, so the rule holds on any screen.
+    // Both widths in the viewport's own units, so the rule holds on any screen and with the
+    // content drawn scaled.
     auto* view = scrollRect.Get();
     GameObject* content = view ? view->content.Get() : nullptr;
     if (!content) return 0;
     const GameObject* viewport = view->viewport ? view->viewport.Get() : &view->gameObject();
-    return engine::ui::LocalRect(*content).width() - engine::ui::LocalRect(*viewport).width();
+    return engine::ui::WorldRect(*content).width() * ViewUnitsPerWorld() - engine::ui::LocalRect(*viewport).width();
+}
+
+void NewTaskUIController::Focus(float wanted, GameObject& target) {
+    auto* view = scrollRect.Get();
+    GameObject* content = view ? view->content.Get() : nullptr;
+    if (!content) return;
+    const GameObject* viewport = view->viewport ? view->viewport.Get() : &view->gameObject();
+    // The target's span measured from the content's left edge, which sits at the viewport's
+    // left edge at offset 0.
+    const float k = ViewUnitsPerWorld();
+    const auto contentRect = engine::ui::WorldRect(*content), targetRect = engine::ui::WorldRect(target);
+    const float left = (targetRect.xMin - contentRect.xMin) * k, right = (targetRect.xMax - contentRect.xMin) * k;
+    PlaceContent(KeepInView(wanted, left, right, engine::ui::LocalRect(*viewport).width(), diff));
 }
 
 void NewTaskUIController::PlaceContent(float offset) {
@@ -129,7 +157,7 @@ void NewTaskUIController::CheckCanCompleteTask() {
         if (diff > 0) {
             GameObject& card = taskItemControllers.front()->gameObject();
             const bool queueShown = GOQueue && GOQueue->activeInHierarchy();
-            PlaceContent(FocusOffset(queueShown, card.transform.sizeDelta.x, card.transform.anchoredPosition.x, diff));
+            Focus(FocusOffset(queueShown, card.transform.sizeDelta.x, card.transform.anchoredPosition.x, diff), card);
         }
     }
     SortCards();
@@ -178,7 +206,7 @@ void NewTaskUIController::FocusEvent(GameObject* widget) {
     diff = ContentOverflow();
     if (diff <= 0 || !widget) return;
     const float x = widget->transform.anchoredPosition.x, w = widget->transform.sizeDelta.x;
-    PlaceContent(std::min(std::fabs(x - w + 100), diff));
+    Focus(std::min(std::fabs(x - w + 100), diff), *widget);
 }
 
 void NewTaskUIController::OnEndEventRush() {

@@ -54,13 +54,21 @@ public:
 
     // The scroll offset that shows a card: |q + c + (x - w)| clamped to at most diff.
     static float FocusOffset(bool queueShown, float cardWidth, float cardX, float diff);
+    // That offset moved as little as needed so that the span [left, right] of the content (the
+    // focused card, in the viewport's units at offset 0) lies wholly inside a view `viewWidth`
+    // wide; the left edge wins when the span is wider than the view. Always within [0, diff].
+    static float KeepInView(float offset, float left, float right, float viewWidth, float diff);
 
     void OnDestroy() override;
 
 private:
     void SortCards();
     void FocusEvent(engine::GameObject* widget);
+    // Places the content at the wanted offset, kept so that `target` stays wholly in view.
+    void Focus(float wanted, engine::GameObject& target);
     float ContentOverflow() const;
+    // Viewport units per world unit (the content is drawn scaled inside the viewport).
+    float ViewUnitsPerWorld() const;
     void PlaceContent(float offset);
     engine::Routine RaiseLevelUp(int level);
     engine::Routine ReAddDailyCards();

@@ -75,6 +75,14 @@ bool NewTaskUIItemController::Unlocked(const GameTask& task) {
     return !task.IsLevelGated() || (dc && dc->IsTaskUnlocked(task));
 }
 
+std::string NewTaskUIItemController::RewardAmountText(const KeyValue& reward) {
+    const int amount = DataController::SafeInt(reward.Value, "Rewards");
+    if (amount <= 0) return "";
+    const bool currency = reward.Key == "Coin" || reward.Key == "Gem" || reward.Key == "Energy" || reward.Key == "Exp";
+    if (currency) return std::to_string(amount);
+    return amount > 1 ? "x" + std::to_string(amount) : "";
+}
+
 DisplayItem* NewTaskUIItemController::NeedSlot(size_t i) const { return SlotOf(TaskRequireItems, i); }
 DisplayItem* NewTaskUIItemController::RewardSlot(size_t i) const { return SlotOf(TaskRewardItems, i); }
 
@@ -193,7 +201,10 @@ void NewTaskUIItemController::SetUpData(const GameTask& task) {
         const int have = dc->CountItem(needs[i].Key);
         if (auto* slot = NeedSlot(i)) {
                 slot->gameObject().SetActive(true);
-                slot->SetUpDataTask("icon_" + needs[i].Key, "", have >= need, false, needs[i].Key, false);
+                // How many this entry asks for, so that two beans do not read as one.
+                const int amount = DataController::SafeInt(needs[i].Value, "CompleteCondition");
+                slot->SetUpDataTask("icon_" + needs[i].Key, amount > 1 ? "x" + std::to_string(amount) : "", have >= need,
+                                    amount > 1, needs[i].Key, false);
                 if (auto* info = slot->gameObject().GetComponent<OnBtnInfoClick>()) info->itemID = needs[i].Key;
             }
         if (const ItemDataBase* record = dc->GetItemDataBase(needs[i].Key)) tokenSum += record->ItemLevel;
@@ -210,7 +221,8 @@ void NewTaskUIItemController::SetUpData(const GameTask& task) {
     for (; slot < gameTask.Rewards.size() && slot < TaskRewardItems.size(); ++slot)
         if (auto* d = RewardSlot(slot)) {
             ShowParent(d, true);
-            d->SetUpData(ItemDoneTaskController::IconName(gameTask.Rewards[slot].Key), "", false);
+            const auto& reward = gameTask.Rewards[slot];
+            d->SetUpData(ItemDoneTaskController::IconName(reward.Key), RewardAmountText(reward), false);
         }
     if (!IsDailyTask)
         if (auto* d = RewardSlot(slot)) {

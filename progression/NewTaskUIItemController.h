@@ -73,6 +73,8 @@ public:
 
     // The need of entry i: its Value plus the earlier entries of the same id.
     static int RunningNeed(const std::vector<KeyValue>& needs, size_t i);
+    // The text under a reward icon: a currency's amount, an item's count when above one.
+    static std::string RewardAmountText(const KeyValue& reward);
     // Types 4 and 5 count only once their unlock requirements hold.
     static bool Unlocked(const GameTask& task);
 

@@ -4,11 +4,14 @@
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
 #include "foundation/services/ProgressionSeam.h"
+#include "progression/DailyMissionPanel.h"
 #include "progression/DailytaskUIController.h"
+#include "progression/FreeGiftPanel.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
+#include "progression/RelaxCorner.h"
 #include "progression/RewardPanelController.h"
 #include "progression/TaskDetailPanel.h"
 #include "progression/TaskPanelController.h"
@@ -19,6 +22,7 @@ namespace game {
 using engine::GameObject;
 
 namespace {
+constexpr const char* kBoardMissionButton = "DailyMissionBoardButton";
 struct LevelPanel final : ILevelPanel {
     void Open() override { PanelLevelController::Open(); }
 };
@@ -40,6 +44,9 @@ void RegisterProgressionScreens() {
     RegisterDailyOrderCard();
     RegisterTaskPanel();
     RegisterTaskDetailPanel();
+    RegisterDailyMissionViews();
+    RegisterFreeGiftViews();
+    RegisterRelaxCornerViews();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)
         .Field("AniBotRight", &UIController::AniBotRight)
@@ -60,6 +67,11 @@ void RegisterProgressionScreens() {
         if (engine::Engine::Get().activeScene().name() != "Merge") return;
         GameObject* go = Templates::Instantiate(NewTaskUIController::kTemplate);
         if (auto* strip = go ? go->GetComponent<NewTaskUIController>() : nullptr) strip->SetUpData();
+    });
+    // The board's copy of the daily-mission button (the room's sits on its main screen).
+    AddScreenOverlay("DailyMissionBoardButton", [] {
+        if (engine::Engine::Get().activeScene().name() != "Merge") return;
+        if (engine::Templates::Exists(kBoardMissionButton)) Templates::Instantiate(kBoardMissionButton);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "progression/NewTaskUIItemController.h"
 
 #include "foundation/services/ProgressionSeam.h"
+#include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
@@ -32,6 +33,8 @@ void RegisterProgressionServices() {
     RegisterTutorials();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
     Service<IDailyTasksManager>::Install(std::make_unique<DailyTasksManager>());
+    Service<IDailyMissionsController>::Install(
+        std::make_unique<DailyMissionsController>(DailyMissionsController::LoadMissions()));
 }
 
 }  // namespace game

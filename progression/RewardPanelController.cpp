@@ -138,7 +138,7 @@ void RewardPanelController::FlyItem(const std::string& itemId, int type, Vec2 p)
     if (auto* ui = UIController::Instance(); ui && ui->flyLayer) sprite->SetParent(ui->flyLayer.Get());
     const bool onBoard = Service<BoardPlay>::Get().IsLoaded();
     GameObject* target = nullptr;
-    if (auto* ui = UIController::Instance()) target = onBoard ? ui->tfInQueue.Get() : ui->MainMenuItemTarget.Get();
+    if (auto* ui = UIController::Instance()) target = ui->ItemTarget();
     (void)type;  // the inventory button has no screen object of its own yet: slots fly to the queue too
     const Vec2 to = target ? engine::ui::WorldPosition(*target) : ItemCornerPoint();
     const Vec2 nudge = Jitter(p, *sprite);

@@ -1,5 +1,6 @@
 #include "progression/TaskPanelController.h"
 
+#include "engine/Log.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Templates.h"
@@ -116,6 +117,22 @@ TaskItemController* TaskPanelController::GetTaskItemController(const std::string
     return nullptr;
 }
 
+void TaskCompleteIconControl::Gather() {
+    engine::GameObject* c = child.Get();
+    if (!c) return;
+    c->SetParent(&gameObject());
+    c->transform.localPosition = {0, 0, 0};
+    c->transform.anchoredPosition = {0, 0};
+}
+
+void TaskCompleteIconControl::Enable() {
+    Gather();
+    if (engine::GameObject* c = child.Get()) c->SetSiblingIndex(0);
+    engine::Log().info("Task Enable");
+}
+
+void TaskCompleteIconControl::OnDisable() { Gather(); }
+
 void RegisterTaskPanel() {
     using engine::Templates;
     using R = TaskItemController;
@@ -138,6 +155,9 @@ void RegisterTaskPanel() {
         .Field("animator", &P::animator)
         .Field("tutorial12000000Template", &P::tutorial12000000Template)
         .Method("OnHide", &P::OnHide);
+    Templates::Register<TaskCompleteIconControl>("TaskCompleteIconControl")
+        .Field("child", &TaskCompleteIconControl::child)
+        .Method("Enable", &TaskCompleteIconControl::Enable);
 }
 
 }  // namespace game

@@ -50,6 +50,18 @@ private:
     bool setUp_ = false, hiding_ = false;
 };
 
+// A small badge whose content an animation can bring forward: Enable() puts `child` first under
+// this control at its origin; when the control is disabled the child returns to its origin under it.
+class TaskCompleteIconControl : public engine::Component {
+public:
+    engine::Handle<engine::GameObject> child;
+    void Enable();
+    void OnDisable() override;
+
+private:
+    void Gather();
+};
+
 // The order's title: its localised "<id>_title", else the key itself.
 std::string TaskTitle(const std::string& taskId);
 

@@ -70,7 +70,15 @@ GameObject* UIController::GetFlyAnimationTarget(int itemTypeId) const {
         case kEnergyType: return LabelObject(&TopBarController::energyText);
         default: break;
     }
-    return Service<BoardPlay>::Get().IsLoaded() ? tfInQueue.Get() : MainMenuItemTarget.Get();
+    return ItemTarget();
+}
+
+GameObject* UIController::ItemTarget() const {
+    // The overlay outlives the scenes, so the targets are looked up when unset (the room sets its
+    // own on entry).
+    auto& board = Service<BoardPlay>::Get();
+    if (board.IsLoaded()) return tfInQueue ? tfInQueue.Get() : board.QueueTarget();
+    return MainMenuItemTarget ? MainMenuItemTarget.Get() : goBtnPlay.Get();
 }
 
 void UIController::FlyTo(ItemDoneTaskController* icon, const std::string& key, GameObject* target,
@@ -170,8 +178,7 @@ void UIController::SpawnItemReward(const std::string& itemId, GameObject* from, 
     IngameItemData item;
     item.ID = itemId;
     dc->AddItemInQueue(std::move(item), false);
-    GameObject* target = Service<BoardPlay>::Get().IsLoaded() ? tfInQueue.Get() : goBtnPlay.Get();
-    FlyTo(Icon(From(from)), itemId, target, RefreshQueue);
+    FlyTo(Icon(From(from)), itemId, ItemTarget(), RefreshQueue);
 }
 
 void UIController::ShowLisItemByItemTypeID(const std::string& itemId) { ListItemInfoPanelController::Spawn(itemId); }

@@ -44,6 +44,8 @@ public:
 
     // The fly target of an item type; null when the screen has none (icons then go to the corner).
     engine::GameObject* GetFlyAnimationTarget(int itemTypeId) const;
+    // Where an item reward flies on the current screen: the board's queue or the room's Play button.
+    engine::GameObject* ItemTarget() const;
 
     void ShowLisItemByItemTypeID(const std::string& itemId);
     void ShowBuyEnergy();

@@ -286,10 +286,12 @@ void DecorationItem::OnDecorationStateEnable() {
 }
 
 void DecorationItem::SetFocusLook(bool focus) {
+    const bool turnsOn = focus && !isFocus;
     isFocus = focus;
     for (auto* a : AnimatorsUnder(activeSkin.Get())) {
         a->SetEnabled(true);
         a->SetBool(IS_FOCUS, focus);
+        if (turnsOn && a->HasClip("Focus")) a->Play("Focus");  // the piece bounces as it is picked
     }
 }
 

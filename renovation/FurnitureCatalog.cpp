@@ -6,6 +6,8 @@
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "renovation/DecorationDataController.h"
+#include "renovation/FunitureAnim.h"
+#include "renovation/RoomWorld.h"
 
 #include <filesystem>
 
@@ -14,6 +16,10 @@ namespace game {
 namespace {
 constexpr const char* kObjectPrefix = "Assets/Prefabs/ResDeco/";
 constexpr const char* kObjectSuffix = ".prefab";
+// The squash-and-stretch routines' lengths (lead time 0), with a frame or two to spare.
+constexpr float kAppearSeconds = 1.1f;     // 0.02 + 0.8 + 0.2
+constexpr float kDisappearSeconds = 0.7f;  // 0.02 + 0.15 + 0.08 + 0.4
+constexpr float kFocusSeconds = 0.5f;      // 0.02 + 0.075 + 0.025 + 0.1 + 0.075 + 0.075 + 0.075
 
 std::optional<FurnitureAddress> ParseTriple(const std::string& text) {
     const auto parts = DecorationDataController::SplitFurnitureId(text);
@@ -119,12 +125,19 @@ engine::GameObject* FurnitureCatalog::Instantiate(const std::string& address, en
     auto* image = go->AddComponent<engine::ui::Image>();
     ShowPiece(a->id, a->skin, *image);
     auto* animator = go->AddComponent<engine::Animator>();
+    // Appearing, leaving and the focus bounce are the piece's squash-and-stretch tweens, which
+    // these clips start; they only hold the time the tweens take.
     animator->clips = {
-        Clip("Appear", 0.5f, false, {Key(0, 0.2f, 0), Key(0.5f, 1, 1, Ease::OutBack)}, "Idle"),
+        Clip("Appear", kAppearSeconds, false, {}, "Idle"),
         Clip("Idle", 1.0f, true, {Key(0, 1, 1), Key(0.5f, 1.03f, 1, Ease::InOutSine), Key(1, 1, 1, Ease::InOutSine)}),
-        Clip("Disappear", 0.4f, false, {Key(0, 1, 1), Key(0.4f, 0.2f, 0, Ease::InBack)}),
+        Clip("Disappear", kDisappearSeconds, false, {}),
+        Clip("Focus", kFocusSeconds, false, {}, "Idle"),
     };
     animator->defaultClip = "Idle";
+    auto* anim = go->AddComponent<FunitureAnim>();
+    anim->OverrideScale = true;
+    anim->Scale = 1;  // the drawn pieces rest at their own size
+    anim->unit = RoomWorld::kUnits;
     go->AddComponent<FurnitureSelectable>();
     go->SetActive(true);
     return go;

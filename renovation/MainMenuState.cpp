@@ -29,6 +29,7 @@
 #include "records/Pack.h"
 #include "progression/RewardGranter.h"
 #include "progression/Tutorials.h"
+#include "progression/UIController.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationSkinPanel.h"
 #include "renovation/RoomLinks.h"
@@ -91,7 +92,16 @@ engine::Component& MainMenuState::Runner() {
     return *this;
 }
 
+void MainMenuState::AimItemFlights() {
+    // Item rewards shown on this screen fly to the Play button: the queue they join lives on the board.
+    if (auto* ui = UIController::Instance(); ui && PlayBtn) {
+        ui->MainMenuItemTarget = PlayBtn;
+        ui->goBtnPlay = PlayBtn;
+    }
+}
+
 void MainMenuState::Start() {
+    AimItemFlights();  // the screen's overlays exist by now
     SetActive(goVornAdsIcon, platform::Network::IsReachable() && DataController::Instance() &&
                                  DataController::Instance()->Level() > 6);
     CheckFreeGift();
@@ -112,6 +122,7 @@ void MainMenuState::OnEnable() {
     // A player who left the first-run tutorial before the first order still needs the way to the board.
     SetActive(PlayBtn, dc && (dc->IsDoneTask(content::kOrder0_1_1) || dc->IsDoneTutorial(content::kTutFirstRun)));
     LayOutBottom(Service<IAds>::Get().IsBannerShowed());
+    AimItemFlights();
     Send(QelMessageType::ShowTaskPopUp);
     // The live-event buttons' countdown belongs to the event buttons of the main screen.
 }

@@ -57,6 +57,7 @@ public:
     void Handle(const Message& message) override;
 
 private:
+    void AimItemFlights();
     void LayOutBottom(bool banner);
     engine::Routine OnLoadingCompletedRoutine();
     engine::Routine AdPoll();

@@ -10,6 +10,7 @@
 #include "renovation/MainMenuState.h"
 #include "renovation/RoomLinks.h"
 #include "renovation/RoomWorld.h"
+#include "renovation/RoomProps.h"
 #include "renovation/CameraFurnitureFocus.h"
 #include "renovation/CharacterAI.h"
 #include "engine/Camera.h"
@@ -181,6 +182,7 @@ void RegisterRenovation() {
         RegisterSkinChooser();
         engine::Templates::Register<RoomScene>("RoomScene").Field("worldTemplate", &RoomScene::worldTemplate);
         RegisterRoomWorldComponents();  // with the top bar's level-5 and level-7 reveal components
+        RegisterRoomPropComponents();
     });
     // The walking character looks at the level's furniture after celebrating a task's skin.
     CharacterAI::SetFocusTaskHandler([](const GameTask& task) { DecorationDataController::Ensure().FocusTask(task); });

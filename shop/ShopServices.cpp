@@ -47,6 +47,8 @@ struct ShopAds final : IAds {
         ads.ShowVideoReward(std::move(onEarned), std::move(onClosed));
     }
     void OnWatchAdsCompleted(const std::string& placement) override { ads.OnWatchAdsCompleted(placement); }
+    int GetAdsCount(const std::string& placement) override { return ads.GetAdsDataByName(placement).adsCount; }
+    int GetAdsCooldownSecond(const std::string& placement) override { return ads.GetAdsCooldownSecond(placement); }
     bool IsInterstitialReady() override { return ads.IsInterstitialReady(); }
     // The lead-in panel before an interstitial is not built: the interstitial shows at once, and
     // `then` runs once when it closes (at once when none could show).

@@ -48,6 +48,13 @@ struct IAds {
     virtual void ShowVideoReward(std::function<void()> onEarned, std::function<void()> onClosed);
     // A completed view of the placement (its count and cool-down; the "ads_viewed" event).
     virtual void OnWatchAdsCompleted(const std::string& /*placement*/) { NotAvailable("IAds::OnWatchAdsCompleted"); }
+    // The placement's views counted on the day of its last view; ask CanShowAds first so that a
+    // count from an earlier day reads 0.
+    virtual int GetAdsCount(const std::string& /*placement*/) { return NotAvailable("IAds::GetAdsCount", 0); }
+    // Seconds left of the placement's cool-down; 0 when none runs.
+    virtual int GetAdsCooldownSecond(const std::string& /*placement*/) {
+        return NotAvailable("IAds::GetAdsCooldownSecond", 0);
+    }
     virtual bool IsInterstitialReady() { return NotAvailable("IAds::IsInterstitialReady", false); }
     // The interstitial lead-in; `then` runs when it has closed.
     virtual void ShowInterstitialLeadIn(std::function<void()> then) {

@@ -116,8 +116,8 @@ TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
     std::filesystem::remove_all(dir);
 }
 
-// The room's Gift opens a panel that is not built yet: each tap writes its one line instead of
-// doing nothing unseen.
+// The room's Gift, Missions and Relax buttons open their panels: none of them writes the line of a
+// panel not built yet.
 TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     const auto dir = apptest::TempDir("room_not_built");
     std::filesystem::create_directories(dir / "data");
@@ -127,11 +127,20 @@ TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
                    "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
                    "wait 1\n"
                    "tap MainCanvas/MainMenuState/Bottom/FreeGiftButton\n"
-                   "wait 1\n");
+                   "wait 1\n"
+                   "expect FreeGiftPanel active\n"
+                   "tap FreeGiftPanel/Panel/Close\n"
+                   "wait 1\n"
+                   "tap MainCanvas/MainMenuState/Bottom/MissionButton\n"
+                   "wait 1\n"
+                   "expect DailyMissionPanel active\n"
+                   "tap DailyMissionPanel/Panel/Close\n"
+                   "wait 1\n"
+                   "tap MainCanvas/MainMenuState/Bottom/RelaxButton\n"
+                   "wait 1\n"
+                   "expect RelaxCornerPanel active\n");
     const std::string log = apptest::ReadFile(dir / "log.txt");
-    for (const char* line : {"the free gift panel is not available yet"})
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    EXPECT_EQ(log.find("the settings panel is not available yet"), std::string::npos) << log;
+    EXPECT_EQ(log.find("panel is not available yet"), std::string::npos) << log;
     std::filesystem::remove_all(dir);
 }
 

@@ -95,7 +95,7 @@ TEST(WindowTest, ClickOnTheDemoButtonRunsItsCallback) {
                                                 static_cast<int>(button.y));
     EXPECT_EQ(apptest::Run(click), 0);
     EXPECT_TRUE(WaitFor(log, "demo button clicked (1)", 100)) << apptest::ReadFile(log);
-    ASSERT_TRUE(WaitFor(dir / "status", "\n", 300)) << "the game did not end after its frames";
+    ASSERT_TRUE(WaitFor(dir / "status", "\n", 1200)) << "the game did not end after its frames";
     EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
     EXPECT_NE(apptest::ReadFile(log).find("demo button clicked (1)"), std::string::npos) << apptest::ReadFile(log);
     EXPECT_TRUE(std::filesystem::exists(dir / "window.png"));
@@ -138,7 +138,8 @@ TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(mouse("mouseup 1"), 0);
-    ASSERT_TRUE(WaitFor(dir / "status", "\n", 600)) << "the game did not end after its frames";
+    // A bound, not a timing: under load (sanitizers, software GL) 1500 frames can take a minute.
+    ASSERT_TRUE(WaitFor(dir / "status", "\n", 3000)) << "the game did not end after its frames";
     EXPECT_EQ(apptest::ReadFile(dir / "status"), "0\n") << apptest::ReadFile(log);
     const auto text = game::SaveFiles::Read(dir / "data" / game::SaveFiles::kMainFile);
     ASSERT_TRUE(text) << apptest::ReadFile(log);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -69,6 +70,19 @@ TEST_F(DragMergeTest, TwoEqualItemsBecomeTheNextLevelSelected) {
     EXPECT_TRUE(Played("sfx_merge_01"));
     const auto& list = data().IIDOnBoard;
     EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& r) { return r.ID == "1_1_1"; }), 0);
+}
+
+// A merge counts once for the daily missions' merges (4).
+TEST_F(DragMergeTest, AMergeCountsOnceForTheMergesMission) {
+    struct Recording : IDailyMissionsController {
+        std::map<int, int> counts;
+        void OnAddDailyMissionsDataValue(int id, int amount) override { counts[id] += amount; }
+    };
+    auto owned = std::make_unique<Recording>();
+    Recording* missions = owned.get();
+    Service<IDailyMissionsController>::Install(std::move(owned));
+    Drag(Point(3, 3), Point(5, 3));
+    EXPECT_EQ(missions->counts, (std::map<int, int>{{4, 1}}));
 }
 
 TEST_F(DragMergeTest, AMergeBesideACartonUnsealsIt) {

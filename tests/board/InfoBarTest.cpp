@@ -191,11 +191,27 @@ TEST(InfoBarButtons, NamesAndSelling) {
     ItemDataBase plain = Kind("77_1_3", 1, 3);
     plain.SellPrice = 7;
     BarCase c{"", plain, Rec("77_1_3")};
-    // The level shows in the name only once the chain has progressed past level 1.
-    c.highest = 1;
-    EXPECT_EQ(Build(c, kNow).name, "77_1_3");
+    // The level shows in the name whenever the family has more than one level; a family of one
+    // level has none to show.
     c.highest = 4;
     EXPECT_EQ(Build(c, kNow).name, "77_1_3 <color=#BC9072>(Level: 3)</color>");
+    {
+        BarCase first{"", Kind("77_1_1", 1), Rec("77_1_1")};
+        first.highest = 1;
+        EXPECT_EQ(Build(first, kNow).name, "77_1_1 <color=#BC9072>(Level: 1)</color>");
+        first.idb.MergeID = "0";
+        EXPECT_EQ(Build(first, kNow).name, "77_1_1");
+        // The pieces of the description are joined by single spaces, with none at either end.
+        EXPECT_EQ(Build(first, kNow).description, "This is the top of its chain.");
+    }
+    {   // A closed chest says how long it takes once started.
+        ItemDataBase chest = Kind("23_6_1", 6);
+        chest.StackRecharge = 600;
+        BarCase closed{"", chest, Rec("23_6_1")};
+        const auto bar = Build(closed, kNow);
+        EXPECT_TRUE(bar.buttons.openChest);
+        EXPECT_EQ(bar.description, "Once started, it opens in 10m. Merge two to make the next level.");
+    }
 
     struct Row { int level, highest; std::optional<int> threshold; int sellPrice; bool sell2, remove; };
     for (const Row& r : {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace game {
 namespace {
 
@@ -125,6 +128,42 @@ TEST_F(TapDropTest, TimeSkipOfAWholePeriodFinishesAnOven) {
     eng->StepFor(1.1, 0.1);
     EXPECT_EQ(oven->GetIngameItemData()->UnlockStart, 2);
     EXPECT_EQ(oven->GetIngameItemData()->CurrentItemCandrop, 2);
+}
+
+// What the board reports to the daily missions: a generator drop (3) and a time skip used (8),
+// each once per action; a tap that drops nothing counts nothing.
+TEST_F(TapDropTest, DropsAndTimeSkipsCountForTheirMissions) {
+    struct Recording : IDailyMissionsController {
+        std::map<int, int> counts;
+        void OnAddDailyMissionsDataValue(int id, int amount) override { counts[id] += amount; }
+    };
+    auto owned = std::make_unique<Recording>();
+    Recording* missions = owned.get();
+    Service<IDailyMissionsController>::Install(std::move(owned));
+    const auto timeSkip = [this] {
+        IHolder* cell = board->GetEmptyItemHolderNearest(Point(4, 3));
+        board->SpawnItemController("209_4_1", cell, cell->GetPosition(), ITEM_STATUS::NONE);
+        eng->StepFor(0.6, 0.05);
+        TapTwice(At(cell->GetPoint()));
+    };
+    const auto fill = [this] {
+        for (int i = 0; i < 63; ++i)
+            if (board->EmptyAt(Point(i))) data().IIDOnBoard.emplace_back("2_1_1", Point(i));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::map<int, int> after;
+    };
+    const Step steps[] = {
+        {"a generator drop", [this] { TapTwice(At(Point(4, 3))); }, {{3, 1}}},
+        {"a time skip", timeSkip, {{3, 1}, {8, 1}}},
+        {"a generator tap on a full board", [&] { fill(); TapTwice(At(Point(4, 3))); }, {{3, 1}, {8, 1}}},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(missions->counts, step.after) << step.what;
+    }
 }
 
 TEST_F(TapDropTest, FullBoardCostsNothing) {

@@ -189,11 +189,16 @@ TEST_F(StartupFixture, AFirstOpenAdvertHoldsTheRoomUntilDismissed) {
 // that never moves on.
 TEST_F(StartupFixture, ADamagedBuiltInTextStopsOnAScreenNamingTheFile) {
     namespace fs = std::filesystem;
-    for (const char* file : {"Item_Data", "Level_Data", "task_data"}) {
+    // A damaged scene template used to leave an empty screen: it is named the same way.
+    struct Case { const char* path; const char* shown; bool beforeRoom; };
+    for (const Case& c : {Case{"config/Item_Data", "Item_Data", true}, Case{"config/Level_Data", "Level_Data", true},
+                          Case{"config/task_data", "task_data", true},
+                          Case{"templates/Decoration.json", "templates/Decoration.json", false}}) {
+        const std::string file = c.shown;
         SCOPED_TRACE(file);
-        const fs::path copy = dir / ("content_" + std::string(file));
+        const fs::path copy = dir / ("content_" + fs::path(c.path).stem().string());
         fs::copy(fs::path(MERGE_SOURCE_DIR) / "data", copy, fs::copy_options::recursive);
-        std::ofstream(copy / "config" / file, std::ios::trunc) << "[{\"broken\":";
+        std::ofstream(copy / c.path, std::ios::trunc) << "[{\"broken\":";
         const auto savedData = engine::Files::DataPath();
         engine::Files::SetDataPath(copy);
         engine::Templates::ClearCache();
@@ -201,7 +206,9 @@ TEST_F(StartupFixture, ADamagedBuiltInTextStopsOnAScreenNamingTheFile) {
         for (int i = 0; i < 1200 && !ContentErrorScreenShown(); ++i) eng->Step(0.01);
         eng->StepFor(2, 0.05);
         EXPECT_TRUE(ContentErrorScreenShown());
-        EXPECT_NE(Active(), "Decoration");
+        if (c.beforeRoom) {
+            EXPECT_NE(Active(), "Decoration");
+        }
         std::vector<engine::ui::Text*> texts;
         for (engine::Scene* scene : engine::Engine::Get().scenes())
             for (const auto& root : scene->roots()) root->GetComponentsInChildren(texts);

@@ -165,6 +165,23 @@ TEST(OrderCardRulesTest, RepeatedIdsAskForTheirRunningTotal) {
     EXPECT_EQ(NewTaskUIController::FocusOffset(false, 600, 900, 50), 50.0f);
 }
 
+// The focused card stays wholly in view whatever the wanted offset says.
+TEST(OrderCardRulesTest, TheFocusedCardStaysWhollyInView) {
+    struct Case { float wanted, left, right, view, diff, expect; };
+    const Case cases[] = {
+        {560, 16, 368, 540, 800, 16},    // the offset would cut the first card: it stops at its left edge
+        {0, 700, 1050, 540, 800, 510},   // a card past the right edge: scrolled just enough
+        {300, 200, 550, 540, 800, 200},  // already within bounds but cut on the left
+        {100, 200, 550, 540, 800, 100},  // whole in view: the wanted offset stands
+        {900, 1000, 1350, 540, 800, 800},// never past the content's end
+        {50, 100, 800, 540, 800, 100},   // wider than the view: its left edge wins
+        {50, 10, 300, 540, -20, 0},      // content narrower than the view: no scroll
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(NewTaskUIController::KeepInView(c.wanted, c.left, c.right, c.view, c.diff), c.expect)
+            << c.wanted << " " << c.left << " " << c.right;
+}
+
 TEST_F(OrderTest, TwoItemsAcrossBothBoardsCompleteAndOneInABubbleDoesNot) {
     Put(0, "2_1_4", 1);
     Put(1, "2_1_4", 2);

@@ -199,3 +199,22 @@ TEST_F(TaskPanelTest, ClaimingOrder021HidesTheBannerAndRecordsItsTutorialOnce) {
     EXPECT_TRUE(dc->IsDoneTutorial("13000000"));
     EXPECT_EQ(ads->hidden, 1);
 }
+
+// The badge brings its content forward to its own origin and gathers it back when disabled.
+TEST_F(TaskPanelTest, TheCompleteBadgeBringsItsContentToItsOrigin) {
+    auto* holder = GameObject::Create("Holder");
+    auto* control = GameObject::Create("Badge", holder)->AddComponent<TaskCompleteIconControl>();
+    GameObject::Create("Other", &control->gameObject());
+    auto* content = GameObject::Create("Content", holder);
+    content->transform.localPosition = {30, 40, 0};
+    control->child = engine::Handle<GameObject>(content);
+    control->Enable();
+    EXPECT_EQ(content->parent(), &control->gameObject());
+    EXPECT_EQ(control->gameObject().children().front().get(), content);
+    EXPECT_FLOAT_EQ(content->transform.localPosition.x, 0);
+    content->SetParent(holder);
+    content->transform.localPosition = {7, 7, 0};
+    control->gameObject().SetActive(false);
+    EXPECT_EQ(content->parent(), &control->gameObject());
+    EXPECT_FLOAT_EQ(content->transform.localPosition.y, 0);
+}

@@ -88,7 +88,7 @@ TEST_F(Furniture, AnAppliedSkinDisappearsAppearsAndTheCharacterCelebrates) {
     EXPECT_EQ(character.calls, (std::vector<std::string>{"done:TaskBubble:4:task"}));
     Frames(0.7);
     EXPECT_EQ(old->GetComponent<engine::Animator>()->currentClip(), "Disappear");
-    Frames(0.6);
+    Frames(0.8);  // the old piece floats away for 0.7 s first
     EXPECT_EQ(SkinObjects(112), (std::vector<std::string>{"1_112_2"}));
     EXPECT_EQ(piece(112)->activeSkin.Get()->GetComponent<engine::Animator>()->currentClip(), "Appear");
 }

@@ -19,6 +19,8 @@
 #include "foundation/services/RenovationSeam.h"
 #include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
+#include "progression/DailyMissionPanel.h"
+#include "progression/RelaxCorner.h"
 #include "progression/RewardPanelController.h"
 #include "renovation/DecorationDataController.h"
 #include "renovation/DecorationItem.h"
@@ -136,6 +138,8 @@ struct RoomFixture : enginetest::EngineFixture {
         RegisterGameComponents();
         RegisterRenovation();
         RegisterRewardPopup();
+        RegisterDailyMissionViews();  // the main screen's Missions and Relax buttons
+        RegisterRelaxCornerViews();
         log = CallLog();
         InstallFakes(&log);
         auto* managers = engine::GameObject::Create("Managers");

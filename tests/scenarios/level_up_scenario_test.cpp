@@ -3,6 +3,7 @@
 #include "ScenarioGame.h"
 #include "foundation/DataController.h"
 #include "foundation/services/ShopSeam.h"
+#include "progression/UIController.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     app.StartHeadless();
     ASSERT_EQ(scenario::Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
 
+    // Item rewards fly to the board's queue, not to a corner of the screen.
+    ASSERT_NE(game::UIController::Instance(), nullptr);
+    const engine::GameObject* boardTarget = game::UIController::Instance()->ItemTarget();
+    ASSERT_NE(boardTarget, nullptr);
+    EXPECT_EQ(boardTarget->name, "QueueAnchor");
+
     // The player has finished every order of level 5 on the board.
     auto* dc = game::DataController::Instance();
     ASSERT_NE(dc, nullptr);
@@ -55,6 +62,10 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     EXPECT_EQ(dc->Level(), 6);
     EXPECT_EQ(dc->x2Rewards, 1);
     EXPECT_EQ(seen->watched, std::vector<std::string>{"LevelUpx2"});
+    // In the room they fly to the Play button.
+    const engine::GameObject* roomTarget = game::UIController::Instance()->ItemTarget();
+    ASSERT_NE(roomTarget, nullptr);
+    EXPECT_EQ(roomTarget->name, "PlayButton");
     game::ResetServices();
     std::filesystem::remove_all(dir);
 }

@@ -19,6 +19,28 @@ COLUMNS = [-330, 0, 330]
 TOP, STEP = 700, 260
 
 
+# Props that wait for an order or a level: a kettle from level 3 whose steam puffs in bursts, and a
+# plant once the first order is done.
+STEAM_PUFF = {"length": 1.6, "loop": True, "keys": [
+    {"t": 0, "scale": [0.5, 0.5], "alpha": 0, "position": [0, 0]},
+    {"t": 0.5, "ease": "OutQuad", "scale": [0.9, 0.9], "alpha": 0.85, "position": [0, 35]},
+    {"t": 1.6, "ease": "InQuad", "scale": [1.3, 1.3], "alpha": 0, "position": [0, 110]}]}
+PROPS = {1: [
+    {"name": "Kettle", "rect": {"pos": [165, 570], "size": [120, 110]},
+     "components": [{"type": "Image", "sprite": "shape_2", "color": "#B8BEC4", "raycastTarget": False},
+                    {"type": "UnlockWithTask", "WithLevel": True, "Level": 3}],
+     "children": [
+         {"name": "Steam", "rect": {"pos": [0, 90], "size": [70, 70]},
+          "components": [{"type": "Image", "sprite": "shape_0", "color": "#FFFFFF00", "raycastTarget": False},
+                         {"type": "Animator", "clips": {"Puff": STEAM_PUFF}},
+                         {"type": "TimelinePlayer", "clip": "Puff"},
+                         {"type": "InteractiveTimeLine", "WithLevel": True, "Level": 3}]}]},
+    {"name": "Plant", "rect": {"pos": [470, 300], "size": [110, 150]},
+     "components": [{"type": "Image", "sprite": "shape_6", "color": "#5FA35A", "raycastTarget": False},
+                    {"type": "UnlockWithTask", "taskId": "0_1_1"}]},
+]}
+
+
 def node(name, pos=None, size=None, components=None, children=None, **extra):
     n = {"name": name}
     rect = {}
@@ -58,7 +80,8 @@ def main():
             spot = {"template": "FurnitureSpot", "name": f"{r}_{fid}", "rect": {"pos": [x, y]},
                     "components": [{"type": "DecorationItem", "id": fid}]}
             spots.append(spot)
-        restaurants.append(node(f"Restaurant{r}", [0, cy], [1080, 1920], children=spots))
+        restaurants.append(node(f"Restaurant{r}", [0, cy], [1080, 1920], [{"type": "RestaurantHelper"}],
+                                children=spots + PROPS.get(r, [])))
     bare = "--bare" in sys.argv
     world = node("World", [0, 0], [0, 0], None if bare else [{"type": "RoomWorld"}], children=floors + restaurants + [
         node("Characters", [0, 0], [0, 0]),
