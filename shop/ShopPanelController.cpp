@@ -12,7 +12,7 @@
 #include "foundation/BackKey.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/services/ProgressionSeam.h"
+#include "progression/RelaxCorner.h"
 #include "progression/Tutorials.h"
 #include "shop/AdsController.h"
 #include "shop/ShopOfferElements.h"
@@ -182,14 +182,13 @@ bool ShopPanelController::isInMergeScene() { return engine::SceneManager::GetSce
 void ShopPanelController::ClosePanel() {
     if (closing_) return;
     closing_ = true;
-    auto& relax = Service<IRelaxCorner>::Get();
     auto& settings = engine::Settings::Instance();
     const double now = ToolHelper::ConvertToUnixTimeNow();
-    if (actionAfterClose && relax.CanShowRelaxCornerAds() &&
+    if (actionAfterClose && RelaxCornerIcon::CanShowRelaxCornerAds() &&
         ShouldOpenRelaxCorner(true, true, now, settings.GetDouble(kRelaxStampKey, 0))) {
         settings.SetFloat(kRelaxStampKey, now);
         settings.Save();
-        relax.OpenRelaxCorner();
+        RelaxCornerIcon::OpenRelaxCorner();
     }
     if (engine::SceneManager::GetActiveScene().name() == "Decoration") AdsController::Instance().ShowBannerAds();
     if (auto* animator = gameObject().GetComponentInChildren<engine::Animator>()) animator->Play("Disappear");

@@ -80,14 +80,6 @@ struct IGiftCode {
     virtual void OpenGiftCodePanel() { NotAvailable("IGiftCode::OpenGiftCodePanel"); }
 };
 
-// The relax corner, which the shop leads on to after a visit that bought nothing.
-struct IRelaxCorner {
-    virtual ~IRelaxCorner() = default;
-    // Whether the corner has a video step to offer now.
-    virtual bool CanShowRelaxCornerAds() { return NotAvailable("IRelaxCorner::CanShowRelaxCornerAds", false); }
-    virtual void OpenRelaxCorner() { NotAvailable("IRelaxCorner::OpenRelaxCorner"); }
-};
-
 // The board's tutorials, by their tutorial key, and its order strip.
 struct IBoardHosts {
     virtual ~IBoardHosts() = default;

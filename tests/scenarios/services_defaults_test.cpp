@@ -58,8 +58,6 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
-        [] { S<IRelaxCorner>().CanShowRelaxCornerAds(); },
-        [] { S<IRelaxCorner>().OpenRelaxCorner(); },
 
         [] { S<IDecorationService>().LoadDecorationData(); },
         [] { S<IDecorationService>().FocusTask(GameTask()); },
@@ -201,8 +199,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IOffers::IsStarterPackActive",
     "IOffers::OpenStarterPack",
     "IOffers::SpawnItemPack",
-    "IRelaxCorner::CanShowRelaxCornerAds",
-    "IRelaxCorner::OpenRelaxCorner",
     "IShopPanels::OpenCashExchange",
     "IShopPanels::OpenEnergyPanel",
     "IUIController::ShowDiscoveryReward",

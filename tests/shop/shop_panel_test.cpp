@@ -7,6 +7,7 @@
 #include "foundation/ShopItemConfigs.h"
 #include "foundation/Startup.h"
 #include "progression/ProgressionScreens.h"
+#include "progression/RelaxCorner.h"
 #include "shop/ItemFreebiesController.h"
 #include "shop/ShopOfferElements.h"
 #include "shop/ShopPanelController.h"
@@ -16,25 +17,20 @@ using shoptest::OfferFixture;
 
 namespace {
 
-struct RelaxSpy final : IRelaxCorner {
-    bool can = true;
-    int* opened;
-    explicit RelaxSpy(int* o) : opened(o) {}
-    bool CanShowRelaxCornerAds() override { return can; }
-    void OpenRelaxCorner() override { ++*opened; }
-};
-
 struct PanelTest : OfferFixture {
-    int relaxOpened = 0;
-    RelaxSpy* relax = nullptr;
     void SetUp() override {
         OfferFixture::SetUp();
         engine::Templates::RegisterEngineTypes();
         RegisterGameComponents();
         RegisterProgressionScreens();
-        auto spy = std::make_unique<RelaxSpy>(&relaxOpened);
-        relax = spy.get();
-        Service<IRelaxCorner>::Install(std::move(spy));
+        // The corner offers its videos once its gate order is done.
+        data().DoneTasks.push_back(RelaxCornerIcon::kGateTask);
+    }
+    // Whether a relax corner is open; closes it.
+    bool TakeRelaxCorner() {
+        auto* corner = engine::FindObjectOfType<RelaxCornerController>();
+        if (corner) engine::Engine::Get().DestroyImmediate(&corner->gameObject());
+        return corner != nullptr;
     }
     ShopPanelController* Open(const std::string& region) {
         auto* panel = ShopPanelController::Spawn(region);
@@ -170,21 +166,20 @@ TEST_F(PanelTest, ClosingLeadsOnToTheRelaxCornerOnlyAfterAVisitThatBoughtNothing
     for (const auto& r : rows) {
         engine::Settings::Instance().DeleteKey("Get_Free");
         engine::Settings::Instance().SetFloat(ShopPanelController::kRelaxStampKey, ToolHelper::ConvertToUnixTimeNow() - r.lastOpenedAgo);
-        relaxOpened = 0;
         auto* panel = Open("CoinShop");
         r.visit(panel);
         Wait(0.5);
         panel->OnClickClose();
         Wait(0.5);
-        EXPECT_EQ(relaxOpened, r.opens ? 1 : 0) << r.what;
+        EXPECT_EQ(TakeRelaxCorner(), r.opens) << r.what;
         EXPECT_EQ(ShopPanelController::Find(), nullptr) << r.what;
     }
-    // The corner that may not offer an advert is never opened.
-    relax->can = false;
+    // The corner that may not offer an advert (its gate order not done) is never opened.
+    data().DoneTasks.clear();
     engine::Settings::Instance().SetFloat(ShopPanelController::kRelaxStampKey, 0);
     Open("")->OnClickClose();
     Wait(0.5);
-    EXPECT_EQ(relaxOpened, 0);
+    EXPECT_FALSE(TakeRelaxCorner());
 }
 
 TEST_F(PanelTest, TheShelfTabBuysWithCoinsAndSendsShortCoinsToTheCoinTab) {
