@@ -7,8 +7,13 @@
 #include "shop/AdsFullCanvasController.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
+#include "shop/PackController.h"
 #include "shop/PurchaseRouter.h"
 #include "shop/PlayerClassifyController.h"
+#include "shop/ItemFreebiesController.h"
+#include "shop/ShopOfferElements.h"
+#include "shop/ShopPanelController.h"
+#include "engine/ui/Canvas.h"
 
 #include <memory>
 #include <mutex>
@@ -75,6 +80,31 @@ struct ShopPlayerClass final : IPlayerClass {
     int GetPlayerClassifyLevel() override { return PlayerClassifyController::Instance().GetPlayerClassifyLevel(); }
 };
 
+// The shop panel for the folders below.
+struct ShopPanels final : IShopPanels {
+    void OpenShop(const std::string& focusRegion) override {
+        // One shop at a time: a second request turns the open one to the asked tab.
+        if (auto* open = ShopPanelController::Find()) {
+            open->focusRegion = focusRegion;  // when its opening has not run yet, it opens there
+            open->ChooseShopElement(focusRegion);
+            return;
+        }
+        ShopPanelController::Spawn(focusRegion);
+    }
+    bool IsShopPanelOpen() override { return ShopPanelController::Find() != nullptr; }
+    void ClearShopActionAfterClose() override {
+        if (auto* open = ShopPanelController::Find()) open->SetActionAfterClose(false);
+    }
+    bool ShopCounterPositions(engine::Vec2& coin, engine::Vec2& gem, engine::Vec2& energy) override {
+        auto* open = ShopPanelController::Find();
+        if (!open || !open->tfCoin || !open->tfRuby || !open->tfEnergy) return false;
+        coin = engine::ui::WorldPosition(*open->tfCoin.Get());
+        gem = engine::ui::WorldPosition(*open->tfRuby.Get());
+        energy = engine::ui::WorldPosition(*open->tfEnergy.Get());
+        return true;
+    }
+};
+
 }  // namespace
 
 void RegisterShopServices() {
@@ -83,6 +113,11 @@ void RegisterShopServices() {
         RegisterConsentComponents();
         RegisterLeadInComponents();
     });
+    RegisterPackComponents();
+    RegisterShopPanelComponents();
+    RegisterItemFreebiesComponents();
+    RegisterShopOfferComponents();
+    Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();
     Service<IAds>::Install(std::make_unique<ShopAds>());

@@ -134,6 +134,8 @@ TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     GameData start = Finished(6, {});
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
+                   "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+                   "wait 1\n"
                    "tap MainCanvas/MainMenuState/Bottom/FreeGiftButton\n"
                    "wait 1\n"
                    "expect FreeGiftPanel active\n"
@@ -162,6 +164,8 @@ TEST(RoomScript, SettingsButtonOpensTheSettingsPanel) {
     start.userID = "a&cc=x#y";
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
+                   "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+                   "wait 1\n"
                    "tap MainCanvas/MainMenuState/Bottom/SettingButton\n"
                    "wait 1\n"
                    "expect SettingPanel/Panel/MusicSwitch/On active\n"

@@ -178,12 +178,8 @@ const std::vector<std::string> kStillOnDefaults = {
     "IOffers::IsStarterPackActive",
     "IOffers::OpenStarterPack",
     "IOffers::SpawnItemPack",
-    "IShopPanels::ClearShopActionAfterClose",
-    "IShopPanels::IsShopPanelOpen",
     "IShopPanels::OpenCashExchange",
     "IShopPanels::OpenEnergyPanel",
-    "IShopPanels::OpenShop",
-    "IShopPanels::ShopCounterPositions",
     "IShopPanels::TakeFirstFreeEnergy",
     "IUIController::ShowDiscoveryReward",
 };
