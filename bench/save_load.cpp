@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -60,6 +62,28 @@ void BM_SaveLateGame(benchmark::State& state) {
     state.SetLabel(std::to_string(std::filesystem::file_size(game.dir / "data.dat")) + " bytes");
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a save as the running game makes it (goal: no step over 2 ms): the
+// record copied and handed to the save thread; each round waits for the write outside the timing.
+void BM_SaveLateGameMainThreadStep(benchmark::State& state) {
+    Game game;
+    game::DataController::SetBackgroundSaves(true);
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(game.dc->SaveData(false));
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        game.dc->FlushSaves();
+        state.ResumeTiming();
+    }
+    game::DataController::SetBackgroundSaves(false);
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["goal_ms"] = 2;
+    state.counters["met"] = worst <= 2e-3 ? 1 : 0;
+    state.SetLabel(std::to_string(std::filesystem::file_size(game.dir / "data.dat")) + " bytes");
+}
+BENCHMARK(BM_SaveLateGameMainThreadStep)->Unit(benchmark::kMicrosecond);
 
 // The floor a save cannot go under: the same bytes written, fsynced and renamed over the file
 // (and the folder fsynced), with no record, text or scramble work.

@@ -48,6 +48,7 @@ void RunAfterRealtime(double seconds, std::function<void()> job) {
         jobs = Handle<DelayedJobs>(host->AddComponent<DelayedJobs>());
     }
     jobs->Add(eng.realtimeSinceStartup() + seconds, std::move(job));
+    eng.RequestFrame(seconds);  // a sleeping window wakes for it
 }
 
 }  // namespace engine
