@@ -111,6 +111,7 @@ void BM_DestroyTreeWithRoutines(benchmark::State& state) {
             auto* t = engine::GameObject::Create("c", root)->AddComponent<Ticker>();
             t->StartRoutine(Loop(&counter));
         }
+        eng.Step(1.0 / 60);  // a live tree: started, updating, its routines waiting
         state.ResumeTiming();
         eng.DestroyImmediate(root);
     }

@@ -15,6 +15,8 @@ namespace {
 Engine* g_current = nullptr;
 // Process-wide, so that a frame built under one engine never matches the objects of the next.
 unsigned long long g_structureVersion = 1;
+// Some routine stopped since the last sweep (one engine exists at a time).
+bool g_routinesStopped = false;
 }
 
 unsigned long long Engine::structureVersion() { return g_structureVersion; }
@@ -30,6 +32,7 @@ Engine::Engine(std::unique_ptr<IClock> clock) : clock_(std::move(clock)) {
     if (g_current) throw std::logic_error("only one Engine may exist at a time");
     g_current = this;
     NoteStructureChange();
+    g_routinesStopped = false;
     startMonotonic_ = lastMonotonic_ = clock_->Monotonic();
     scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
     persistent_ = scenes_.back().get();
@@ -128,18 +131,21 @@ void Engine::Frame(double delta) {
 }
 
 void Engine::CallStarts() {
-    while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
-            if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
-            c->started_ = true;
-            // Joined first: a Start that disables or destroys it takes it out again.
-            if (c->enabledCalled_) JoinUpdates(c);
-            Guard("Start", [c] { c->Start(); });
-        }
+    // By index: a Start may queue more starts (they run in this pass) or destroy a component still
+    // waiting (its slot is cleared).
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        pendingStart_[i] = nullptr;
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        // Joined first: a Start that disables or destroys it takes it out again.
+        if (c->enabledCalled_) JoinUpdates(c);
+        Guard("Start", [c] { c->Start(); });
     }
+    pendingStart_.clear();
 }
+
 
 // ---- Per-frame calls ----
 // Only started, enabled components of active objects are in the lists, and a class whose update
@@ -203,7 +209,9 @@ void Engine::RunUpdates(std::vector<Updater>& list, bool late) {
         try {
             for (; i < n; ++i) {
                 Component* c = list[i].component;
-                if (!c || !c->IsActiveAndEnabled()) continue;
+                // Only enabled components of active objects are listed (leaving is part of every
+                // disable), so the component's own flag is the whole test.
+                if (!c || !c->enabledCalled_) continue;
                 late ? c->LateUpdate() : c->Update();
                 // A default body: the class has nothing to do per frame (the slot is null when the
                 // call destroyed the component).
@@ -259,7 +267,8 @@ void Engine::ForgetComponent(Component* c) {
         ++forgotten_;
     }
     c->registryIndex_ = static_cast<size_t>(-1);
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    // Only a component not started yet can be waiting for its start.
+    if (!c->started_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     LeaveUpdates(c);
     StopRoutinesOf(c);
 }
@@ -277,13 +286,17 @@ void Engine::Compact() {
         std::erase_if(lateUpdates_, hole);
         updateHoles_ = 0;
     }
+    if (!g_routinesStopped) return;
+    g_routinesStopped = false;
     std::vector<std::unique_ptr<RoutineSlot>> dead;
-    for (auto& slot : routines_)
+    for (auto& slot : routines_) {
+        if (slot->stopped && slot->running) g_routinesStopped = true;  // swept once it returns
         if (slot->stopped && !slot->running) {
             if (Component* owner = slot->owner) std::erase(owner->routines_, slot.get());
             slot->owner = nullptr;
             dead.push_back(std::move(slot));
         }
+    }
     if (dead.empty()) return;
     std::erase(routines_, nullptr);
     dead.clear();  // frames die here; their locals may start or stop routines safely
@@ -315,7 +328,7 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
 
 void Engine::StopRoutine(RoutineId id) {
     for (auto& slot : routines_)
-        if (slot && slot->id == id) slot->stopped = true;
+        if (slot && slot->id == id) slot->stopped = g_routinesStopped = true;
     if (!inFrame_) Compact();
 }
 
@@ -323,6 +336,7 @@ void Engine::StopRoutinesOf(const Component* owner) {
     // Each component lists its own routines: stopping them never walks the others'.
     auto& own = const_cast<Component*>(owner)->routines_;
     if (own.empty()) return;
+    g_routinesStopped = true;
     for (RoutineSlot* slot : own) {
         slot->stopped = true;
         slot->owner = nullptr;
@@ -347,7 +361,7 @@ void Engine::Resume(RoutineSlot& slot) {
         if (auto err = top.promise().error) {
             Guard("routine", [&] { std::rethrow_exception(err); });
         }
-        slot.stopped = true;
+        slot.stopped = g_routinesStopped = true;
     }
 }
 
@@ -357,8 +371,9 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     for (size_t i = 0; i < n; ++i) {
         RoutineSlot& slot = *routines_[i];
         if (slot.stopped) continue;
-        if (!slot.ownerHandle || !slot.ownerHandle->IsActiveAndEnabled()) {
-            slot.stopped = true;
+        // An owner that is disabled or destroyed has stopped its routines (and cleared `owner`).
+        if (!slot.owner) {
+            slot.stopped = g_routinesStopped = true;
             continue;
         }
         bool ready = false;
@@ -370,7 +385,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
             case RoutineState::Wait::RealTime: ready = !endOfFrame && real >= st.until - 1e-9; break;
             case RoutineState::Wait::Until:
                 if (!endOfFrame && frame_ > st.setFrame) {
-                    if (!Guard("routine condition", [&] { ready = st.predicate(); })) slot.stopped = true;
+                    if (!Guard("routine condition", [&] { ready = st.predicate(); })) slot.stopped = g_routinesStopped = true;
                 }
                 break;
             case RoutineState::Wait::None: break;
