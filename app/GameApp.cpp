@@ -87,11 +87,7 @@ GameApp::~GameApp() {
     offscreen_.reset();
 }
 
-int GameApp::Run() {
-    // The running game writes its saves off the frame (scenario tests in-process keep them inline).
-    game::DataController::SetBackgroundSaves(true);
-    return options_.headless ? RunHeadless() : RunWindowed();
-}
+int GameApp::Run() { return options_.headless ? RunHeadless() : RunWindowed(); }
 
 void GameApp::StartInterface() {
     engine::Templates::RegisterEngineTypes();
@@ -184,6 +180,9 @@ int GameApp::RunWindowed() {
     window->UpdateArea();
     // Sound through the audio device when there is one; silence (recorded) otherwise.
     if (auto audio = SdlAudioBackend::Open()) engine::Audio::SetBackend(std::move(audio));
+    // The window writes its saves off the frame. Headless runs keep them on the frame: their time
+    // runs far ahead of the disk, and scripts and kill tests read the files at once.
+    game::DataController::SetBackgroundSaves(true);
     StartInterface();
     engine_->jobs().SetWakeHook([] { Window::Wake(); });
     int status = 0;

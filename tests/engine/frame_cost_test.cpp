@@ -47,7 +47,28 @@ engine::Routine Sleep(double seconds, bool real) {
     else co_await engine::WaitSeconds(seconds);
 }
 
+// Destroys another object at once from its Start.
+struct Destroyer : Component {
+    GameObject* victim = nullptr;
+    int* starts = nullptr;
+    void Start() override {
+        ++*starts;
+        if (victim) engine::Engine::Get().DestroyImmediate(victim);
+    }
+};
+
 using FrameCost = EngineFixture;
+
+TEST_F(FrameCost, AStartThatDestroysAComponentWaitingForItsOwnStartSkipsIt) {
+    int starts = 0;
+    auto* first = GameObject::Create("first")->AddComponent<Destroyer>();
+    auto* second = GameObject::Create("second")->AddComponent<Destroyer>();
+    first->starts = second->starts = &starts;
+    first->victim = &second->gameObject();
+    eng->Step(0.016);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(eng->activeScene().FindRoot("second"), nullptr);
+}
 
 TEST_F(FrameCost, LookUpsByTypeFollowAddsDestroysAndBaseClasses) {
     GameObject* go = GameObject::Create("a");
