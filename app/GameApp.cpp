@@ -113,8 +113,10 @@ void GameApp::StartInterface() {
     if (std::find(names.begin(), names.end(), "Demo") != names.end()) engine::Templates::Instantiate("Demo");
 }
 
-ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot) {
+ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot,
+                                 std::function<void(double)> wait) {
     ScriptRunner::Hooks hooks;
+    hooks.wait = std::move(wait);
     hooks.frame = std::move(frame);
     hooks.shot = std::move(shot);
     hooks.record = [this] { return DumpRecord(); };
@@ -186,15 +188,28 @@ int GameApp::RunWindowed() {
     window->UpdateArea();
     // Sound through the audio device when there is one; silence (recorded) otherwise.
     if (auto audio = SdlAudioBackend::Open()) engine::Audio::SetBackend(std::move(audio));
+    // The window writes its saves off the frame. Headless runs keep them on the frame: their time
+    // runs far ahead of the disk, and scripts and kill tests read the files at once.
+    game::DataController::SetBackgroundSaves(true);
     StartInterface();
+    engine_->jobs().SetWakeHook([] { Window::Wake(); });
     int status = 0;
     auto frame = [&] { window->Frame(*engine_, kClear); };
     if (!options_.script.empty()) {
-        auto runner = MakeRunner(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); });
+        auto runner = MakeRunner(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); },
+                                 [&](double seconds) {
+                                     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                                     while (!window->closed() && std::chrono::steady_clock::now() < end) frame();
+                                 });
         status = runner.RunFile(options_.script, std::cout);
     }
-    for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
+    // N frames in the window last as long as N frames at the display's rate: the loop sleeps while
+    // nothing moves, so it runs fewer iterations than that.
+    const auto begin = std::chrono::steady_clock::now();
+    const auto length = std::chrono::duration<double>(static_cast<double>(options_.frames) * window->frameSeconds());
+    while (!window->closed() && (options_.frames < 0 || std::chrono::steady_clock::now() - begin < length)) frame();
     vorn::VornInitialization::OnQuit();
+    engine::Log().info("window frames: {} drawn, {} unchanged and not drawn", window->framesDrawn(), window->framesSkipped());
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
     engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
@@ -205,6 +220,7 @@ int GameApp::RunWindowed() {
     for (auto* s : engine_->scenes())
         while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());
     engine::Audio::SetBackend(nullptr);  // the device closes before SDL goes
+    engine_->jobs().SetWakeHook(nullptr);
     window.reset();
     return status;
 }

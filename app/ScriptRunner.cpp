@@ -116,6 +116,10 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "wait") {
         double s = 0;
         if (!ParseDouble(rest, s) || s < 0) return fail("wait needs seconds");
+        if (hooks_.wait) {
+            hooks_.wait(s);
+            return true;
+        }
         Frames(static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9)));
         return true;
     }

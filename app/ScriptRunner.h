@@ -20,6 +20,9 @@ public:
         std::function<bool(const std::string&)> shot;         // writes the last frame; false on failure
         std::function<std::optional<std::string>()> record;   // the player record as text, if any
         double frameDelta = 1.0 / 60.0;
+        // "wait" in real time (the window, whose frames sleep while nothing moves); unset: frames
+        // of frameDelta.
+        std::function<void(double)> wait;
     };
     explicit ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {}
 

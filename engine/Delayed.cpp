@@ -56,6 +56,7 @@ void RunAfterRealtime(double seconds, std::function<void()> job) {
         return;
     }
     Jobs().Add(Engine::Get().realtimeSinceStartup() + seconds, std::move(job));
+    Engine::Get().RequestFrame(seconds);  // a sleeping window wakes for it
 }
 
 void RunAfterGameTime(double seconds, std::function<void()> job) {
@@ -64,6 +65,7 @@ void RunAfterGameTime(double seconds, std::function<void()> job) {
         return;
     }
     Jobs().Add(Engine::Get().time() + seconds, std::move(job), true);
+    Engine::Get().RequestFrame(seconds);  // game time runs at most as fast as real time
 }
 
 }  // namespace engine

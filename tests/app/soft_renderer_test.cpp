@@ -219,3 +219,34 @@ TEST_F(DrawTest, VectorPicturesAreDrawnFromARasterOfTheirDrawnSize) {
     EXPECT_EQ(far, 0);
     Sprites::SetVectorLoader(nullptr);
 }
+
+// The clear is left out only under a backdrop that paints every pixel opaquely; otherwise the
+// clear colour shows wherever nothing is drawn, frame after frame.
+TEST_F(DrawTest, TheClearIsSkippedOnlyUnderAFullOpaqueBackdrop) {
+    auto* img = Red();
+    Draw();
+    EXPECT_TRUE(IsRed(100, 100));
+    const uint8_t* corner = target.pixels().data();
+    EXPECT_EQ(corner[0], 0);  // cleared black around it
+    EXPECT_EQ(corner[3], 255);
+
+    struct Case {
+        const char* what;
+        float w, alpha;
+        bool clearShows;
+    };
+    const Case cases[] = {
+        {"a full opaque backdrop", 200, 1, false},
+        {"a backdrop not quite opaque", 200, 0.9f, true},
+        {"a backdrop smaller than the screen", 190, 1, true},
+    };
+    for (const Case& c : cases) {
+        img->gameObject().transform.sizeDelta = {c.w, c.w};
+        img->color = {1, 0, 0, c.alpha};
+        Draw();
+        ui::DrawUi(target, {0, 0, 1, 1});  // a blue clear: shows unless the backdrop covers it
+        const uint8_t* p = target.pixels().data();
+        EXPECT_EQ(p[2] > 0, c.clearShows) << c.what;
+        EXPECT_EQ(p[3], 255) << c.what;
+    }
+}
