@@ -142,6 +142,10 @@ void PressHand(GameObject* hand) {
 
 namespace bt = boardtutorial;
 
+namespace {
+constexpr const char* kInfoTutFunnel = "lv3_infotut";  // done flag and funnel of the order-information step
+}
+
 // ---- Drag-merge demonstration ----
 
 void MergeEventListenerTutorial::Start() { StartRoutine(Run()); }
@@ -604,6 +608,21 @@ NewTaskUIItemController* FirstCard() {
 }
 }  // namespace
 
+void ShowOrderInfoController::Start() { bt::IgnoreLoopHint(true); }
+
+void ShowOrderInfoController::OnShowOrderClick() {
+    if (NewTaskUIItemController* card = FirstCard())
+        if (DisplayItem* need = card->NeedSlot(0))
+            if (auto* info = need->gameObject().GetComponent<OnBtnInfoClick>()) info->OnClickInfoBtn();
+    if (auto* state = engine::FindObjectOfType<GamePlayState>()) state->ignoreLoopTutorial = false;
+    SendGuideStep("13_taporder_level2");
+    DataController* dc = DataController::Instance();
+    if (dc && !dc->IsDoneTutorial(kInfoTutFunnel)) {
+        Service<IAPIController>::Get().FunnelLog(kInfoTutFunnel, 14, "", "", "", "");
+        dc->AddDoneTutorial(kInfoTutFunnel);
+    }
+}
+
 void InstructionServeTutorial::OnBtnGoClick() {
     if (NewTaskUIItemController* card = FirstCard()) card->OnBtnFinishClick();
     SendFunnelStep(6);
@@ -652,6 +671,11 @@ GameObject* BoardButtonFocus::Locate(const std::string& target) {
         if (target == "InfoOpenChest") return shown(bar->BtnOpenChest.Get());
         if (target == "InfoUnlock") return shown(bar->btnUnlock.Get());
         return shown(bar->btnRechargeOrSpeedUp.Get());
+    }
+    if (target == "FirstOrderNeed") {
+        NewTaskUIItemController* card = FirstCard();
+        DisplayItem* need = card ? card->NeedSlot(0) : nullptr;
+        return shown(need ? &need->gameObject() : nullptr);
     }
     if (target == "FirstOrderClaim") {
         NewTaskUIItemController* card = FirstCard();
@@ -704,6 +728,8 @@ void BoardButtonFocus::OnDisable() { FocusOn(*this, nullptr); }
 
 void RegisterBoardTutorials() {
     using engine::Templates;
+    Templates::Register<ShowOrderInfoController>("ShowOrderInfoController")
+        .Method("OnShowOrderClick", &ShowOrderInfoController::OnShowOrderClick);
     Templates::Register<MergeEventListenerTutorial>("MergeEventListenerTutorial")
         .Field("itemId", &MergeEventListenerTutorial::itemId)
         .Field("handTutorial", &MergeEventListenerTutorial::handTutorial);

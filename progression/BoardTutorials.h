@@ -275,6 +275,13 @@ private:
     bool everShown_ = false;
 };
 
+// The order-information step: the player taps an item of the first order and its chain panel opens.
+class ShowOrderInfoController : public engine::Component {
+public:
+    void Start() override;
+    void OnShowOrderClick();
+};
+
 void RegisterBoardTutorials();
 
 }  // namespace game
