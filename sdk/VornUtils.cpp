@@ -11,6 +11,11 @@ namespace vorn::utils {
 
 namespace {
 const double kEpoch2000 = engine::DateTime::Make(2000, 1, 1).ToEpochSeconds();
+// At least two digits after the sign: -1 is "-01", as the custom "00" form writes it.
+std::string Two(int32_t v) {
+    const long long a = v < 0 ? -static_cast<long long>(v) : v;
+    return fmt::format("{}{:02}", v < 0 ? "-" : "", a);
+}
 }
 
 double ConvertToUnixTime(const engine::DateTime& time) { return time.ToEpochSeconds() - kEpoch2000; }
@@ -27,15 +32,15 @@ int32_t GetSeconds(float totalSeconds) { return static_cast<int32_t>(std::fmod(t
 
 std::string FormatTime(int32_t minutes) {
     // Integer division and remainder truncate toward zero, so -61 gives -1:-01:00.
-    if (minutes >= 60 || minutes <= -60) return fmt::format("{}:{:02}:{:02}", minutes / 60, minutes % 60, 0);
-    return fmt::format("{:02}:{:02}", minutes % 60, 0);
+    if (minutes >= 60 || minutes <= -60) return fmt::format("{}:{}:{}", minutes / 60, Two(minutes % 60), Two(0));
+    return Two(minutes % 60) + ":" + Two(0);
 }
 
 std::string FormatTimeSecond(int32_t seconds) {
     const int32_t minutePart = seconds / 60 - (seconds / 3600) * 60;
     if (seconds >= 3600 || seconds <= -3600)
-        return fmt::format("{}:{:02}:{:02}", seconds / 3600, minutePart, seconds % 60);
-    return fmt::format("{:02}:{:02}", minutePart, seconds % 60);
+        return fmt::format("{}:{}:{}", seconds / 3600, Two(minutePart), Two(seconds % 60));
+    return Two(minutePart) + ":" + Two(seconds % 60);
 }
 
 std::u16string XOROperator(const std::u16string& input, const std::u16string& key) {
