@@ -33,11 +33,13 @@ void AdInhouseController::OnDestroy() {
     // The login subscription ends with the controller: a later login must not reach a dead one.
     if (subscribed_) VornCoreBase::OnLoginSuccess.Unsubscribe(loginToken_);
     subscribed_ = false;
+    *alive_ = false;
     if (instance == this) instance = nullptr;
 }
 
 void AdInhouseController::GetConfig() {
-    VornAds::GetConfig([this](const VornAds::AdsConfig& config) {
+    VornAds::GetConfig([this, alive = alive_](const VornAds::AdsConfig& config) {
+        if (!*alive) return;
         RemoveFile(adsFolder, config.fileLimitCount);
         LoadVornAdsData();
         if (!config.enableFirstRequestAds) return;
@@ -80,8 +82,8 @@ void AdInhouseController::LoadAds(int type) {
     adsStore.ResetAds(type);
     VornAds::LoadAds(
         type,
-        [this](const std::optional<Campaign>& campaign) {
-            if (!campaign) return;
+        [this, alive = alive_](const std::optional<Campaign>& campaign) {
+            if (!*alive || !campaign) return;
             for (const auto& item : campaign->ads) {
                 if (!IsPlainFileName(item.name)) {
                     engine::Log().warn("in-house ad item skipped: its name is not a plain file name");

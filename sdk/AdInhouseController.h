@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,8 @@ public:
 
 private:
     static inline AdInhouseController* instance = nullptr;
+    // Answers arrive on the core's routines, which outlive this component: they check this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     VornEvent<>::Token loginToken_ = 0;
     bool subscribed_ = false;
 };

@@ -141,7 +141,8 @@ void VornAdManager::ShowVideoAds(std::function<void()> onReward, std::function<v
         ShowVideoAdsOutHouse(onReward, onClosed);
         return;
     }
-    VornAds::GetAdSource(static_cast<int>(CurrentVideoType()), [this, onReward, onClosed](int32_t source) {
+    VornAds::GetAdSource(static_cast<int>(CurrentVideoType()), [this, alive = alive_, onReward, onClosed](int32_t source) {
+        if (!*alive) return;
         if (source == static_cast<int32_t>(AdSourceType::InHouse)) {
             if (ShowVideoAdsInHouse(onReward, onClosed)) return;
             if (adInhouseController) adInhouseController->LoadRewardedVideo();
@@ -158,7 +159,8 @@ void VornAdManager::ShowInterstitial(std::function<void()> onShown, std::functio
         ShowInterstitialOutHouse(onShown, onClosed);
         return;
     }
-    VornAds::GetAdSource(static_cast<int>(CurrentInterstitialType()), [this, onShown, onClosed](int32_t source) {
+    VornAds::GetAdSource(static_cast<int>(CurrentInterstitialType()), [this, alive = alive_, onShown, onClosed](int32_t source) {
+        if (!*alive) return;
         if (source == static_cast<int32_t>(AdSourceType::InHouse)) {
             if (ShowInterstitialInHouse(onShown, onClosed)) return;
             if (adInhouseController) adInhouseController->LoadInterstitial();

@@ -11,6 +11,7 @@
 #include "sdk/AdInhouseController.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     bool ShowInterstitialInHouse(const std::function<void()>& onShown, const std::function<void()>& onClosed);
 
     void Start() override { OnStarted(); }
+    void OnDestroy() override { *alive_ = false; }
+
+protected:
+    // The ad-source answer arrives on the core's routine, which outlives this component.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Shows a texture's stand-in for a creative: the file is named on the element (this build decodes

@@ -194,6 +194,17 @@ TEST_F(AdsTest, AShowOpensTheViewReportsItAndAClickOpensOnlySafeLinks) {
         EXPECT_FALSE(AdInhouseController::OpenInstallLink(bad)) << bad;
 }
 
+TEST_F(AdsTest, AControllerGoneBeforeItsAnswersIsNotCalledBack) {
+    StartBackend();
+    backend_->Fault("/api/ads/config", 0, "", -1, 300);  // the answer comes after the controller is gone
+    auto* controller = StartController();
+    engine_->Destroy(&controller->gameObject());
+    ASSERT_TRUE(PumpUntil([&] { return !backend_->Requests("/api/ads/config").empty(); }));
+    Settled();
+    EXPECT_EQ(AdInhouseController::Instance(), nullptr);
+    EXPECT_TRUE(backend_->Requests("/api/ads/load").empty());
+}
+
 TEST(AdsSafety, DownloadsAndStoredSlotsStayInsideTheFolder) {
     for (const char* ok : {"https://cdn.example/a.png", "http://127.0.0.1:8080/creatives/a.png"})
         EXPECT_TRUE(AdInhouseController::IsAllowedDownload(ok)) << ok;
