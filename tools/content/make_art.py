@@ -1047,7 +1047,7 @@ def furniture(kind, skin, restaurant=1):
     return svg("".join(p), defs)
 
 # What each restaurant is furnished with, in the order its pieces take them: a coffee house, a
-# bakery and a garden bistro each have their own pieces, and a neighbour never repeats the kind.
+# bakery and a garden bistro each have their own pieces, and neighbouring pieces differ.
 FURNITURE_KIND_NAMES = ["Counter", "Table and Chairs", "Armchair", "Floor Lamp", "Potted Plant", "Jar Shelf",
                         "Picture", "Cake Display", "Sofa", "Bar Stools", "Espresso Machine", "Bread Rack",
                         "Flower Planter", "Pendant Lamp", "Garden Bench", "Menu Board"]
@@ -1058,9 +1058,13 @@ RESTAURANT_KINDS = {
 }
 
 
-def furniture_kind(fid):
+def furniture_kind(fid, count):
+    """The kind of a restaurant's piece by its place in the room's grid (make_room.py: three columns,
+    or six in a hall of more than 21): each row starts five kinds on, so no column repeats one look."""
     kinds = RESTAURANT_KINDS[fid // 100]
-    return kinds[(fid % 100 - 1) % len(kinds)]
+    n = fid % 100 - 1
+    columns = 6 if count > 21 else 3
+    return kinds[(n % columns + 5 * (n // columns)) % len(kinds)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1366,7 +1370,8 @@ def main():
         for skin in range(len(piece["skinPrices"])):
             with open(os.path.join(FURNITURE_OUT, f"{piece['id']}_{skin}.svg"), "w") as fh:
                 restaurant = piece["id"] // 100
-                fh.write(furniture(furniture_kind(piece["id"]), min(skin, 3), restaurant))
+                count = sum(1 for q in pieces if q["id"] // 100 == restaurant)
+                fh.write(furniture(furniture_kind(piece["id"], count), min(skin, 3), restaurant))
     os.makedirs(ROOMS_OUT, exist_ok=True)
     for r in ROOMS:
         with open(os.path.join(ROOMS_OUT, f"{r}.svg"), "w") as fh:
