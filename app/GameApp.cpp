@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -37,7 +38,10 @@ std::unique_ptr<engine::IClock> MakeClock(const Options& o) {
     const engine::DateTime start =
         o.fakeNow ? *engine::DateTime::Parse(*o.fakeNow) : *engine::DateTime::FromEpochSeconds(system.LocalNow());
     // Headless, time follows the frames; in the window it runs at the real rate.
-    if (o.headless) return std::make_unique<engine::FakeClock>(start, system.UtcOffsetSeconds());
+    // Headless, the device's zone is fixed (outside the consent band unless chosen), so a run does
+    // not depend on the machine's zone.
+    const int zone = static_cast<int>(std::lround(o.utcOffset.value_or(Options::kHeadlessUtcOffset) * 3600));
+    if (o.headless) return std::make_unique<engine::FakeClock>(start, zone);
     if (o.fakeNow) return std::make_unique<engine::ShiftedClock>(start);
     return std::make_unique<engine::SystemClock>();
 }
@@ -74,9 +78,12 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
         ads.appOpenFills = true;
         ads.appOpenShowSeconds = *options_.appOpenAd;
     }
-    if (!options_.rewardedVideo.empty())
-        platform::AdMediation::ParseRewardedOutcome(options_.rewardedVideo, ads.rewarded);
-    if (!options_.interstitial.empty()) ads.interstitialFills = options_.interstitial == "shown";
+    auto& network = platform::AdMediation::Instance();
+    if (!options_.adLoad.empty()) network.ParseLoadScript(options_.adLoad);
+    if (!options_.rewardedVideo.empty()) network.ParseRewardedOutcome(options_.rewardedVideo);
+    if (!options_.interstitial.empty()) ads.interstitialLoad.never = options_.interstitial == "none";
+    // In the window a player closes the adverts; headless, the stand-in's viewer does.
+    if (!options_.headless) ads.autoClose = -1;
 }
 
 GameApp::~GameApp() {

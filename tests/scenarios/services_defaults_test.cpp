@@ -171,7 +171,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenLogOutPanel",
     "IAccount::OpenLoginPanel",
     "IAccount::OpenProfilePanel",
-    "IAds::CountDownAfterAdsFull",
     "IBoardHosts::SetUpOrderStrip",
     "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::AddCollectPoints",
