@@ -136,7 +136,9 @@ void PeltAdsController::RequestList() {
     request.maxBodyBytes = promo::kMaxListBytes;
     Post([this, request](const std::atomic<bool>& stop) {
         auto r = platform::HttpPerform(request, &stop);
-        completions_.Add([this, r = std::move(r)] { OnListAnswer(r.status, r.body, r.error); });
+        // A transfer cut short (a cap, a time-out) keeps the status line it had: it is a failure.
+        const long status = (r.transferFailed || r.connectionFailed) ? 0 : r.status;
+        completions_.Add([this, status, r = std::move(r)] { OnListAnswer(status, r.body, r.error); });
     });
 }
 
@@ -188,7 +190,8 @@ void PeltAdsController::DownloadNext() {
         downloading_ = true;
         Post([this, request, e](const std::atomic<bool>& stop) {
             auto r = platform::HttpPerform(request, &stop);
-            completions_.Add([this, e, r = std::move(r)] { OnDownloaded(e, r.status, r.body, r.error); });
+            const long status = (r.transferFailed || r.connectionFailed) ? 0 : r.status;
+            completions_.Add([this, e, status, r = std::move(r)] { OnDownloaded(e, status, r.body, r.error); });
         });
     }
 }

@@ -168,7 +168,7 @@ TEST_F(CrossPromoTest, ReportsCarryTheDeviceIdOnlyWithConsent) {
 }
 
 TEST_F(CrossPromoTest, ADamagedCacheFileIsAnEmptyList) {
-    for (const std::string bytes : {std::string("garbage"), game::ads_file::Encode("{not json"),
+    for (const std::string& bytes : {std::string("garbage"), game::ads_file::Encode("{not json"),
                                     game::ads_file::Encode("[1,2]"), std::string()}) {
         std::ofstream(folder.data() / PeltAdsController::kDataFileName, std::ios::binary) << bytes;
         PeltAdsController c({});
