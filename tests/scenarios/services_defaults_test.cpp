@@ -167,7 +167,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenProfilePanel",
     "IAds::CountDownAfterAdsFull",
     "IBoardHosts::SetUpOrderStrip",
-    "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::OnAddAchievementDataValue",
     "INotifications::RescheduleEnergyFull",
@@ -184,7 +183,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IShopPanels::OpenEnergyPanel",
     "IShopPanels::OpenShop",
     "IShopPanels::ShopCounterPositions",
-    "IUIController::ShowDiscoveryReward",
 };
 
 
