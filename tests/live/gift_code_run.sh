@@ -65,7 +65,7 @@ for f in panel_short.png panel.png reward.png; do
 done
 python3 - "$dir/run.out" <<'P'
 import json, sys
-records = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
+records = [r for r in (json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")) if "collectibles" in r]
 if len(records) != 2:
     print("expected two record dumps, got", len(records)); sys.exit(1)
 def gems(r):
