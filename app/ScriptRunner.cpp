@@ -182,6 +182,20 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         hooks_.frame();
         return true;
     }
+    if (cmd == "type" || cmd == "paste") {  // text to the focused field, a key at a time or at once
+        if (cmd == "paste") {
+            es.TextInput(rest);
+        } else {
+            for (size_t i = 0; i < rest.size();) {
+                size_t n = 1;  // one UTF-8 character: its lead byte and continuation bytes
+                while (i + n < rest.size() && (static_cast<unsigned char>(rest[i + n]) & 0xC0) == 0x80) ++n;
+                es.TextInput(rest.substr(i, n));
+                i += n;
+            }
+        }
+        hooks_.frame();
+        return true;
+    }
     if (cmd == "key") {
         if (rest == "escape") es.KeyDown(engine::ui::Key::Escape);
         else if (rest == "backspace") es.KeyDown(engine::ui::Key::Backspace);

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a script of input and checks, one command a line, against the running engine:
 //   wait SECONDS | frames N | tap PATH | tap X,Y | drag FROM TO | hold POINT SECONDS | wheel POINT NOTCHES
+//   type TEXT | paste TEXT   (to the focused text field)
 //   key escape|backspace|return
 //   shot FILE.png | dump tree | dump record | expect PATH active|inactive|text=TEXT
 // X,Y are reference units (1080 x 1920 from the top-left corner); PATH is object names joined by

@@ -141,6 +141,13 @@ bool Window::Pump(engine::Engine& engine) {
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) es.KeyDown(engine::ui::Key::Escape);
                 else if (e.key.keysym.sym == SDLK_BACKSPACE) es.KeyDown(engine::ui::Key::Backspace);
                 else if (e.key.keysym.sym == SDLK_RETURN) es.KeyDown(engine::ui::Key::Return);
+                else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && SDL_HasClipboardText()) {
+                    // A paste arrives as typed text: the focused field bounds and filters it.
+                    if (char* clip = SDL_GetClipboardText()) {
+                        es.TextInput(clip);
+                        SDL_free(clip);
+                    }
+                }
                 break;
             case SDL_TEXTINPUT: es.TextInput(e.text.text); break;
             case SDL_RENDER_TARGETS_RESET:

@@ -167,7 +167,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenLoginPanel",
     "IAccount::OpenProfilePanel",
     "IBoardHosts::SetUpOrderStrip",
-    "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::OnAddAchievementDataValue",
     "INotifications::RescheduleEnergyFull",
@@ -181,7 +180,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IShopPanels::OpenCashExchange",
     "IShopPanels::OpenEnergyPanel",
     "IShopPanels::TakeFirstFreeEnergy",
-    "IUIController::ShowDiscoveryReward",
 };
 
 
