@@ -77,7 +77,7 @@ TEST(AdsScript, BannerRewardedVideoAndInterstitialWithItsLeadIn) {
         "expect StandInBanner/Strip active\n"
         "dump record\n";
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --fake-now " + kNow +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --fake-now " + kNow +
                             " --data-dir " + (dir / "data").string() + " --script " + (dir / "script.txt").string() +
                             " > " + (dir / "out.txt").string() + " 2> " + (dir / "log.txt").string();
     ASSERT_EQ(apptest::Run(cmd), 0) << apptest::ReadFile(dir / "out.txt");
