@@ -647,7 +647,7 @@ private:
     void CheckDaily() {
         const auto daily = Read<std::vector<DailyGameTask>>("DailyTask");
         if (!daily) return;
-        std::map<int, std::set<int>> sets;
+        std::map<int, std::set<int>> sets, opens;
         std::set<std::string> ids;
         for (const auto& d : *daily) {
             const std::string where = "daily order " + d.GameTask.TaskID;
@@ -668,9 +668,18 @@ private:
                 }
             }
             sets[d.ItemType].insert(d.SetNo);
+            opens[d.ItemType].insert(d.LevelUnlock);
         }
         for (const auto& [group, s] : sets)
             if (!s.count(1)) report_.Error("DailyTask: group " + std::to_string(group) + " has no set 1");
+        // A finished or timed-out order moves to any record of its group's next set, whatever that
+        // record's LevelUnlock: a group whose records open at different levels hands the later ones
+        // to players of the earliest.
+        for (const auto& [group, levels] : opens)
+            if (levels.size() > 1)
+                report_.Error("DailyTask: group " + std::to_string(group) + " opens at levels " +
+                              std::to_string(*levels.begin()) + " to " + std::to_string(*levels.rbegin()) +
+                              "; a set change can reach every record of a group from its first level");
         if (sets.size() < 2) report_.Warning("DailyTask: fewer than two groups");
     }
 
@@ -974,31 +983,48 @@ private:
                 for (const auto& it : *start) supply.pieces[board][it.ID] += 1;
             ++board;
         }
+        // Daily orders are checked at the level their group opens: a set change may hand any record
+        // of the group to a player who has just reached it.
+        const auto daily = LoadQuiet<std::vector<DailyGameTask>>("DailyTask").value_or(std::vector<DailyGameTask>{});
+        std::map<int, int> groupOpens;
+        for (const auto& d : daily) {
+            auto [it, fresh] = groupOpens.emplace(d.ItemType, d.LevelUnlock);
+            if (!fresh) it->second = std::min(it->second, d.LevelUnlock);
+        }
+        std::set<int> dailyChecked;
         int unreachable = 0;
         for (const auto& level : *levels) {
             if (!level.TaskRequire) continue;
             std::set<std::string> endless[2] = {supply.endless[0], supply.endless[1]};
             const std::map<std::string, long long> have[2] = {Derive(supply, 0, recipes, endless[0]),
                                                               Derive(supply, 1, recipes, endless[1])};
-            for (const auto& id : *level.TaskRequire) {
-                const auto t = byTask.find(id);
-                if (t == byTask.end()) continue;
-                for (const auto& c : t->second->CompleteCondition) {
+            const auto check = [&](const GameTask& t, const std::string& what) {
+                for (const auto& c : t.CompleteCondition) {
                     const long long n = ToInt(c.Value).value_or(1);
                     bool made = false;
                     for (int b = 0; b < 2; ++b) {
-                        if (t->second->BoardConfig != -1 && t->second->BoardConfig != b) continue;
+                        if (t.BoardConfig != -1 && t.BoardConfig != b) continue;
                         const auto h = have[b].find(c.Key);
                         if (endless[b].count(c.Key) || (h != have[b].end() && h->second >= n)) made = true;
                     }
                     if (made || !byId_.count(c.Key)) continue;
                     ++unreachable;
-                    const std::string on = t->second->BoardConfig == -1 ? "either board" : "board " + std::to_string(t->second->BoardConfig);
-                    report_.Error("level " + std::to_string(level.Level) + " order " + id + ": needs " + c.Value + " x " +
-                                  c.Key + ", which nothing available by level " + std::to_string(level.Level) +
-                                  " makes on " + on);
+                    const std::string on = t.BoardConfig == -1 ? "either board" : "board " + std::to_string(t.BoardConfig);
+                    report_.Error(what + ": needs " + c.Value + " x " + c.Key + ", which nothing available by level " +
+                                  std::to_string(level.Level) + " makes on " + on);
                 }
+            };
+            for (const auto& id : *level.TaskRequire)
+                if (const auto t = byTask.find(id); t != byTask.end())
+                    check(*t->second, "level " + std::to_string(level.Level) + " order " + id);
+            for (const auto& d : daily) {
+                const int opens = groupOpens[d.ItemType];
+                if (opens > level.Level || dailyChecked.count(d.ItemType)) continue;
+                check(d.GameTask, "daily order " + d.GameTask.TaskID + " (group " + std::to_string(d.ItemType) +
+                                      ", from level " + std::to_string(level.Level) + ")");
             }
+            for (const auto& [group, opens] : groupOpens)
+                if (opens <= level.Level) dailyChecked.insert(group);
             // What this level and its orders hand out is there for the next levels.
             for (const auto& id : *level.TaskRequire)
                 if (const auto t = byTask.find(id); t != byTask.end())
@@ -1008,7 +1034,8 @@ private:
             supply.endless[0] = endless[0];
             supply.endless[1] = endless[1];
         }
-        if (unreachable == 0) report_.Info("Pass reach: every order of " + std::to_string(levels->size()) + " levels can be made");
+        if (unreachable == 0)
+            report_.Info("Pass reach: every order of " + std::to_string(levels->size()) + " levels and every daily order can be made");
     }
 
     // Reads a text whose faults other checks report already.

@@ -300,6 +300,40 @@ TEST(ContentCheck, EachOrderAsksOnlyForWhatItsLevelCanMake) {
     }
 }
 
+// A daily order is checked at the level its group opens, whatever its set: a finished or timed-out
+// order moves to any record of the group's next set, so a set-12 record reaches a player who has
+// just opened the group. For the same reason a group opens at one level only.
+TEST(ContentCheck, EachDailyOrderAsksOnlyForWhatItsGroupsFirstLevelCanMake) {
+    struct Case {
+        const char* order;
+        std::function<void(Json&)> edit;
+        const char* error;  // nullptr: reachable
+    };
+    const auto need = [](const char* id) {
+        return [id](Json& d) { d["GameTask"]["CompleteCondition"] = Json::array({{{"Key", id}, {"Value", "1"}}}); };
+    };
+    const Case cases[] = {
+        // Group 1 opens at level 2; the generator merged from level 2's piece comes at level 3.
+        {"1_112_1", need("1_2_5"),
+         "daily order 1_112_1 (group 1, from level 2): needs 1 x 1_2_5, which nothing available by level 2 makes on board 0"},
+        {"1_712_1", need("1_2_5"), nullptr},  // group 7 opens at level 22
+        {"1_105_1", need("6_1_1"), "daily order 1_105_1 (group 1, from level 2): needs 1 x 6_1_1"},  // the other board's
+        {"1_112_2", [](Json& d) { d["LevelUnlock"] = 40; }, "DailyTask: group 1 opens at levels 2 to 40"},
+    };
+    for (const Case& c : cases) {
+        const ValidationReport report = CheckContent(EditedPack({{"DailyTask", [&](Json& daily) {
+            for (auto& d : daily)
+                if (d["GameTask"]["TaskID"] == c.order) c.edit(d);
+        }}}), content::kAll, false);
+        if (c.error) {
+            EXPECT_EQ(report.errorCount(), 1) << c.order << "\n" << report.Text();
+            EXPECT_TRUE(report.HasError(c.error)) << report.Text();
+        } else {
+            EXPECT_TRUE(report.ok()) << c.order << "\n" << report.Text();
+        }
+    }
+}
+
 // Prices and rewards are positive and bounded: a typing slip (an extra zero, a minus) is an error.
 TEST(ContentCheck, PricesAndRewardsOutsideTheirBoundsAreErrors) {
     struct Case {

@@ -11,11 +11,13 @@ milestones and the discovery rewards. Run it from anywhere:
 then check the result with `contentcheck data/config`. Python 3 standard library only; the output is
 deterministic, so re-running it changes nothing.
 
-It writes only the files it owns. The daily orders ("DailyTask"), the daily missions, free gifts and
-relax corner, the shop's catalogs ("Shop_Item_Config", "IAP_Config", "ProgressPackConfig"), the
-live-event texts ("Liveops/"), the player classes and the small start texts ("collectible_data",
-"Buy_Slot", "test_ids") are kept by hand or by their own tools; this script reads what it needs of
-them (the start balance) and leaves them as they are. In English.json it sets only the keys of the
+It writes only the files it owns, among them the daily orders ("DailyTask", keeping hand-made
+records of groups its table does not make), the daily missions and the reward steps of the two
+device events (keeping their missions, points and chances). Free gifts and relax corner, the shop's
+catalogs ("Shop_Item_Config", "IAP_Config", "ProgressPackConfig"), "Liveops/liveops_config", the
+player classes and the small start texts ("collectible_data", "Buy_Slot", "test_ids") are kept by
+hand or by their own tools; this script reads what it needs of them (the start balance) and leaves
+them as they are. In English.json it sets only the keys of the
 content it makes and keeps every other key.
 
 Balance rules (checked by `check_balance` below before anything is written; the soak,
@@ -516,6 +518,245 @@ def check_balance():
 check_balance()
 
 # ----------------------------------------------------------------------------------------------
+# Daily timed orders, one group per level band. A group opens at its level and stays open; each
+# group climbs its twelve sets while the level lasts (a finished order moves it one set up, a
+# timed-out one a set down) and starts at set 1 again after every level-up, when the daily list is
+# emptied. A set change may pick any record of the group's next set, whatever its LevelUnlock, so
+# all records of a group open at the same level, and every one of them can be made from what that
+# level has (contentcheck checks both).
+#
+# Daily rules (asserted by check_daily):
+#  D1. Groups. Six groups open below level 95 and six more from level 95 on, as the strip's top-up
+#      stops at six daily orders below level 95 and at twelve above.
+#  D2. Demand. Set s of a group asks DAILY_SET_SHARE[s] of one main order of its opening level (the
+#      level's demand over its order count; 0.25 at set 1, a quarter more each set), at least two
+#      base units, items up to that level's highest chain level, at most two needs; variant 2 asks
+#      the same demand in more, smaller pieces.
+#  D3. Pay. A daily order pays DAILY_RATE times what a main order of the same demand pays at its
+#      opening level (at least 5 coins), in coin items; variant 2 adds a gem on even sets and some energy every fourth
+#      set; variant 1 of every third set adds a small product of its family (the choice prefers
+#      orders whose rewards the main orders need).
+#  D4. Time. A set's order stays 3600 + 1800 x (set - 1) seconds, and at least DAILY_SECONDS_PER_UNIT
+#      per base unit it asks, rounded up to five minutes.
+# ----------------------------------------------------------------------------------------------
+# (group key, opening level, board or -1 for either, product families asked)
+DAILY_GROUPS = [
+    (1, 2, 0, (2,)), (2, 4, 0, (3, 2)), (6, 6, 1, (6,)), (7, 22, 0, (2, 3)), (8, 41, 1, (6,)), (9, 61, -1, (3, 6)),
+    (10, 95, 0, (2,)), (11, 105, 0, (3,)), (12, 115, 1, (6,)), (13, 125, 0, (3, 2)), (14, 140, 1, (6,)),
+    (15, 155, -1, (2, 6)),
+]
+DAILY_SETS = 12
+DAILY_SET_SHARE = [0.25 * 1.25 ** (s - 1) for s in range(1, DAILY_SETS + 1)]  # 0.25 .. 2.9 orders
+DAILY_RATE = 1.5
+DAILY_SECONDS_PER_UNIT = 150
+
+
+def daily_id(group, set_no, variant):
+    return f"1_{group}{set_no:02d}_{variant}"
+
+
+def daily_needs(families, target, cap, variant):
+    """`target` base units as at most two needs of chain level <= cap: variant 1 the biggest piece
+    first, variant 2 two pieces a level lower first, so the same demand comes as more, smaller pieces."""
+    k = max(1, min(cap, int(math.log2(target)) + 1))
+    if variant == 1 or k == 1:
+        first = (chain_id(families[0], 1, k), 1)
+    else:
+        first = (chain_id(families[-1], 1, k - 1), 2 if 2 ** (k - 1) <= target else 1)
+    left = target - worth(first[0]) * first[1]
+    needs = [first]
+    if left >= 1:
+        family = families[1] if len(families) > 1 and variant == 1 else families[0]
+        k = max(1, min(cap, int(math.log2(left)) + 1))
+        needs.append((chain_id(family, 1, k), 1))
+    merged = {}
+    for iid, c in needs:
+        merged[iid] = merged.get(iid, 0) + c
+    return list(merged.items())
+
+
+def order_units(level):
+    return level_pay_units[level] / order_count(level)
+
+
+level_pay_units = {level: level_pay[level][1] for level in level_pay}
+
+
+def make_daily():
+    records = []
+    for group, opens, board, families in DAILY_GROUPS:
+        cap = top_level(opens)
+        for set_no in range(1, DAILY_SETS + 1):
+            target = max(2, round(order_units(opens) * DAILY_SET_SHARE[set_no - 1]))
+            for variant in (1, 2):
+                needs = daily_needs(families, target, cap, variant)
+                units = sum(worth(i) * c for i, c in needs)
+                rewards = list(denominated(204, COIN_TABLE, max(5, units * coin_rate(opens) * DAILY_RATE)))
+                if variant == 2 and set_no % 2 == 0:
+                    rewards.append(("206_4_1", 1))
+                if variant == 2 and set_no % 4 == 0:
+                    rewards += denominated(202, ENERGY_TABLE, max(1, units / 8), entries=1)
+                if variant == 1 and set_no % 3 == 0:
+                    rewards.append((chain_id(families[-1], 1, max(1, cap - 3)), 1))
+                seconds = max(3600 + 1800 * (set_no - 1), DAILY_SECONDS_PER_UNIT * units)
+                records.append({"GameTask": {"TaskID": daily_id(group, set_no, variant), "TaskType": 0,
+                                             "UnlockRequirements": [], "CompleteCondition": [kv(i, c) for i, c in needs],
+                                             "FunitureID": "", "Rewards": [kv(i, c) for i, c in combine(rewards)],
+                                             "BoardConfig": board},
+                                "ItemType": group, "LevelUnlock": opens, "SetNo": set_no,
+                                "TimeLimit": int(math.ceil(seconds / 300) * 300)})
+    return records
+
+
+def kept_daily(ours):
+    """Hand-made daily records of groups this table does not make stay, after ours."""
+    path = os.path.join(OUT, "DailyTask")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        old = json.load(f)
+    groups = {g for g, *_ in DAILY_GROUPS}
+    ids = {d["GameTask"]["TaskID"] for d in ours}
+    return [d for d in old if d.get("ItemType") not in groups and d.get("GameTask", {}).get("TaskID") not in ids]
+
+
+daily = make_daily()
+daily += kept_daily(daily)
+
+
+def check_daily():
+    opens = {}
+    for d in daily:
+        opens.setdefault(d["ItemType"], set()).add(d["LevelUnlock"])
+    assert all(len(v) == 1 for v in opens.values()), "a daily group opens at more than one level"
+    first = {g: min(v) for g, v in opens.items()}
+    below = sum(1 for lv in first.values() if lv < 95)
+    assert below <= 6 and len(first) <= 12, f"{below} daily groups below level 95, {len(first)} in all"
+    assert max(first.values()) <= LAST_LEVEL
+    main_ids = {t["TaskID"] for t in tasks}
+    seen = set()
+    for d in daily:
+        g = d["GameTask"]
+        assert g["TaskID"] not in main_ids and g["TaskID"] not in seen, g["TaskID"]
+        seen.add(g["TaskID"])
+        assert 1 <= d["SetNo"] <= DAILY_SETS and d["TimeLimit"] > 0
+        assert 1 <= len(g["CompleteCondition"]) <= 2, g
+        for c in g["CompleteCondition"]:
+            family, _, k = (int(x) for x in c["Key"].split("_"))
+            allowed = {0: (2, 3), 1: (6,), -1: (2, 3, 6)}[g["BoardConfig"]]
+            assert family in allowed and k <= top_level(d["LevelUnlock"]) and c["Key"] in ITEM_IDS, d
+        for r in g["Rewards"]:
+            assert r["Key"] in ITEM_IDS and 0 < int(r["Value"]) <= MAX_UNITS, d
+    # Every group has sets 1..12.
+    for group in first:
+        assert {d["SetNo"] for d in daily if d["ItemType"] == group} == set(range(1, DAILY_SETS + 1)), group
+
+
+check_daily()
+
+# ----------------------------------------------------------------------------------------------
+# Daily missions. The text is one list of ten missions for every level; a "Coin" reward is paid
+# times the player's level, so the coin missions grow with the bands by themselves and their
+# coefficients set how much. Mission rules (asserted by check_missions for every band, from the
+# level the mission panel opens at to the last level):
+#  M1. The day's coin missions pay between MISSION_COINS_LEVELS[0] and [1] of what a level pays at
+#      that band (level coins: its orders and its level-up).
+#  M2. What a mission counts fits in one day of a band's play: the taps and merges in a quarter of
+#      the energy a day brings back (DAY_ENERGY), the orders in what that energy makes (about
+#      UNITS_PER_ENERGY base units per point with the first generator) at the band's order size.
+#  M3. The day's energy rewards stay below MISSION_ENERGY_SHARE of the day's energy.
+# ----------------------------------------------------------------------------------------------
+MISSIONS_FROM_LEVEL = 6   # the mission button and panel show above level 5
+MISSION_BANDS = [6, 22, 41, 61, 95, 121, 150, LAST_LEVEL]
+DAY_ENERGY = 24 * 30      # energy comes back at 30 points an hour
+UNITS_PER_ENERGY = 1.3
+MISSION_COINS_LEVELS = (0.5, 1.5)
+MISSION_ENERGY_SHARE = 0.15
+# (ID, what it counts, reward key, amount, count); the IDs are the game's triggers.
+MISSIONS = [
+    (1, "login", "Energy", 10, 1),
+    (2, "free supply", "Gem", 2, 1),
+    (3, "taps", "Coin", 2, 50),
+    (4, "merges", "Energy", 15, 40),
+    (5, "orders", "Coin", 4, 5),
+    (6, "energy bought", "Gem", 3, 1),
+    (7, "bubbles opened", "Energy", 10, 2),
+    (8, "time skips", "Coin", 2, 1),
+    (9, "skins bought", "Gem", 5, 1),
+    (10, "items bought", "Energy", 20, 2),
+]
+daily_missions = [{"ID": mid, "Rewards": [kv(key, amount)], "Count": count} for mid, _, key, amount, count in MISSIONS]
+
+
+def check_missions():
+    assert [m[0] for m in MISSIONS] == list(range(1, 11))
+    count = {what: n for _, what, _, _, n in MISSIONS}
+    coin_per_level = sum(a for _, _, key, a, _ in MISSIONS if key == "Coin")
+    energy = sum(a for _, _, key, a, _ in MISSIONS if key == "Energy")
+    assert energy <= MISSION_ENERGY_SHARE * DAY_ENERGY, energy
+    for level in MISSION_BANDS:
+        share = coin_per_level * level / level_pay[level][0]
+        lo, hi = MISSION_COINS_LEVELS
+        assert lo <= share <= hi, f"level {level}: the day's coin missions pay {share:.2f} levels"
+        assert count["taps"] <= DAY_ENERGY / 4 and count["merges"] <= DAY_ENERGY / 4
+        assert count["orders"] * order_units(level) <= DAY_ENERGY * UNITS_PER_ENERGY, level
+
+
+check_missions()
+
+# ----------------------------------------------------------------------------------------------
+# The two events on the device (collect, achievement). Their texts carry one list of steps for
+# every level, and their coins are fixed amounts, so the steps are valued against both ends of
+# the game: rule E1, each event's coins come to between EVENT_COINS_LEVELS[0] levels' pay at the
+# last level and EVENT_COINS_LEVELS[1] levels' pay at level 6 (where the events open); the rest of
+# its value is energy, gems, chests and unlimited energy, which are worth the same at every level.
+# E2, every reward item is usable on either board. The missions, points and chances of the texts
+# belong to the events' own makers: they are kept as the texts hold them.
+# ----------------------------------------------------------------------------------------------
+EVENTS_FROM_LEVEL = 6
+EVENT_COINS_LEVELS = (0.2, 5.0)
+COLLECT_STEPS = [
+    (20, [("Coin", 60)]),
+    (40, [("Energy", 50)]),
+    (60, [("Gem", 20)]),
+    (100, [("107_6_1", 1)]),
+    (150, [("Gem", 50), ("210_4_3", 1), ("Coin", 300)]),
+]
+ACHIEVEMENT_STEPS = [
+    (20, [("Coin", 80)]),
+    (50, [("Energy", 60)]),
+    (100, [("Gem", 30)]),
+    (150, [("Gem", 60), ("107_6_1", 1), ("210_4_2", 1), ("Coin", 220)]),
+]
+
+
+def event_text(name, steps):
+    """The event's text with its reward steps made here and its other members kept."""
+    path = os.path.join(ROOT, "data", "config", "Liveops", name)
+    with open(path, encoding="utf-8") as f:
+        text = json.load(f)
+    points = [p for p, _ in steps]
+    old = [t["Point"] for t in text.get("RewardThresholds", [])]
+    assert not old or old == points, f"{name}: the steps' points changed by hand ({old}); update the table"
+    text["RewardThresholds"] = [{"Point": p, "Rewards": [kv(k, v) for k, v in rewards]} for p, rewards in steps]
+    return text
+
+
+def check_events():
+    for name, steps in (("collect", COLLECT_STEPS), ("achievement", ACHIEVEMENT_STEPS)):
+        coins = sum(v for _, rewards in steps for k, v in rewards if k == "Coin")
+        lo, hi = EVENT_COINS_LEVELS
+        assert coins >= lo * level_pay[LAST_LEVEL][0], f"{name}: {coins} coins are nothing at the last level"
+        assert coins <= hi * level_pay[EVENTS_FROM_LEVEL][0], f"{name}: {coins} coins swamp level {EVENTS_FROM_LEVEL}"
+        for _, rewards in steps:
+            for k, v in rewards:
+                assert k in ("Coin", "Gem", "Energy") or BY_ID[k]["BoardConfig"] == -1 or BY_ID[k]["ItemType"] == 4, k
+                assert 0 < v <= 1000
+
+
+check_events()
+
+# ----------------------------------------------------------------------------------------------
 # Day milestones: the first seven take two levels each, then two each up to level 20, then four.
 # ----------------------------------------------------------------------------------------------
 milestone_levels = [[2 * m - 1, 2 * m] for m in range(1, 11)]
@@ -679,6 +920,10 @@ write("First_Drops_Data", first_drops)
 write("task_data", tasks)
 write("Level_Data", levels)
 write("Milestones_Data", milestones)
+write("DailyTask", daily)
+write("DailyMissions", daily_missions)
+write("Liveops/event_collect_config", event_text("event_collect_config", COLLECT_STEPS))
+write("Liveops/event_achievement_config", event_text("event_achievement_config", ACHIEVEMENT_STEPS))
 write("DiscoveryList", discovery_list)
 write("DiscoveryRewards", discovery_rewards)
 write("decoration_data", {"decorationsCollection": decorations})

@@ -6,6 +6,7 @@
 #include "engine/Text.h"
 #include "foundation/EnergyRules.h"
 #include "records/Collectible.h"
+#include "records/DailyMissionsData.h"
 #include "records/DecorationState.h"
 #include "records/GameTask.h"
 #include "records/IngameItemData.h"
@@ -70,6 +71,7 @@ public:
         for (const auto& d : Read<game::DecorationCollection>(source, "decoration_data").decorationsCollection)
             prices_[d.id] = d.skinPrices;
         firstDrops_ = Read<std::vector<game::InitItemIDs>>(source, "First_Drops_Data");
+        if (options.dailyMissions) missions_ = Read<std::vector<game::DailyMissionsData>>(source, "DailyMissions");
         for (const auto& c : Read<game::Collectibles>(source, "collectible_data").collectibles) {
             if (c.id == game::Collectible::kGold) gold_ = c.amount;
             if (c.id == game::Collectible::kGem) gems_ = c.amount;
@@ -254,6 +256,7 @@ private:
                 for (const auto& r : t->Rewards) Grant(r.Key, Int(r.Value));
             done_.insert(t->TaskID);
             ++result_.claims;
+            Counted(kMissionOrders);
             Spend(kClaimSeconds);
             return true;
         }
@@ -298,6 +301,51 @@ private:
         return false;
     }
 
+    // Daily missions: the soak plays the ones its strategy counts (the day's login, energy taps,
+    // merges, orders, skins) and claims each as soon as it is done and the panel shows (above level
+    // 5); "Coin" pays times the level. Every two claims open the next chest. A new game day starts
+    // them again.
+    static constexpr int kMissionLogin = 1, kMissionTaps = 3, kMissionMerges = 4, kMissionOrders = 5, kMissionSkins = 9;
+    static constexpr const char* kMissionChests[] = {"209_4_1", "203_7_1", "201_7_1", "205_7_1", "209_4_2"};
+
+    void Counted(int mission) { ++missionProgress_[mission]; }
+
+    bool ClaimMission() {
+        if (missions_.empty()) return false;
+        const long long today = static_cast<long long>(now_ / 86400);
+        if (today != missionDay_) {
+            missionDay_ = today;
+            missionProgress_.clear();
+            missionClaimed_.clear();
+            missionChests_ = 0;
+            Counted(kMissionLogin);
+        }
+        if (level_ <= 5) return false;
+        for (const auto& m : missions_) {
+            if (missionClaimed_.count(m.ID) || missionProgress_[m.ID] < m.Count || m.Rewards.empty()) continue;
+            missionClaimed_.insert(m.ID);
+            const KeyValue& r = m.Rewards.front();
+            const long long amount = Int(r.Value);
+            if (r.Key == "Coin") {
+                Earn(amount * level_);
+                result_.missionCoins += amount * level_;
+            } else {
+                Grant(r.Key, static_cast<int>(amount));
+            }
+            ++result_.missionsClaimed;
+            Spend(kClaimSeconds);
+            return true;
+        }
+        if (missionChests_ < static_cast<int>(std::size(kMissionChests)) &&
+            static_cast<int>(missionClaimed_.size()) >= 2 * (missionChests_ + 1)) {
+            Grant(kMissionChests[missionChests_++], 1);
+            ++result_.missionChests;
+            Spend(kClaimSeconds);
+            return true;
+        }
+        return false;
+    }
+
     // The cheapest skin not owned yet, bought when the coins are there.
     bool BuySkin() {
         int bestId = 0;
@@ -315,6 +363,7 @@ private:
         owned_[bestId][bestSkin] = true;
         result_.coinsSpent += bestPrice;
         ++result_.skinsBought;
+        Counted(kMissionSkins);
         if (result_.firstSkinHours < 0) result_.firstSkinHours = now_ / 3600;
         Spend(kBuySeconds);
         return true;
@@ -378,6 +427,7 @@ private:
                     if ((next.ItemType == 2 || next.ItemType == 9) && result.DropItemTimeStamp == 0) result.DropItemTimeStamp = now_;
                     cells[onto] = result;
                     ++result_.merges;
+                    Counted(kMissionMerges);
                     Spend(kMergeSeconds);
                     return true;
                 }
@@ -466,6 +516,7 @@ private:
             }
             Place(b, drop);
             ++result_.taps;
+            if (!free) Counted(kMissionTaps);
             Spend(kTapSeconds);
             return true;
         }
@@ -529,6 +580,7 @@ private:
         if (Claim()) return;
         if (LevelUp()) return;
         if (ClaimMilestone()) return;
+        if (ClaimMission()) return;
         if (BuySkin()) return;
         if (Merge()) return;
         bool wantedEnergy = false, wantedCharges = false;
@@ -554,6 +606,11 @@ private:
     std::map<std::string, game::GameTask> tasks_;
     std::vector<game::PlayerLevelData> levels_;
     std::vector<game::MilestonesData> milestones_;
+    std::vector<game::DailyMissionsData> missions_;
+    std::map<int, int> missionProgress_;
+    std::set<int> missionClaimed_;
+    long long missionDay_ = -1;
+    int missionChests_ = 0;
     std::map<int, std::vector<int>> prices_;
     std::map<int, std::vector<bool>> owned_;
     std::vector<game::InitItemIDs> firstDrops_;
@@ -598,6 +655,10 @@ std::string Report(const Result& r, const Options& o) {
     out += fmt::format("levels per hour: {:.2f}; taps {}, merges {}, orders {}, milestones {}, items sold {}, energy spent {}\n",
                        static_cast<double>(r.level - 1) / hours, r.taps, r.merges, r.claims, r.milestones, r.sold,
                        r.energySpent);
+    if (o.dailyMissions)
+        out += fmt::format("daily missions: {} claimed, {} chests, {} coins ({:.0f}% of the coins earned)\n", r.missionsClaimed,
+                           r.missionChests, r.missionCoins,
+                           r.coinsEarned > 0 ? 100.0 * static_cast<double>(r.missionCoins) / static_cast<double>(r.coinsEarned) : 0.0);
     out += fmt::format("time: {:.0f}% playing, {:.0f}% waiting for energy, {:.0f}% waiting for generator charges\n",
                        100 * r.activeHours / hours, 100 * r.energyWaitHours / hours, 100 * r.chargeWaitHours / hours);
     // Where the hours went, per band of levels.
