@@ -72,6 +72,7 @@ public:
             prices_[d.id] = d.skinPrices;
         firstDrops_ = Read<std::vector<game::InitItemIDs>>(source, "First_Drops_Data");
         if (options.dailyMissions) missions_ = Read<std::vector<game::DailyMissionsData>>(source, "DailyMissions");
+        if (options.dailyOrders) daily_ = Read<std::vector<game::DailyGameTask>>(source, "DailyTask");
         for (const auto& c : Read<game::Collectibles>(source, "collectible_data").collectibles) {
             if (c.id == game::Collectible::kGold) gold_ = c.amount;
             if (c.id == game::Collectible::kGem) gems_ = c.amount;
@@ -100,7 +101,7 @@ public:
             if (result_.deadEnd) break;
             if (level_ != before) lastLevelAt = now_;
             if (now_ - lastLevelAt > kStuckHours * 3600) {
-                DeadEnd(fmt::format("no level-up for {:.0f} hours at level {}", kStuckHours, level_));
+                DeadEnd(fmt::format("no level-up for {:.0f} hours at level {}; open: {}", kStuckHours, level_, OpenNeeds()));
                 break;
             }
         }
@@ -113,6 +114,17 @@ private:
     const ItemDataBase* Find(const std::string& id) const {
         const auto it = items_.find(id);
         return it == items_.end() ? nullptr : &it->second;
+    }
+
+    // The open main orders with what they lack ("0_10_2: 2_1_5 0/1").
+    std::string OpenNeeds() const {
+        std::string out;
+        for (const auto* t : CurrentOrders()) {
+            out += (out.empty() ? "" : "; ") + t->TaskID + ":";
+            for (const auto& c : t->CompleteCondition)
+                out += fmt::format(" {} {}/{}", c.Key, Count(0, c.Key) + Count(1, c.Key), c.Value);
+        }
+        return out.empty() ? "none" : out;
     }
 
     void DeadEnd(std::string why) {
@@ -223,13 +235,161 @@ private:
         return n;
     }
 
-    // Needs of the current orders per board and id.
-    std::map<std::string, int> Needs(int b) const {
+    // Needs of the current orders per board and id; with `daily`, the daily orders' too.
+    std::map<std::string, int> Needs(int b, bool daily = true) const {
         std::map<std::string, int> out;
         for (const auto* t : CurrentOrders())
             if (t->BoardConfig == -1 || t->BoardConfig == b)
                 for (const auto& c : t->CompleteCondition) out[c.Key] += Int(c.Value);
+        if (!daily) return out;
+        for (const auto& d : current_)
+            if (d.record->GameTask.BoardConfig == -1 || d.record->GameTask.BoardConfig == b)
+                for (const auto& c : d.record->GameTask.CompleteCondition) out[c.Key] += Int(c.Value);
         return out;
+    }
+
+    // Daily orders, by the game's rules: a group gets a set-1 order when none of its needs is of a
+    // kind the main orders still lack; a finish moves it a set up, a time-out a set down (to any
+    // record of that set); the list is emptied at every level-up and topped up whenever the main
+    // orders change, up to six orders below level 95 and twelve from it.
+    struct CurrentDaily {
+        const game::DailyGameTask* record;
+        double since;
+    };
+
+    int CountBoth(const std::string& id) const { return Count(0, id) + Count(1, id); }
+    int TypeOf(const std::string& id) const {
+        const ItemDataBase* r = Find(id);
+        return r ? r->ItemTypeID : -999;
+    }
+
+    // Main-order needs: id -> how many current main orders list it.
+    std::map<std::string, int> Listed() const {
+        std::map<std::string, int> out;
+        for (const auto* t : CurrentOrders())
+            for (const auto& c : t->CompleteCondition) ++out[c.Key];
+        return out;
+    }
+    bool MainLacksType(const std::map<std::string, int>& listed, int type) const {
+        for (const auto& [id, n] : listed)
+            if (TypeOf(id) == type && CountBoth(id) < n) return true;
+        return false;
+    }
+    bool MainLacksId(const std::map<std::string, int>& listed, const std::string& id) const {
+        const auto it = listed.find(id);
+        return it != listed.end() && CountBoth(id) < it->second;
+    }
+
+    const game::DailyGameTask* Pick(const std::vector<const game::DailyGameTask*>& pool) const {
+        return pool[static_cast<size_t>(engine::Random::Instance().Range(0, static_cast<int>(pool.size())))];
+    }
+
+    void TopUpDaily() {
+        if (daily_.empty()) return;
+        const int n = static_cast<int>(current_.size());
+        if ((n == 6 && level_ < 95) || n == 12) return;
+        const auto listed = Listed();
+        std::vector<int> groups;
+        for (const auto& d : daily_)
+            if (d.LevelUnlock <= level_ && std::find(groups.begin(), groups.end(), d.ItemType) == groups.end()) groups.push_back(d.ItemType);
+        for (int g : groups) {
+            if (std::any_of(current_.begin(), current_.end(), [&](const CurrentDaily& c) { return c.record->ItemType == g; })) continue;
+            std::vector<const game::DailyGameTask*> candidates;
+            for (const auto& d : daily_) {
+                if (d.ItemType != g || d.SetNo != 1 || d.LevelUnlock > level_) continue;
+                if (std::none_of(d.GameTask.CompleteCondition.begin(), d.GameTask.CompleteCondition.end(),
+                                 [&](const KeyValue& c) { return TypeOf(c.Key) != -999 && MainLacksType(listed, TypeOf(c.Key)); }))
+                    candidates.push_back(&d);
+            }
+            if (candidates.empty()) continue;
+            const game::DailyGameTask* chosen = nullptr;
+            for (const auto* c : candidates)
+                if (!chosen && std::any_of(c->GameTask.Rewards.begin(), c->GameTask.Rewards.end(),
+                                           [&](const KeyValue& r) { return MainLacksId(listed, r.Key); }))
+                    chosen = c;
+            current_.push_back({chosen ? chosen : Pick(candidates), now_});
+            ++result_.dailyAssigned;
+        }
+    }
+
+    // Replaces the order at `i` by one of the next (done) or the previous (timed out) set.
+    void NextDaily(size_t i, bool done) {
+        const game::DailyGameTask* old = current_[i].record;
+        const int target = std::clamp(old->SetNo + (done ? 1 : -1), 1, 12);
+        const auto listed = Listed();
+        std::set<int> blocked;
+        std::vector<const game::DailyGameTask*> candidates, preferred;
+        for (const auto& d : daily_) {
+            if (d.ItemType != old->ItemType || d.SetNo != target) continue;
+            bool rejected = false;
+            for (const auto& c : d.GameTask.CompleteCondition) {
+                const int type = TypeOf(c.Key);
+                if (type == -999) continue;
+                if (blocked.count(type) || MainLacksType(listed, type)) {
+                    blocked.insert(type);
+                    rejected = true;
+                    break;
+                }
+            }
+            if (!rejected) candidates.push_back(&d);
+        }
+        if (candidates.empty()) {
+            current_.erase(current_.begin() + static_cast<long>(i));
+            return;
+        }
+        for (const auto* c : candidates)
+            for (const auto& r : c->GameTask.Rewards) {
+                const int type = TypeOf(r.Key);
+                if (type == -999) continue;
+                if (blocked.count(type) || MainLacksType(listed, type)) {
+                    blocked.insert(type);
+                    preferred.push_back(c);
+                    break;
+                }
+            }
+        current_[i] = {Pick(preferred.empty() ? candidates : preferred), now_};
+        ++result_.dailyAssigned;
+    }
+
+    bool TimeOutDaily() {
+        for (size_t i = 0; i < current_.size(); ++i)
+            if (now_ - current_[i].since >= current_[i].record->TimeLimit) {
+                ++result_.dailyTimedOut;
+                NextDaily(i, false);
+                return true;
+            }
+        return false;
+    }
+
+    // A daily order is claimed when its items are there and taking them leaves the main orders theirs.
+    bool ClaimDaily() {
+        for (size_t i = 0; i < current_.size(); ++i) {
+            const game::GameTask& t = current_[i].record->GameTask;
+            for (int b = 0; b < 2; ++b) {
+                if (t.BoardConfig != -1 && t.BoardConfig != b) continue;
+                std::map<std::string, int> main;
+                for (const auto* m : CurrentOrders())
+                    if (m->BoardConfig == -1 || m->BoardConfig == b)
+                        for (const auto& c : m->CompleteCondition) main[c.Key] += Int(c.Value);
+                // Nor of a family a main order of this board still lacks: those pieces merge into it.
+                std::set<int> lacking;
+                for (const auto& [id, n] : main)
+                    if (Count(b, id) < n) lacking.insert(TypeOf(id));
+                const bool all = std::all_of(t.CompleteCondition.begin(), t.CompleteCondition.end(), [&](const KeyValue& c) {
+                    return Count(b, c.Key) >= Int(c.Value) + main[c.Key] && !lacking.count(TypeOf(c.Key));
+                });
+                if (!all) continue;
+                for (const auto& c : t.CompleteCondition) Remove(b, c.Key, Int(c.Value));
+                const long long before = result_.coinsEarned;
+                for (const auto& r : t.Rewards) Grant(r.Key, Int(r.Value));
+                result_.dailyCoins += result_.coinsEarned - before;
+                ++result_.dailyDone;
+                NextDaily(i, true);
+                Spend(kClaimSeconds);
+                return true;
+            }
+        }
+        return false;
     }
 
     void Remove(int b, const std::string& id, int n) {
@@ -256,6 +416,7 @@ private:
                 for (const auto& r : t->Rewards) Grant(r.Key, Int(r.Value));
             done_.insert(t->TaskID);
             ++result_.claims;
+            TopUpDaily();
             Counted(kMissionOrders);
             Spend(kClaimSeconds);
             return true;
@@ -283,6 +444,8 @@ private:
             }
         }
         ++level_;
+        current_.clear();
+        TopUpDaily();
         result_.marks.push_back({level_, now_ / 3600, result_.coinsEarned});
         Spend(kLevelUpSeconds);
         return true;
@@ -400,11 +563,12 @@ private:
         return changed;
     }
 
-    // One merge of two equal items, unless it takes an item the orders still need.
+    // One merge of two equal items, unless it takes an item the main orders still need (daily
+    // orders come second: their small pieces would otherwise hold a main order's merges back).
     bool Merge() {
         for (int b = 0; b < 2; ++b) {
             auto& cells = boards_[b].cells;
-            const auto needs = Needs(b);
+            const auto needs = Needs(b, false);
             for (size_t i = 0; i < cells.size(); ++i) {
                 if (!cells[i] || !cells[i]->CanMerge()) continue;
                 const ItemDataBase* r = Find(cells[i]->ID);
@@ -450,12 +614,16 @@ private:
     }
 
     // The next tap: a free source (an opened chest, a free dropper) first; else, with energy, the
-    // highest generator whose drops an order of its board still lacks.
+    // highest generator whose drops an order of its board still lacks; main orders before daily ones.
     bool Tap(bool& wantedEnergy, bool& wantedCharges) {
+        return TapFor(false, wantedEnergy, wantedCharges) || TapFor(true, wantedEnergy, wantedCharges);
+    }
+
+    bool TapFor(bool daily, bool& wantedEnergy, bool& wantedCharges) {
         for (int b = 0; b < 2; ++b) {
             Board& board = boards_[b];
             if (EmptyCell(board) < 0) continue;
-            const auto needs = Needs(b);
+            const auto needs = Needs(b, daily);
             std::set<int> wanted;
             for (const auto& [id, n] : needs)
                 if (Count(b, id) < n)
@@ -523,11 +691,11 @@ private:
         return false;
     }
 
-    // A full board with nothing to merge: the least worth plain product no order needs is sold.
+    // A full board with nothing to merge: the least worth plain product no main order needs is sold.
     bool Sell() {
         for (int b = 0; b < 2; ++b) {
             if (EmptyCell(boards_[b]) >= 0) continue;
-            const auto needs = Needs(b);
+            const auto needs = Needs(b, false);
             int best = -1, bestWorth = std::numeric_limits<int>::max();
             for (int i = 0; i < kCells; ++i) {
                 const auto& c = boards_[b].cells[static_cast<size_t>(i)];
@@ -578,6 +746,7 @@ private:
                         game::SetCurrentItemCandrop(*c, *r, now_);
         if (Tidy()) return;
         if (Claim()) return;
+        if (TimeOutDaily() || ClaimDaily()) return;
         if (LevelUp()) return;
         if (ClaimMilestone()) return;
         if (ClaimMission()) return;
@@ -607,6 +776,8 @@ private:
     std::vector<game::PlayerLevelData> levels_;
     std::vector<game::MilestonesData> milestones_;
     std::vector<game::DailyMissionsData> missions_;
+    std::vector<game::DailyGameTask> daily_;
+    std::vector<CurrentDaily> current_;
     std::map<int, int> missionProgress_;
     std::set<int> missionClaimed_;
     long long missionDay_ = -1;
@@ -655,6 +826,10 @@ std::string Report(const Result& r, const Options& o) {
     out += fmt::format("levels per hour: {:.2f}; taps {}, merges {}, orders {}, milestones {}, items sold {}, energy spent {}\n",
                        static_cast<double>(r.level - 1) / hours, r.taps, r.merges, r.claims, r.milestones, r.sold,
                        r.energySpent);
+    if (o.dailyOrders)
+        out += fmt::format("daily orders: {} given, {} done, {} timed out, {} coins ({:.0f}% of the coins earned)\n",
+                           r.dailyAssigned, r.dailyDone, r.dailyTimedOut, r.dailyCoins,
+                           r.coinsEarned > 0 ? 100.0 * static_cast<double>(r.dailyCoins) / static_cast<double>(r.coinsEarned) : 0.0);
     if (o.dailyMissions)
         out += fmt::format("daily missions: {} claimed, {} chests, {} coins ({:.0f}% of the coins earned)\n", r.missionsClaimed,
                            r.missionChests, r.missionCoins,

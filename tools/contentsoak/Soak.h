@@ -2,9 +2,9 @@
 // A new player played through the content pack by a scripted strategy, on the board's own rules
 // (drop tables with their pity counters, charges and their recharge, merges and what they carry,
 // energy regeneration, the per-level worth of coins, gems and energy): it taps generators, merges,
-// claims orders, levels up, claims day milestones and daily missions and buys skins, and waits for
-// energy or charges when there is nothing else to do. Game time is counted, not waited for, so a
-// run of many game hours takes a fraction of a second.
+// claims orders and daily orders, levels up, claims day milestones and daily missions and buys
+// skins, and waits for energy or charges when there is nothing else to do. Game time is counted,
+// not waited for, so a run of many game hours takes a fraction of a second.
 #include "foundation/ContentValidator.h"
 
 #include <cstdint>
@@ -18,6 +18,7 @@ struct Options {
     double hours = 400;  // game time at most
     int stopLevel = 169;  // stop once this level is reached (169: the game is finished)
     bool dailyMissions = true;  // claim the day's missions the strategy counts
+    bool dailyOrders = true;    // take and claim daily orders as the game hands them out
 };
 
 struct LevelMark {
@@ -41,6 +42,7 @@ struct Result {
     long long taps = 0, merges = 0, claims = 0, sold = 0, milestones = 0;
     long long energySpent = 0;
     long long missionsClaimed = 0, missionChests = 0, missionCoins = 0;
+    long long dailyAssigned = 0, dailyDone = 0, dailyTimedOut = 0, dailyCoins = 0;
     std::vector<LevelMark> marks;   // one per level reached
 };
 
