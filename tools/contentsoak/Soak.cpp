@@ -737,6 +737,15 @@ private:
     }
 
     void Step() {
+        // The last `awayHours` of each game day the player is away: energy comes back up to its cap.
+        if (options_.awayHours > 0) {
+            const double day = std::floor(now_ / 86400) * 86400, awayFrom = day + (24 - options_.awayHours) * 3600;
+            if (now_ >= awayFrom) {
+                Regenerate();
+                result_.awayHours += (day + 86400 - now_) / 3600;
+                now_ = day + 86400;
+            }
+        }
         Regenerate();
         // Generators and ovens refill by whole periods, as the board's clock does for them.
         for (auto& board : boards_)
@@ -834,8 +843,9 @@ std::string Report(const Result& r, const Options& o) {
         out += fmt::format("daily missions: {} claimed, {} chests, {} coins ({:.0f}% of the coins earned)\n", r.missionsClaimed,
                            r.missionChests, r.missionCoins,
                            r.coinsEarned > 0 ? 100.0 * static_cast<double>(r.missionCoins) / static_cast<double>(r.coinsEarned) : 0.0);
-    out += fmt::format("time: {:.0f}% playing, {:.0f}% waiting for energy, {:.0f}% waiting for generator charges\n",
-                       100 * r.activeHours / hours, 100 * r.energyWaitHours / hours, 100 * r.chargeWaitHours / hours);
+    out += fmt::format("time: {:.0f}% playing, {:.0f}% waiting for energy, {:.0f}% waiting for generator charges{}\n",
+                       100 * r.activeHours / hours, 100 * r.energyWaitHours / hours, 100 * r.chargeWaitHours / hours,
+                       o.awayHours > 0 ? fmt::format(", {:.0f}% away", 100 * r.awayHours / hours) : std::string());
     // Where the hours went, per band of levels.
     const int bands[] = {1, 11, 22, 31, 61, 91, 131, 169};
     for (size_t i = 0; i + 1 < std::size(bands); ++i) {

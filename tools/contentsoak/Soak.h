@@ -19,6 +19,7 @@ struct Options {
     int stopLevel = 169;  // stop once this level is reached (169: the game is finished)
     bool dailyMissions = true;  // claim the day's missions the strategy counts
     bool dailyOrders = true;    // take and claim daily orders as the game hands them out
+    double awayHours = 0;       // the last hours of each game day the player does not play (a night)
 };
 
 struct LevelMark {
@@ -35,6 +36,7 @@ struct Result {
     double activeHours = 0;         // tapping, merging, claiming, buying
     double energyWaitHours = 0;     // nothing to do but wait for energy
     double chargeWaitHours = 0;     // energy there, but the generators it needs are recharging
+    double awayHours = 0;           // away (Options::awayHours), energy filling up to its cap
     long long coinsEarned = 0;
     long long coinsSpent = 0;       // on skins
     int skinsBought = 0;

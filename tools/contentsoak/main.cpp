@@ -1,8 +1,8 @@
 // contentsoak DIR [--hours H] [--seed N] [--min-level L] [--stop-level L] [--daily-missions on|off]
-// [--daily-orders on|off]: plays a new player through the content pack in DIR (laid out as
-// data/config) by a scripted strategy on the board's rules, counting game time instead of waiting
-// for it, and prints the levels reached and coins earned per game hour and where the time went.
-// Exits 1 on a dead end, or when the player ends below --min-level; 2 on bad arguments.
+// [--daily-orders on|off] [--away H]: plays a new player through the content pack in DIR (laid
+// out as data/config) by a scripted strategy on the board's rules, counting game time instead of
+// waiting for it, and prints the levels reached and coins earned per game hour and where the time
+// went. Exits 1 on a dead end, or when the player ends below --min-level; 2 on bad arguments.
 #include "Soak.h"
 
 #include "engine/Log.h"
@@ -16,7 +16,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: contentsoak DIR [--hours H] [--seed N] [--min-level L] [--stop-level L] [--daily-missions on|off] [--daily-orders on|off]\n";
+    std::cerr << "usage: contentsoak DIR [--hours H] [--seed N] [--min-level L] [--stop-level L] [--daily-missions on|off] [--daily-orders on|off] [--away H]\n";
     return 2;
 }
 
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         else if (flag == "--stop-level" && (n = Number(value, 2, 169))) options.stopLevel = static_cast<int>(*n);
         else if (flag == "--daily-missions" && (value == "on" || value == "off")) options.dailyMissions = value == "on";
         else if (flag == "--daily-orders" && (value == "on" || value == "off")) options.dailyOrders = value == "on";
+        else if (flag == "--away" && (n = Number(value, 0, 20))) options.awayHours = static_cast<double>(*n);
         else return Usage();
     }
     engine::SetLogLevel("off");
