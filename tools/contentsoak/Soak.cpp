@@ -363,31 +363,41 @@ private:
 
     // A daily order is claimed when its items are there and taking them leaves the main orders theirs.
     bool ClaimDaily() {
+        // What each board can spare: its plain items beyond what its main orders need, and nothing of
+        // a family a main order of that board still lacks (those pieces merge into it).
+        const auto spare = [&](int b, const std::string& id) {
+            std::map<std::string, int> main;
+            for (const auto* m : CurrentOrders())
+                if (m->BoardConfig == -1 || m->BoardConfig == b)
+                    for (const auto& c : m->CompleteCondition) main[c.Key] += Int(c.Value);
+            for (const auto& [need, n] : main)
+                if (Count(b, need) < n && TypeOf(need) == TypeOf(id)) return 0;
+            return std::max(0, Count(b, id) - main[id]);
+        };
         for (size_t i = 0; i < current_.size(); ++i) {
             const game::GameTask& t = current_[i].record->GameTask;
-            for (int b = 0; b < 2; ++b) {
-                if (t.BoardConfig != -1 && t.BoardConfig != b) continue;
-                std::map<std::string, int> main;
-                for (const auto* m : CurrentOrders())
-                    if (m->BoardConfig == -1 || m->BoardConfig == b)
-                        for (const auto& c : m->CompleteCondition) main[c.Key] += Int(c.Value);
-                // Nor of a family a main order of this board still lacks: those pieces merge into it.
-                std::set<int> lacking;
-                for (const auto& [id, n] : main)
-                    if (Count(b, id) < n) lacking.insert(TypeOf(id));
-                const bool all = std::all_of(t.CompleteCondition.begin(), t.CompleteCondition.end(), [&](const KeyValue& c) {
-                    return Count(b, c.Key) >= Int(c.Value) + main[c.Key] && !lacking.count(TypeOf(c.Key));
-                });
-                if (!all) continue;
-                for (const auto& c : t.CompleteCondition) Remove(b, c.Key, Int(c.Value));
-                const long long before = result_.coinsEarned;
-                for (const auto& r : t.Rewards) Grant(r.Key, Int(r.Value));
-                result_.dailyCoins += result_.coinsEarned - before;
-                ++result_.dailyDone;
-                NextDaily(i, true);
-                Spend(kClaimSeconds);
-                return true;
+            // An order for either board takes its items from both, as the claim's draw does.
+            const auto allowed = [&](int b) { return t.BoardConfig == -1 || t.BoardConfig == b; };
+            const bool all = std::all_of(t.CompleteCondition.begin(), t.CompleteCondition.end(), [&](const KeyValue& c) {
+                return (allowed(0) ? spare(0, c.Key) : 0) + (allowed(1) ? spare(1, c.Key) : 0) >= Int(c.Value);
+            });
+            if (!all) continue;
+            for (const auto& c : t.CompleteCondition) {
+                int n = Int(c.Value);
+                for (int b = 0; b < 2 && n > 0; ++b) {
+                    if (!allowed(b)) continue;
+                    const int take = std::min(n, spare(b, c.Key));
+                    Remove(b, c.Key, take);
+                    n -= take;
+                }
             }
+            const long long before = result_.coinsEarned;
+            for (const auto& r : t.Rewards) Grant(r.Key, Int(r.Value));
+            result_.dailyCoins += result_.coinsEarned - before;
+            ++result_.dailyDone;
+            NextDaily(i, true);
+            Spend(kClaimSeconds);
+            return true;
         }
         return false;
     }
