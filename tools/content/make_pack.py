@@ -610,7 +610,7 @@ def make_daily():
 
 def kept_daily(ours):
     """Hand-made daily records of groups this table does not make stay, after ours."""
-    path = os.path.join(OUT, "DailyTask")
+    path = os.path.join(ROOT, "data", "config", "DailyTask")
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
