@@ -12,9 +12,11 @@
 #include "sdk/VornCore.h"
 #include "sdk/VornDuration.h"
 #include "sdk/VornInitialization.h"
+#include "sdk/VornRanking.h"
 #include "sdk/VornUser.h"
 
 #include <fmt/format.h>
+#include <charconv>
 #include <sys/utsname.h>
 
 using namespace vorn;
@@ -148,6 +150,46 @@ void MainSampleController::InitVorn() {
 
 void BackController::Awake() {
     btnBack = [] { LoadSampleScene(kHubScene); };
+}
+
+// ---- Leaderboard ----
+
+void LeaderboardController::Awake() {
+    btnUpdateScore = [this] { UpdateScore(); };
+    btnReload = [this] { LoadLeaderBoard(); };
+}
+
+void LeaderboardController::Start() { StartRoutine(WaitForLogin()); }
+
+engine::Routine LeaderboardController::WaitForLogin() {
+    while (!VornCoreBase::GetInstance() || !VornCoreBase::GetInstance()->IsLoggedIn()) co_await engine::NextFrame();
+    LoadLeaderBoard();
+}
+
+void LeaderboardController::LoadLeaderBoard() {
+    txtLeaderboard.clear();
+    engine::Handle<LeaderboardController> self(this);
+    VornLeaderboard::GetLeaderBoardGlobal(
+        [self](const LeaderboardInfo& answer) {
+            if (!self) return;
+            for (const auto& row : answer.leaderboard) self->txtLeaderboard += fmt::format("{} - {}\n", row.userName, row.score);
+        },
+        [](int64_t, const std::string&) {});
+}
+
+void LeaderboardController::UpdateScore() {
+    int64_t score = 0;
+    const char* first = inputScore.data();
+    const char* last = first + inputScore.size();
+    const auto [end, ec] = std::from_chars(first, last, score);
+    if (inputScore.empty() || ec != std::errc() || end != last) return;
+    engine::Handle<LeaderboardController> self(this);
+    VornLeaderboard::UpdateScore(
+        score,
+        [self] {
+            if (self) self->LoadLeaderBoard();
+        },
+        [](int64_t, const std::string&) {});
 }
 
 // ---- Single features ----

@@ -52,6 +52,23 @@ public:
     void Awake() override;
 };
 
+// The leaderboard scene: the global board as "name - score" lines, reloaded after a score update.
+class LeaderboardController : public engine::Component {
+public:
+    std::string txtLeaderboard;
+    std::string inputScore;  // the input field's text
+    std::function<void()> btnUpdateScore, btnReload;
+
+    void Awake() override;
+    void Start() override;
+    void LoadLeaderBoard();
+    // Sends the input's text as the score when it is a whole number; anything else sends nothing.
+    void UpdateScore();
+
+private:
+    engine::Routine WaitForLogin();
+};
+
 // Task duration tracking by key: S starts "quest_1", C marks it can-be-done, E done.
 class VornDurationSample : public engine::Component {
 public:

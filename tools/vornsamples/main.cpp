@@ -78,7 +78,9 @@ void RegisterSampleScenes() {
         buttons->AddComponent<samples::BackController>();
     });
     SceneManager::Register(samples::kLeaderboardScene, [](engine::Scene&) {
-        engine::GameObject::Create("Leaderboard")->AddComponent<samples::BackController>();
+        auto* scene = engine::GameObject::Create("Leaderboard");
+        scene->AddComponent<samples::LeaderboardController>();
+        scene->AddComponent<samples::BackController>();
     });
 }
 
@@ -122,13 +124,35 @@ int RunHub(engine::Engine& engine, double timeout) {
         return !engine::FindObjectOfType<samples::SendNotificationController>() && hubController();
     });
     std::cout << "back: " << (backHome ? "the hub is open again" : "the hub did not come back") << "\n";
+    // The leaderboard scene: the board loads once logged in; a score that is not a number sends
+    // nothing, a number updates the board.
+    if (auto* hubAgain = hubController()) hubAgain->gameUI.btnLeaderboard();
+    samples::LeaderboardController* board = nullptr;
+    const bool boardShown = StepUntil(engine, 5, [&] {
+        board = engine::FindObjectOfType<samples::LeaderboardController>();
+        return board != nullptr;
+    });
+    StepUntil(engine, 1, [] { return false; });  // its first load
+    bool scored = false;
+    if (boardShown) {
+        board->inputScore = "12x";
+        board->btnUpdateScore();
+        board->inputScore = "987654";
+        board->btnUpdateScore();
+        scored = StepUntil(engine, 5, [&] { return board->txtLeaderboard.find(" - 987654") != std::string::npos; });
+        std::cout << "leaderboard:\n" << board->txtLeaderboard;
+    }
+    if (auto* back = engine::FindObjectOfType<samples::BackController>()) back->btnBack();
+    StepUntil(engine, 2, [&] { return hubController() != nullptr; });
     if (auto* core = vorn::VornCoreBase::GetInstance()) {
         core->SendAllEventQueues();
         core->WaitForBackgroundSends();
     }
     StepUntil(engine, 0.5, [] { return false; });
-    const bool ok = logged && updateShown && tasks == 3 && sent && backHome;
-    if (!ok) std::cerr << "hub: logged " << logged << ", tasks " << tasks << ", sent " << sent << ", back " << backHome << "\n";
+    const bool ok = logged && updateShown && tasks == 3 && sent && backHome && boardShown && scored;
+    if (!ok)
+        std::cerr << "hub: logged " << logged << ", tasks " << tasks << ", sent " << sent << ", back " << backHome << ", board "
+                  << boardShown << ", scored " << scored << "\n";
     return ok ? 0 : 1;
 }
 
