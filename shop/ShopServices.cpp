@@ -6,6 +6,10 @@
 #include "shop/AdsController.h"
 #include "shop/AdsFullCanvasController.h"
 #include "shop/AppOpen.h"
+#include "shop/BuyEnergyController.h"
+#include "shop/CashExchangeController.h"
+#include "shop/DailyPack.h"
+#include "shop/RemoveAds.h"
 #include "shop/GDPRController.h"
 #include "shop/PackController.h"
 #include "shop/PurchaseRouter.h"
@@ -13,6 +17,7 @@
 #include "shop/ItemFreebiesController.h"
 #include "shop/ShopOfferElements.h"
 #include "shop/ShopPanelController.h"
+#include "shop/StarterPackIcon.h"
 #include "engine/ui/Canvas.h"
 
 #include <memory>
@@ -91,6 +96,11 @@ struct ShopPanels final : IShopPanels {
         }
         ShopPanelController::Spawn(focusRegion);
     }
+    void OpenEnergyPanel() override { BuyEnergyController::Open(); }
+    void TakeFirstFreeEnergy() override {
+        if (auto* panel = BuyEnergyController::Find()) panel->OnBtnFree();
+    }
+    void OpenCashExchange() override { CashExchangeController::Open(); }
     bool IsShopPanelOpen() override { return ShopPanelController::Find() != nullptr; }
     void ClearShopActionAfterClose() override {
         if (auto* open = ShopPanelController::Find()) open->SetActionAfterClose(false);
@@ -105,6 +115,23 @@ struct ShopPanels final : IShopPanels {
     }
 };
 
+// The offer hub of the current scene for the folders below.
+struct ShopOffers final : IOffers {
+    void SpawnItemPack(const std::string& itemId) override {
+        if (auto* hub = StarterPackIcon::Instance()) hub->SpawnItemPack(itemId);
+    }
+    bool HasStarterPackHub() override { return StarterPackIcon::Instance() != nullptr; }
+    bool IsPackActive() override { return StarterPackIcon::IsPackActive(); }
+    bool IsStarterPackActive() override { return StarterPackIcon::IsStarterPackActive(); }
+    void OpenStarterPack() override {
+        if (auto* hub = StarterPackIcon::Instance()) hub->OnClick({});
+    }
+    void CheckOpenPanelStater() override {
+        if (auto* hub = StarterPackIcon::Instance()) hub->CheckOpenPanelStater();
+    }
+
+};
+
 }  // namespace
 
 void RegisterShopServices() {
@@ -117,6 +144,12 @@ void RegisterShopServices() {
     RegisterShopPanelComponents();
     RegisterItemFreebiesComponents();
     RegisterShopOfferComponents();
+    RegisterBuyEnergyComponents();
+    RegisterCashExchangeComponents();
+    RegisterStarterPackComponents();
+    RegisterDailyPackComponents();
+    RegisterRemoveAdsComponents();
+    Service<IOffers>::Install(std::make_unique<ShopOffers>());
     Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();

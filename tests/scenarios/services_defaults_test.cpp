@@ -171,15 +171,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "ILiveopsController::OnAddAchievementDataValue",
     "INotifications::RescheduleEnergyFull",
     "INotifications::RescheduleRecharged",
-    "IOffers::CheckOpenPanelStater",
-    "IOffers::HasStarterPackHub",
-    "IOffers::IsPackActive",
-    "IOffers::IsStarterPackActive",
-    "IOffers::OpenStarterPack",
-    "IOffers::SpawnItemPack",
-    "IShopPanels::OpenCashExchange",
-    "IShopPanels::OpenEnergyPanel",
-    "IShopPanels::TakeFirstFreeEnergy",
 };
 
 
