@@ -129,6 +129,13 @@ struct ShopOffers final : IOffers {
     void CheckOpenPanelStater() override {
         if (auto* hub = StarterPackIcon::Instance()) hub->CheckOpenPanelStater();
     }
+    void SpawnInventoryPack() override {
+        if (auto* hub = StarterPackIcon::Instance()) hub->SpawnInventoryPack();
+    }
+    bool SpwanMiniPack(engine::GameObject& parent) override {
+        auto* hub = StarterPackIcon::Instance();
+        return hub && hub->SpwanMiniPack(parent);
+    }
 
 };
 

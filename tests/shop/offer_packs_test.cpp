@@ -8,6 +8,7 @@
 #include "progression/ProgressionScreens.h"
 #include "engine/ui/Graphic.h"
 #include "shop/IAPPackHelper.h"
+#include "shop/PackController.h"
 #include "shop/StarterPackIcon.h"
 
 using namespace game;
@@ -174,6 +175,32 @@ TEST(ItemPackTier, CostsAtTheMilestonesFallIntoTheUpperTierAndThereIsNoTierThree
         {49, std::nullopt}, {50, 0}, {149, 0}, {150, 1}, {400, 2}, {999, 2}, {1000, 4}, {2500, 4}, {2501, std::nullopt}};
     for (auto [cost, tier] : table) EXPECT_EQ(StarterPackIcon::ItemPackTier(cost, m), tier) << cost;
     EXPECT_EQ(StarterPackIcon::ItemPackTier(100, {50, 150}), std::nullopt);  // a short milestone list offers nothing
+}
+
+// Main orders that want one item family.
+struct WantedFamily final : IDailyTasksManager {
+    int family;
+    explicit WantedFamily(int f) : family(f) {}
+    bool IsMainTaskRequiredFamily(int itemTypeId) override { return itemTypeId == family; }
+};
+
+TEST_F(PacksTest, AMergedItemAMainOrderWantsOffersItsTiersPackWithTheItemOnceACooldown) {
+    Service<IDailyTasksManager>::Install(std::make_unique<WantedFamily>(2));
+    dc->DoubleBubbleConfig.ItemPackMilestone = {50, 150, 400, 1000, 2500};
+    auto* hub = Hub();
+    EXPECT_EQ(hub->SpawnItemPack("3_1_5"), nullptr);  // no main order wants family 3
+    EXPECT_EQ(hub->SpawnItemPack("2_1_3"), nullptr);  // 40 is below the first milestone
+    auto* panel = hub->SpawnItemPack("2_1_5");        // 160: tier 1
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->name, "ItemPack1");
+    auto* pack = panel->GetComponentInChildren<PackItemController>();
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->ItemID, "2_1_5");
+    EXPECT_EQ(hub->SpawnItemPack("2_1_6"), nullptr);  // inside the cool-down
+    dc->itemPackTimeStamp -= IAPPackHelper::GetItemOfferCooldown();
+    auto* next = hub->SpawnItemPack("2_1_8");         // 1280: tier 4
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->name, "ItemPack4");
 }
 
 TEST_F(PacksTest, TheAutomaticOpeningResetsItsFlagAndOpensOnlyAnOfferedStarterPack) {
