@@ -109,7 +109,7 @@ void BuyEnergyController::Start() {
             engine::Templates::Instantiate(FirstBuyEnergyTutorialTemplate);
         isTutorial = true;
     }
-    if (auto* hub = StarterPackIcon::Instance()) {
+    if (auto* hub = StarterPackIcon::Hub()) {
         bool placed = false;
         if (auto* place = miniPack.Get()) placed = hub->SpwanMiniPack(*place);
         Show(miniPack, placed);
@@ -251,7 +251,7 @@ void BuyEnergyController::OnHide() {
     s.level = dc->Level();
     s.isTutorial = isTutorial;
     s.isClickOpenShop = isClickOpenShop;
-    auto* hub = StarterPackIcon::Instance();
+    auto* hub = StarterPackIcon::Hub();
     s.packActive = hub && StarterPackIcon::IsPackActive();
     s.shopCoolingDown = dc->isShopPopUpCoolDown();
     switch (LeadOnAfterClose(s)) {

@@ -1,6 +1,9 @@
 #include "shop/ShopServices.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "foundation/MessageManager.h"
 #include "engine/Log.h"
 #include "foundation/services/ShopSeam.h"
 #include "shop/AdsController.h"
@@ -27,12 +30,39 @@ namespace game {
 
 namespace {
 
+// Puts the offer buttons (starter and progress packs, daily offers, remove-ads) on the room's main
+// screen each time the room has loaded; the room's own template knows nothing of the shop.
+class RoomOffersHook final : public engine::Component, public IMessageHandle {
+public:
+    static constexpr const char* kTemplate = "RoomOffers";
+    static constexpr const char* kPlace = "MainMenuState/Bottom";
+
+    void Start() override {
+        if (auto* bus = MessageManager::Instance()) loaded_ = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+    }
+    void OnDestroy() override { loaded_ = {}; }
+    void Handle(const Message&) override {
+        if (!engine::Templates::Exists(kTemplate)) return;
+        for (const auto& root : engine::Engine::Get().activeScene().roots()) {
+            if (root->IsDestroying() || root->name != "MainCanvas") continue;
+            engine::GameObject* place = root->Find(kPlace);
+            if (!place || place->Find(kTemplate)) return;
+            engine::Templates::Instantiate(kTemplate, place);
+            return;
+        }
+    }
+
+private:
+    MessageSubscription loaded_;
+};
+
 struct ShopStartupSteps final : IStartupSteps {
     void AddManagers(engine::GameObject& managers) override {
         // A new run: the app-open flags and the advert held start afresh.
         AppOpen::ResetFlags();
         AppOpenAdManager::Instance().Reset();
         managers.AddComponent<AppOpen>();
+        managers.AddComponent<RoomOffersHook>();
         // The store is started before the record loads: what it delivers waits in the router.
         PurchaseRouter::Instance().Start();
     }
@@ -118,22 +148,22 @@ struct ShopPanels final : IShopPanels {
 // The offer hub of the current scene for the folders below.
 struct ShopOffers final : IOffers {
     void SpawnItemPack(const std::string& itemId) override {
-        if (auto* hub = StarterPackIcon::Instance()) hub->SpawnItemPack(itemId);
+        if (auto* hub = StarterPackIcon::Hub()) hub->SpawnItemPack(itemId);
     }
-    bool HasStarterPackHub() override { return StarterPackIcon::Instance() != nullptr; }
+    bool HasStarterPackHub() override { return StarterPackIcon::Hub() != nullptr; }
     bool IsPackActive() override { return StarterPackIcon::IsPackActive(); }
     bool IsStarterPackActive() override { return StarterPackIcon::IsStarterPackActive(); }
     void OpenStarterPack() override {
-        if (auto* hub = StarterPackIcon::Instance()) hub->OnClick({});
+        if (auto* hub = StarterPackIcon::Hub()) hub->OnClick({});
     }
     void CheckOpenPanelStater() override {
-        if (auto* hub = StarterPackIcon::Instance()) hub->CheckOpenPanelStater();
+        if (auto* hub = StarterPackIcon::Hub()) hub->CheckOpenPanelStater();
     }
     void SpawnInventoryPack() override {
-        if (auto* hub = StarterPackIcon::Instance()) hub->SpawnInventoryPack();
+        if (auto* hub = StarterPackIcon::Hub()) hub->SpawnInventoryPack();
     }
     bool SpwanMiniPack(engine::GameObject& parent) override {
-        auto* hub = StarterPackIcon::Instance();
+        auto* hub = StarterPackIcon::Hub();
         return hub && hub->SpwanMiniPack(parent);
     }
 

@@ -65,6 +65,16 @@ engine::GameObject* OpenTemplate(const std::vector<std::string>& list, int index
 
 StarterPackIcon* StarterPackIcon::Instance() { return Current().Get(); }
 
+StarterPackIcon* StarterPackIcon::Hub() {
+    if (auto* hub = Instance()) return hub;
+    if (engine::Engine::Get().activeScene().name() != "Merge") return nullptr;
+    auto* go = engine::GameObject::Create("OfferHub");
+    auto* hub = go->AddComponent<StarterPackIcon>();
+    hub->isInMergePlay = true;
+    Current() = engine::Handle<StarterPackIcon>(hub);
+    return hub;
+}
+
 // ---- Rules ----
 
 bool StarterPackIcon::IsStarterPackActive() {

@@ -48,6 +48,9 @@ public:
 
     // The icon of the current scene, or null.
     static StarterPackIcon* Instance();
+    // The icon of the current scene; on the board, which shows no offer button, a button-less one is
+    // made for the scene at the first ask. Null elsewhere without an icon.
+    static StarterPackIcon* Hub();
 
     // ---- The rules, on the player's record and the catalog ----
     static bool IsStarterPackActive();
