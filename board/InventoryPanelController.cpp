@@ -162,7 +162,10 @@ void InventoryPanelController::OnShow2() {
     Build();
 }
 
-void InventoryPanelController::OnHide() { StartRoutine(HideLater()); }
+void InventoryPanelController::OnHide() {
+    if (auto* dc = DataController::Instance(); dc && !dc->CanPutItemInInventory()) Service<IOffers>::Get().SpawnInventoryPack();
+    StartRoutine(HideLater());
+}
 
 engine::Routine InventoryPanelController::HideLater() {
     DataController* dc = DataController::Instance();
@@ -243,7 +246,10 @@ StoreVerdict InventoryHolder::DropRecord(const IngameItemData& record) {
         case StoreVerdict::RefusedUnlockingChest:
             Notice(inventory::kUnlockingChestNotice, "An opening chest cannot go into the inventory");
             return lastVerdict;
-        case StoreVerdict::Full: Notice(inventory::kFullNotice, "The inventory is full"); break;
+        case StoreVerdict::Full:
+            Notice(inventory::kFullNotice, "The inventory is full");
+            Service<IOffers>::Get().SpawnInventoryPack();
+            break;
         case StoreVerdict::Accepted:
             if (auto* e = effect.Get()) e->SetActive(true);
             Sound("sfx_spawn_manual");

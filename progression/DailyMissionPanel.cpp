@@ -128,7 +128,11 @@ void DailyMissionPanelController::Start() {
     SetUpData();
     CheckDailyMissionMileStone();
     // The starter pack's small offer view is the shop's; with no starter-pack icon the slot hides.
-    if (!Service<IOffers>::Get().HasStarterPackHub()) Show(miniPack, false);
+    // The small offer view is placed once; the slot stays hidden without one.
+    if (GameObject* slot = miniPack.Get(); slot && slot->children().empty()) {
+        auto& offers = Service<IOffers>::Get();
+        Show(miniPack, offers.HasStarterPackHub() && offers.SpwanMiniPack(*slot));
+    }
     ShowTime(GlobalTimer::Now());
     engine::Handle<DailyMissionPanelController> self(this);
     BackKey::Add(*this, [self] {

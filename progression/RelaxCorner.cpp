@@ -125,7 +125,11 @@ void RelaxCornerController::Init() {
     shownIndex = CurrentRewardIndex();
     targetBarWidth = BarWidth(originWidth, shownIndex, Steps());
     bar_ = StartRoutine(AnimateBar(targetBarWidth));
-    if (!Service<IOffers>::Get().HasStarterPackHub()) Show(miniPack, false);
+    // The small offer view is placed once; the slot stays hidden without one.
+    if (GameObject* slot = miniPack.Get(); slot && slot->children().empty()) {
+        auto& offers = Service<IOffers>::Get();
+        Show(miniPack, offers.HasStarterPackHub() && offers.SpwanMiniPack(*slot));
+    }
     ScrollToIndex();
 }
 

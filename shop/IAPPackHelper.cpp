@@ -118,6 +118,13 @@ std::vector<std::string> IAPPackHelper::Validate(DataController& dc, const ItemA
         if (!Catalog().GetPackById(id)) problems.push_back(by + " names product \"" + engine::Excerpt(id, 100) + "\", which is not in IAP_Config");
     };
     named(kDefaultPackId, "the pack panel");
+    for (const char* id : kStarterPackIds) {
+        // Its countdown is taken modulo the life time: a window of 0 could never be shown.
+        if (const auto pack = Catalog().GetPackById(id); pack && pack->packLifeTime <= 0) {
+            problems.push_back(std::string("IAP_Config pack \"") + id + "\": a starter pack needs a positive packLifeTime");
+            bad.insert(id);
+        }
+    }
     for (const auto& kv : ProgressPacks()) {
         named(kv.Value, "ProgressPackConfig");
         if (!engine::text::ToInt(kv.Key)) problems.push_back("ProgressPackConfig: start level \"" + engine::Excerpt(kv.Key, 20) + "\" is not a number");

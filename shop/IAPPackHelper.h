@@ -18,6 +18,9 @@ class DataController;
 class IAPPackHelper {
 public:
     static constexpr const char* kDefaultPackId = "marrowick.merge.ondrel.coinpack1";
+    // The starter packs: timed offers whose countdown repeats, so they need a positive life time.
+    static constexpr const char* kStarterPackIds[2] = {"marrowick.merge.quillfen.newstarter1",
+                                                      "marrowick.merge.quillfen.newstarter2"};
     static constexpr int kMaxUnitsPerEntry = 100;
     static constexpr int kMaxAmount = 1000000;
 
@@ -38,9 +41,9 @@ public:
     static bool IsOfferOpen(DataController& dc, const std::string& productId);
 
     // The load-time check: every product id the game names (the default panel product and the
-    // progress packs) is in the catalog, and every entry of every pack resolves (a currency with a
-    // positive amount, or an item with a record and, for the consumable families, a level inside
-    // its amount table). Returns the problems found; packs with a problem are not sellable.
+    // progress packs) is in the catalog, a starter pack it lists has a positive life time, and every
+    // entry of every pack resolves (a currency with a positive amount, or an item with a record and,
+    // for the consumable families, a level inside its amount table). Returns the problems found; packs with a problem are not sellable.
     static std::vector<std::string> Validate(DataController& dc, const ItemAmountTables& tables = {});
     // Runs the check once (it needs the data controller for the item records); true when it has run.
     static bool EnsureChecked();

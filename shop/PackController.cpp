@@ -15,6 +15,7 @@
 #include "records/ContentIds.h"
 #include "renovation/MainMenuState.h"
 #include "shop/AppOpen.h"
+#include "shop/BuyEnergyController.h"
 #include "shop/IAPTransactionStatus.h"
 
 #include <algorithm>
@@ -64,6 +65,15 @@ void PackController::OnCompletePurchase(const platform::StoreTransaction& tx) {
         if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(QelMessageType::OnRemoveAds));
         if (!FirebaseServiceController::IsTestDevice())
             if (auto* dc = DataController::Instance()) Service<IAdjustTrackingController>::Get().TrackFirstIAPbyLevel(dc->Level());
+    }
+    // A purchase ends the energy panel's lead-on; its own store pack also closes it.
+    if (auto* energy = BuyEnergyController::Find()) {
+        energy->SetNoActionAfterClose();
+        for (const engine::GameObject* up = &gameObject(); up; up = up->parent())
+            if (up == &energy->gameObject()) {
+                energy->OnBuyIapComplete();
+                break;
+            }
     }
     if (closeAfterPurchase) OnBuyIapComplete();
 }
@@ -120,6 +130,13 @@ void RegisterPackComponents() {
         .Field("closeAfterPurchase", &T::closeAfterPurchase)
         .Method("OnClickPurchase", &T::OnClickPurchase)
         .Method("OnClickClose", &T::OnClickClose);
+    using I = PackItemController;
+    Templates::Register<I>("PackItemController")
+        .Field("packId", &I::packId)
+        .Field("rewardPanelTemplate", &I::rewardPanelTemplate)
+        .Field("closeAfterPurchase", &I::closeAfterPurchase)
+        .Method("OnClickPurchase", &I::OnClickPurchase)
+        .Method("OnClickClose", &I::OnClickClose);
 }
 
 }  // namespace game

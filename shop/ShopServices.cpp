@@ -1,11 +1,18 @@
 #include "shop/ShopServices.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "foundation/MessageManager.h"
 #include "engine/Log.h"
 #include "foundation/services/ShopSeam.h"
 #include "shop/AdsController.h"
 #include "shop/AdsFullCanvasController.h"
 #include "shop/AppOpen.h"
+#include "shop/BuyEnergyController.h"
+#include "shop/CashExchangeController.h"
+#include "shop/DailyPack.h"
+#include "shop/RemoveAds.h"
 #include "shop/GDPRController.h"
 #include "shop/PackController.h"
 #include "shop/PurchaseRouter.h"
@@ -13,6 +20,7 @@
 #include "shop/ItemFreebiesController.h"
 #include "shop/ShopOfferElements.h"
 #include "shop/ShopPanelController.h"
+#include "shop/StarterPackIcon.h"
 #include "engine/ui/Canvas.h"
 
 #include <memory>
@@ -22,12 +30,39 @@ namespace game {
 
 namespace {
 
+// Puts the offer buttons (starter and progress packs, daily offers, remove-ads) on the room's main
+// screen each time the room has loaded; the room's own template knows nothing of the shop.
+class RoomOffersHook final : public engine::Component, public IMessageHandle {
+public:
+    static constexpr const char* kTemplate = "RoomOffers";
+    static constexpr const char* kPlace = "MainMenuState/Bottom";
+
+    void Start() override {
+        if (auto* bus = MessageManager::Instance()) loaded_ = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+    }
+    void OnDestroy() override { loaded_ = {}; }
+    void Handle(const Message&) override {
+        if (!engine::Templates::Exists(kTemplate)) return;
+        for (const auto& root : engine::Engine::Get().activeScene().roots()) {
+            if (root->IsDestroying() || root->name != "MainCanvas") continue;
+            engine::GameObject* place = root->Find(kPlace);
+            if (!place || place->Find(kTemplate)) return;
+            engine::Templates::Instantiate(kTemplate, place);
+            return;
+        }
+    }
+
+private:
+    MessageSubscription loaded_;
+};
+
 struct ShopStartupSteps final : IStartupSteps {
     void AddManagers(engine::GameObject& managers) override {
         // A new run: the app-open flags and the advert held start afresh.
         AppOpen::ResetFlags();
         AppOpenAdManager::Instance().Reset();
         managers.AddComponent<AppOpen>();
+        managers.AddComponent<RoomOffersHook>();
         // The store is started before the record loads: what it delivers waits in the router.
         PurchaseRouter::Instance().Start();
     }
@@ -91,6 +126,11 @@ struct ShopPanels final : IShopPanels {
         }
         ShopPanelController::Spawn(focusRegion);
     }
+    void OpenEnergyPanel() override { BuyEnergyController::Open(); }
+    void TakeFirstFreeEnergy() override {
+        if (auto* panel = BuyEnergyController::Find()) panel->OnBtnFree();
+    }
+    void OpenCashExchange() override { CashExchangeController::Open(); }
     bool IsShopPanelOpen() override { return ShopPanelController::Find() != nullptr; }
     void ClearShopActionAfterClose() override {
         if (auto* open = ShopPanelController::Find()) open->SetActionAfterClose(false);
@@ -105,6 +145,30 @@ struct ShopPanels final : IShopPanels {
     }
 };
 
+// The offer hub of the current scene for the folders below.
+struct ShopOffers final : IOffers {
+    void SpawnItemPack(const std::string& itemId) override {
+        if (auto* hub = StarterPackIcon::Hub()) hub->SpawnItemPack(itemId);
+    }
+    bool HasStarterPackHub() override { return StarterPackIcon::Hub() != nullptr; }
+    bool IsPackActive() override { return StarterPackIcon::IsPackActive(); }
+    bool IsStarterPackActive() override { return StarterPackIcon::IsStarterPackActive(); }
+    void OpenStarterPack() override {
+        if (auto* hub = StarterPackIcon::Hub()) hub->OnClick({});
+    }
+    void CheckOpenPanelStater() override {
+        if (auto* hub = StarterPackIcon::Hub()) hub->CheckOpenPanelStater();
+    }
+    void SpawnInventoryPack() override {
+        if (auto* hub = StarterPackIcon::Hub()) hub->SpawnInventoryPack();
+    }
+    bool SpwanMiniPack(engine::GameObject& parent) override {
+        auto* hub = StarterPackIcon::Hub();
+        return hub && hub->SpwanMiniPack(parent);
+    }
+
+};
+
 }  // namespace
 
 void RegisterShopServices() {
@@ -117,6 +181,12 @@ void RegisterShopServices() {
     RegisterShopPanelComponents();
     RegisterItemFreebiesComponents();
     RegisterShopOfferComponents();
+    RegisterBuyEnergyComponents();
+    RegisterCashExchangeComponents();
+    RegisterStarterPackComponents();
+    RegisterDailyPackComponents();
+    RegisterRemoveAdsComponents();
+    Service<IOffers>::Install(std::make_unique<ShopOffers>());
     Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();

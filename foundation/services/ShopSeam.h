@@ -88,6 +88,10 @@ struct IOffers {
     virtual bool IsStarterPackActive() { return NotAvailable("IOffers::IsStarterPackActive", false); }
     virtual void OpenStarterPack() { NotAvailable("IOffers::OpenStarterPack"); }
     virtual void CheckOpenPanelStater() { NotAvailable("IOffers::CheckOpenPanelStater"); }
+    // The inventory-pack offer when the inventory is full.
+    virtual void SpawnInventoryPack() { NotAvailable("IOffers::SpawnInventoryPack"); }
+    // Places the small view of the offer on show under `parent`; false when none was placed.
+    virtual bool SpwanMiniPack(engine::GameObject& /*parent*/) { return NotAvailable("IOffers::SpwanMiniPack", false); }
 };
 
 // The shop's steps of the game-data load.

@@ -2,6 +2,7 @@
 // still answer with their default are exactly the list below. A subsystem that provides one of them
 // takes it off the list; a new operation on a default is added to it.
 #include "ScenarioGame.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "foundation/services/BoardSeam.h"
 #include "foundation/services/LiveSeam.h"
@@ -102,6 +103,12 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IOffers>().IsStarterPackActive(); },
         [] { S<IOffers>().OpenStarterPack(); },
         [] { S<IOffers>().CheckOpenPanelStater(); },
+        [] { S<IOffers>().SpawnInventoryPack(); },
+        [] {
+            auto* slot = engine::GameObject::Create("slot");
+            S<IOffers>().SpwanMiniPack(*slot);
+            engine::Engine::Get().Destroy(slot);
+        },
         [] { S<IShopLoadSteps>().AllowSilentPurchases(); },
         [] { S<IShopLoadSteps>().LoadPlayerClassify(); },
         [] { S<IShopLoadSteps>().LoadAdsData(); },
@@ -171,15 +178,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "ILiveopsController::OnAddAchievementDataValue",
     "INotifications::RescheduleEnergyFull",
     "INotifications::RescheduleRecharged",
-    "IOffers::CheckOpenPanelStater",
-    "IOffers::HasStarterPackHub",
-    "IOffers::IsPackActive",
-    "IOffers::IsStarterPackActive",
-    "IOffers::OpenStarterPack",
-    "IOffers::SpawnItemPack",
-    "IShopPanels::OpenCashExchange",
-    "IShopPanels::OpenEnergyPanel",
-    "IShopPanels::TakeFirstFreeEnergy",
 };
 
 
