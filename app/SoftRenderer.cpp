@@ -24,6 +24,26 @@ inline void Over(uint8_t* d, const uint8_t* s) {
     d[3] = static_cast<uint8_t>(s[3] + Div255(d[3] * inv));
 }
 
+// Premultiplied source over destination, `n` pixels: a loop the compiler can vectorise.
+inline void OverRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n * 4; i += 4) {
+        const uint32_t inv = 255u - s[i + 3];
+        for (int k = 0; k < 4; ++k) d[i + k] = static_cast<uint8_t>(s[i + k] + Div255(d[i + k] * inv));
+    }
+}
+
+// One premultiplied colour over `n` destination pixels.
+inline void OverColor(uint8_t* __restrict d, const uint8_t c[4], int n) {
+    const uint32_t inv = 255u - c[3];
+    const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    for (int i = 0; i < n * 4; i += 4) {
+        d[i] = static_cast<uint8_t>(c0 + Div255(d[i] * inv));
+        d[i + 1] = static_cast<uint8_t>(c1 + Div255(d[i + 1] * inv));
+        d[i + 2] = static_cast<uint8_t>(c2 + Div255(d[i + 2] * inv));
+        d[i + 3] = static_cast<uint8_t>(c3 + Div255(d[i + 3] * inv));
+    }
+}
+
 void Premultiply(const uint8_t straight[4], uint8_t out[4]) {
     out[0] = static_cast<uint8_t>(Div255(straight[0] * straight[3]));
     out[1] = static_cast<uint8_t>(Div255(straight[1] * straight[3]));
@@ -38,6 +58,7 @@ SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)
     white.w = white.h = 1;
     white.px = {255, 255, 255, 255};
     images_.push_back(std::move(white));  // id 0: kWhiteTexture
+    bound_ = {0, 0, w_, h_};
     SetClip(std::nullopt);
 }
 
@@ -58,6 +79,7 @@ void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
 }  // namespace
 
 void SoftRenderer::BeginFrame(engine::Color clear) {
+    bound_ = {0, 0, w_, h_};
     SetClip(std::nullopt);
     // Cleared when the first drawing needs it: a backdrop that covers the whole surface opaquely
     // makes the clear unnecessary.
@@ -66,6 +88,17 @@ void SoftRenderer::BeginFrame(engine::Color clear) {
     clear_[2] = Byte(clear.b);
     clear_[3] = 255;
     clearPending_ = true;
+}
+
+bool SoftRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) {
+    const int x0 = std::clamp(area.x, 0, w_), y0 = std::clamp(area.y, 0, h_);
+    const int x1 = std::clamp(area.x + area.w, x0, w_), y1 = std::clamp(area.y + area.h, y0, h_);
+    bound_ = {x0, y0, x1 - x0, y1 - y0};
+    SetClip(std::nullopt);
+    clearPending_ = false;
+    const uint8_t c[4] = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
+    Fill(x0, y0, x1, y1, c);
+    return true;
 }
 
 void SoftRenderer::EndFrame() { ClearIfPending(); }
@@ -77,16 +110,18 @@ void SoftRenderer::ClearIfPending() {
 }
 
 void SoftRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
+    const int bx0 = bound_.x, by0 = bound_.y, bx1 = bound_.x + bound_.w, by1 = bound_.y + bound_.h;
     if (!clip) {
-        clipX0_ = clipY0_ = 0;
-        clipX1_ = w_;
-        clipY1_ = h_;
+        clipX0_ = bx0;
+        clipY0_ = by0;
+        clipX1_ = bx1;
+        clipY1_ = by1;
         return;
     }
-    clipX0_ = std::clamp(clip->x, 0, w_);
-    clipY0_ = std::clamp(clip->y, 0, h_);
-    clipX1_ = std::clamp(clip->x + clip->w, clipX0_, w_);
-    clipY1_ = std::clamp(clip->y + clip->h, clipY0_, h_);
+    clipX0_ = std::clamp(clip->x, bx0, bx1);
+    clipY0_ = std::clamp(clip->y, by0, by1);
+    clipX1_ = std::clamp(clip->x + clip->w, clipX0_, bx1);
+    clipY1_ = std::clamp(clip->y + clip->h, clipY0_, by1);
 }
 
 int SoftRenderer::SpriteTexture(const std::string& name, bool grey) {
@@ -133,6 +168,7 @@ const SoftRenderer::Sized* SoftRenderer::Prepare(int texture, int sx, int sy, in
     out.image.h = dh;
     out.image.px.resize(straight.rgba.size());
     for (size_t i = 0; i < straight.rgba.size(); i += 4) Premultiply(straight.rgba.data() + i, out.image.px.data() + i);
+    FindRuns(out.image);
     return &(sized_[key] = std::move(out));
 }
 
@@ -151,20 +187,78 @@ void SoftRenderer::Fill(int x0, int y0, int x1, int y1, const uint8_t c[4]) {
         if (c[3] == 255)
             FillPixels(d, static_cast<size_t>(x1 - x0), c);
         else
-            for (int x = x0; x < x1; ++x, d += 4) Over(d, c);
+            OverColor(d, c, x1 - x0);
+    }
+}
+
+void SoftRenderer::FindRuns(Image& img) {
+    img.runs.clear();
+    img.rows.clear();
+    if (img.w > 0xFFFF) return;  // wider than a run can say: blended pixel by pixel
+    img.rows.push_back(0);
+    constexpr int kLongOpaque = 8;  // shorter opaque stretches are blended with their neighbours
+    for (int y = 0; y < img.h; ++y) {
+        const uint8_t* row = img.px.data() + static_cast<size_t>(y) * img.w * 4;
+        auto alpha = [&](int x) { return row[x * 4 + 3]; };
+        // The end of the stretch from x of pixels as clear, as opaque or as partly covered as x.
+        auto extent = [&](int x) {
+            const uint8_t a = alpha(x);
+            int end = x + 1;
+            if (a == 0 || a == 255)
+                while (end < img.w && alpha(end) == a) ++end;
+            else
+                while (end < img.w && alpha(end) != 0 && alpha(end) != 255) ++end;
+            return end;
+        };
+        for (int x = 0; x < img.w;) {
+            int end = extent(x);
+            if (alpha(x) == 0) {
+                x = end;
+                continue;
+            }
+            if (alpha(x) == 255 && end - x >= kLongOpaque) {
+                img.runs.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(end - x), Run::kOpaque});
+                x = end;
+                continue;
+            }
+            // Blending an opaque pixel copies it, so short opaque stretches join the blended run.
+            const int start = x;
+            x = end;
+            while (x < img.w && alpha(x) != 0) {
+                end = extent(x);
+                if (alpha(x) == 255 && end - x >= kLongOpaque) break;
+                x = end;
+            }
+            img.runs.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), Run::kBlend});
+        }
+        img.rows.push_back(static_cast<uint32_t>(img.runs.size()));
     }
 }
 
 void SoftRenderer::Blit(const Image& img, int dx, int dy) {
     const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
     const int x1 = std::min(dx + img.w, clipX1_), y1 = std::min(dy + img.h, clipY1_);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (img.rows.size() != static_cast<size_t>(img.h) + 1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
+            const uint8_t* s = img.px.data() + (static_cast<size_t>(y - dy) * img.w + (x0 - dx)) * 4;
+            OverRow(d, s, x1 - x0);
+        }
+        return;
+    }
+    // Runs in the image's columns, cut to the clip.
+    const int from = x0 - dx, to = x1 - dx;
     for (int y = y0; y < y1; ++y) {
-        uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
-        const uint8_t* s = img.px.data() + (static_cast<size_t>(y - dy) * img.w + (x0 - dx)) * 4;
-        for (int x = x0; x < x1; ++x, d += 4, s += 4) {
-            if (s[3] == 0) continue;
-            if (s[3] == 255) std::copy_n(s, 4, d);
-            else Over(d, s);
+        const int iy = y - dy;
+        uint8_t* drow = px_.data() + (static_cast<size_t>(y) * w_ + dx) * 4;
+        const uint8_t* srow = img.px.data() + static_cast<size_t>(iy) * img.w * 4;
+        for (uint32_t r = img.rows[static_cast<size_t>(iy)]; r < img.rows[static_cast<size_t>(iy) + 1]; ++r) {
+            const Run& run = img.runs[r];
+            const int a = std::max<int>(run.x, from), b = std::min<int>(run.x + run.len, to);
+            if (a >= b) continue;
+            if (run.kind == Run::kOpaque) std::memcpy(drow + a * 4, srow + a * 4, static_cast<size_t>(b - a) * 4);
+            else OverRow(drow + a * 4, srow + a * 4, b - a);
         }
     }
 }
