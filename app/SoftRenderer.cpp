@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
 
@@ -24,24 +25,42 @@ inline void Over(uint8_t* d, const uint8_t* s) {
     d[3] = static_cast<uint8_t>(s[3] + Div255(d[3] * inv));
 }
 
+static_assert(std::endian::native == std::endian::little, "pixels are packed as little-endian RGBA words");
+
+inline uint32_t Load(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// A premultiplied pixel (as loaded from memory) over another: the four channels two at a time in
+// 16-bit lanes, each divided by 255 with the same rounding as Div255, so the result is Over's.
+inline uint32_t OverPacked(uint32_t d, uint32_t s) {
+    const uint32_t inv = 255u - (s >> 24);  // alpha is the fourth byte: little-endian RGBA
+    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+// The row loops are built for wider vector units too; the processor's best is chosen at load.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define MERGE_ROW_LOOP __attribute__((target_clones("avx2", "default"))) __attribute__((noinline))
+#else
+#define MERGE_ROW_LOOP inline
+#endif
+
 // Premultiplied source over destination, `n` pixels: a loop the compiler can vectorise.
-inline void OverRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
-    for (int i = 0; i < n * 4; i += 4) {
-        const uint32_t inv = 255u - s[i + 3];
-        for (int k = 0; k < 4; ++k) d[i + k] = static_cast<uint8_t>(s[i + k] + Div255(d[i + k] * inv));
-    }
+MERGE_ROW_LOOP void OverRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n * 4; i += 4) Store(d + i, OverPacked(Load(d + i), Load(s + i)));
 }
 
 // One premultiplied colour over `n` destination pixels.
-inline void OverColor(uint8_t* __restrict d, const uint8_t c[4], int n) {
-    const uint32_t inv = 255u - c[3];
-    const uint32_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
-    for (int i = 0; i < n * 4; i += 4) {
-        d[i] = static_cast<uint8_t>(c0 + Div255(d[i] * inv));
-        d[i + 1] = static_cast<uint8_t>(c1 + Div255(d[i + 1] * inv));
-        d[i + 2] = static_cast<uint8_t>(c2 + Div255(d[i + 2] * inv));
-        d[i + 3] = static_cast<uint8_t>(c3 + Div255(d[i + 3] * inv));
-    }
+MERGE_ROW_LOOP void OverColor(uint8_t* __restrict d, const uint8_t c[4], int n) {
+    const uint32_t s = Load(c);
+    for (int i = 0; i < n * 4; i += 4) Store(d + i, OverPacked(Load(d + i), s));
 }
 
 void Premultiply(const uint8_t straight[4], uint8_t out[4]) {
@@ -65,16 +84,10 @@ SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)
 SoftRenderer::~SoftRenderer() = default;
 
 namespace {
-// `count` pixels of one colour from `d` on: one pixel, then copies that double each time.
-void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
-    if (count == 0) return;
-    std::memcpy(d, c, 4);
-    const size_t bytes = count * 4;
-    for (size_t done = 4; done < bytes;) {
-        const size_t n = std::min(done, bytes - done);
-        std::memcpy(d + done, d, n);
-        done += n;
-    }
+// `count` pixels of one colour from `d` on.
+MERGE_ROW_LOOP void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
+    const uint32_t v = Load(c);
+    for (size_t i = 0; i < count; ++i) Store(d + i * 4, v);
 }
 }  // namespace
 
@@ -286,16 +299,21 @@ void SoftRenderer::BlitCoverage(const Image& page, int sx, int sy, int w, int h,
     const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
     const int x1 = std::min(dx + w, clipX1_), y1 = std::min(dy + h, clipY1_);
     const uint32_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    // The premultiplied pixel of each coverage, kept while the text colour stays the same.
+    const uint32_t key = r | g << 8 | b << 16 | a << 24;
+    if (!coverageValid_ || coverageKey_ != key) {
+        for (uint32_t cov = 0; cov < 256; ++cov) {
+            const uint32_t sa = Div255(cov * a);
+            coverage_[cov] = Div255(r * sa) | Div255(g * sa) << 8 | Div255(b * sa) << 16 | sa << 24;
+        }
+        coverageKey_ = key;
+        coverageValid_ = true;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
         const uint8_t* cov = page.px.data() + static_cast<size_t>(sy + y - dy) * page.w + (sx + x0 - dx);
-        for (int x = x0; x < x1; ++x, d += 4, ++cov) {
-            if (*cov == 0) continue;
-            const uint32_t sa = Div255(*cov * a);
-            const uint8_t s[4] = {static_cast<uint8_t>(Div255(r * sa)), static_cast<uint8_t>(Div255(g * sa)),
-                                  static_cast<uint8_t>(Div255(b * sa)), static_cast<uint8_t>(sa)};
-            Over(d, s);
-        }
+        for (int x = x0; x < x1; ++x, d += 4, ++cov)
+            if (*cov != 0) Store(d, OverPacked(Load(d), coverage_[*cov]));
     }
 }
 

@@ -86,6 +86,9 @@ private:
     bool clearPending_ = false;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     engine::PixelRect bound_;  // what this frame may change: every clip lies within it
+    bool coverageValid_ = false;
+    uint32_t coverageKey_ = 0;
+    uint32_t coverage_[256]{};  // text: the pixel drawn for each coverage in the last colour
     std::vector<Image> images_;
     std::map<std::string, int> sprites_;
     std::map<SizedKey, Sized> sized_;
