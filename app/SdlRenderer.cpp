@@ -66,12 +66,16 @@ int SdlRenderer::AddTexture(SDL_Texture* t, int w, int h) {
 }
 
 void SdlRenderer::UseCanvas(bool on) {
-    useCanvas_ = on && SDL_RenderTargetSupported(renderer_);
+    // The software renderer draws into the window's own surface, which keeps its pixels from one
+    // frame to the next: it needs no canvas (and saves copying one to the output every frame).
+    keepsOutput_ = on && software_;
+    useCanvas_ = on && !software_ && SDL_RenderTargetSupported(renderer_);
     canvasValid_ = false;
 }
 
 void SdlRenderer::BeginFrame(engine::Color clear) {
     canvasValid_ = false;
+    if (keepsOutput_) SDL_GetRendererOutputSize(renderer_, &canvasW_, &canvasH_);
     if (useCanvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         int w = 0, h = 0;
@@ -107,8 +111,8 @@ void SdlRenderer::BeginFrame(engine::Color clear) {
 bool SdlRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (!useCanvas_ || !canvasValid_ || w != canvasW_ || h != canvasH_ || SDL_SetRenderTarget(renderer_, canvas_) != 0)
-        return false;
+    if (!canvasValid_ || w != canvasW_ || h != canvasH_) return false;
+    if (!keepsOutput_ && (!useCanvas_ || SDL_SetRenderTarget(renderer_, canvas_) != 0)) return false;
     canvasValid_ = false;
     drawing_ = true;
     SDL_RenderSetViewport(renderer_, &area_);
@@ -126,6 +130,11 @@ bool SdlRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect
 void SdlRenderer::EndFrame() {
     if (!drawing_) return;
     drawing_ = false;
+    if (keepsOutput_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        canvasValid_ = true;
+        return;
+    }
     if (!useCanvas_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);

@@ -30,8 +30,9 @@ public:
     void SetArea(const SDL_Rect& area) { area_ = area; }
     const SDL_Rect& area() const { return area_; }
 
-    // Frames are drawn into a texture the renderer keeps and shown from it, so that a frame may
-    // redraw only what changed (BeginPartialFrame). Off: frames go straight to the output.
+    // Frames are drawn into a texture the renderer keeps and shown from it (or, with the software
+    // renderer, into the window's surface, which keeps them), so that a frame may redraw only what
+    // changed (BeginPartialFrame). Off: every frame is drawn whole.
     void UseCanvas(bool on);
     // The kept frame was lost (the render targets were reset): the next frame must be whole.
     void ForgetCanvas() { canvasValid_ = false; }
@@ -76,9 +77,10 @@ private:
     bool software_ = false;  // only a software renderer gains from prepared sizes
     SDL_Rect area_{0, 0, 0, 0};
     bool useCanvas_ = false;
+    bool keepsOutput_ = false;  // the output itself keeps the last frame (software)
     SDL_Texture* canvas_ = nullptr;
     int canvasW_ = 0, canvasH_ = 0;
-    bool canvasValid_ = false;  // holds the last frame finished
+    bool canvasValid_ = false;  // the canvas (or the output that keeps it) holds the last frame finished
     bool drawing_ = false;      // between BeginFrame and EndFrame
     SDL_Rect bound_{0, 0, 0, 0};  // what the frame may change, in the area's pixels
     std::optional<engine::PixelRect> clip_;

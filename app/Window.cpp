@@ -37,6 +37,10 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // With the software renderer, the window's surface goes straight to the display: shown
+    // through OpenGL it would upload the whole frame each time (a software GL costs more for that
+    // than for drawing the frame).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!win->sdl_) win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->sdl_) {
