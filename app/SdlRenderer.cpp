@@ -53,6 +53,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (canvas_) SDL_DestroyTexture(canvas_);
     for (auto& [key, t] : sized_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& t : textures_)
@@ -64,15 +65,86 @@ int SdlRenderer::AddTexture(SDL_Texture* t, int w, int h) {
     return static_cast<int>(textures_.size()) - 1;
 }
 
+void SdlRenderer::UseCanvas(bool on) {
+    // The software renderer draws into the window's own surface, which keeps its pixels from one
+    // frame to the next: it needs no canvas (and saves copying one to the output every frame).
+    keepsOutput_ = on && software_;
+    useCanvas_ = on && !software_ && SDL_RenderTargetSupported(renderer_);
+    canvasValid_ = false;
+}
+
 void SdlRenderer::BeginFrame(engine::Color clear) {
+    canvasValid_ = false;
+    if (keepsOutput_) SDL_GetRendererOutputSize(renderer_, &canvasW_, &canvasH_);
+    if (useCanvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (!canvas_ || w != canvasW_ || h != canvasH_) {
+            if (canvas_) SDL_DestroyTexture(canvas_);
+            // The window's own format in software, so that showing the canvas is a plain copy.
+            Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer_); window && software_)
+                if (const Uint32 f = SDL_GetWindowPixelFormat(window); f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4) format = f;
+            canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+            if (!canvas_ && format != SDL_PIXELFORMAT_ARGB8888)
+                canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+            canvasW_ = w;
+            canvasH_ = h;
+            if (canvas_) SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        }
+        if (!canvas_ || SDL_SetRenderTarget(renderer_, canvas_) != 0) useCanvas_ = false;  // straight to the output
+    }
+    drawing_ = true;
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderSetViewport(renderer_, &area_);
+    bound_ = {0, 0, area_.w, area_.h};
+    clip_.reset();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_Rect full{0, 0, area_.w, area_.h};
-    SDL_RenderFillRect(renderer_, &full);
+    SDL_RenderFillRect(renderer_, &bound_);
+}
+
+bool SdlRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (!canvasValid_ || w != canvasW_ || h != canvasH_) return false;
+    if (!keepsOutput_ && (!useCanvas_ || SDL_SetRenderTarget(renderer_, canvas_) != 0)) return false;
+    canvasValid_ = false;
+    drawing_ = true;
+    SDL_RenderSetViewport(renderer_, &area_);
+    const int x0 = std::clamp(area.x, 0, area_.w), y0 = std::clamp(area.y, 0, area_.h);
+    const int x1 = std::clamp(area.x + area.w, x0, area_.w), y1 = std::clamp(area.y + area.h, y0, area_.h);
+    bound_ = {x0, y0, x1 - x0, y1 - y0};
+    clip_.reset();
+    ApplyClip();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderFillRect(renderer_, &bound_);
+    return true;
+}
+
+void SdlRenderer::EndFrame() {
+    if (!drawing_) return;
+    drawing_ = false;
+    if (keepsOutput_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        canvasValid_ = true;
+        return;
+    }
+    if (!useCanvas_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    canvasValid_ = true;
+}
+
+void SdlRenderer::ShowCanvas() {
+    if (!useCanvas_ || !canvasValid_ || drawing_) return;
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
 }
 
 int SdlRenderer::SpriteTexture(const std::string& name, bool grey) {
@@ -90,12 +162,23 @@ int SdlRenderer::SpriteTexture(const std::string& name, bool grey) {
 }
 
 void SdlRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
-    if (!clip) {
+    clip_ = clip;
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() {
+    const bool whole = !drawing_ || (bound_.x == 0 && bound_.y == 0 && bound_.w == area_.w && bound_.h == area_.h);
+    if (!clip_ && whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    SDL_Rect r{clip->x, clip->y, std::max(1, clip->w), std::max(1, clip->h)};
-    if (clip->w <= 0 || clip->h <= 0) r = {-10, -10, 1, 1};  // nothing visible
+    SDL_Rect r = whole ? SDL_Rect{0, 0, area_.w, area_.h} : bound_;
+    if (clip_) {
+        const SDL_Rect c{clip_->x, clip_->y, clip_->w, clip_->h};
+        const SDL_Rect within = r;
+        if (c.w <= 0 || c.h <= 0 || !SDL_IntersectRect(&c, &within, &r)) r = {0, 0, 0, 0};
+    }
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};  // nothing visible
     SDL_RenderSetClipRect(renderer_, &r);
 }
 

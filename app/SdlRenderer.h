@@ -6,6 +6,7 @@
 #include "app/SizedKey.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
+#include "engine/ui/Redraw.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -17,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SdlRenderer final : public engine::IRenderer, private GlyphCache::Pages {
+class SdlRenderer final : public engine::IRenderer, public engine::ui::IPartialFrames, private GlyphCache::Pages {
 public:
     // Draws through `renderer` (not owned) into an area of `w` x `h` pixels at (x, y) of its output.
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -29,10 +30,20 @@ public:
     void SetArea(const SDL_Rect& area) { area_ = area; }
     const SDL_Rect& area() const { return area_; }
 
+    // Frames are drawn into a texture the renderer keeps and shown from it (or, with the software
+    // renderer, into the window's surface, which keeps them), so that a frame may redraw only what
+    // changed (BeginPartialFrame). Off: every frame is drawn whole.
+    void UseCanvas(bool on);
+    // The kept frame was lost (the render targets were reset): the next frame must be whole.
+    void ForgetCanvas() { canvasValid_ = false; }
+    // Copies the kept frame to the output (before the output is read or presented).
+    void ShowCanvas();
+
     int OutputWidth() const override { return area_.w; }
     int OutputHeight() const override { return area_.h; }
     void BeginFrame(engine::Color clear) override;
-    void EndFrame() override {}
+    bool BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) override;
+    void EndFrame() override;
     int SpriteTexture(const std::string& name, bool grey) override;
     void SetClip(const std::optional<engine::PixelRect>& clip) override;
     void DrawQuads(int texture, std::span<const engine::Quad> quads) override;
@@ -60,9 +71,19 @@ private:
     int NewPage(int size) override;
     void Upload(int page, int x, int y, const SDL_Surface& glyph) override;
 
+    void ApplyClip();
+
     SDL_Renderer* renderer_;
     bool software_ = false;  // only a software renderer gains from prepared sizes
     SDL_Rect area_{0, 0, 0, 0};
+    bool useCanvas_ = false;
+    bool keepsOutput_ = false;  // the output itself keeps the last frame (software)
+    SDL_Texture* canvas_ = nullptr;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool canvasValid_ = false;  // the canvas (or the output that keeps it) holds the last frame finished
+    bool drawing_ = false;      // between BeginFrame and EndFrame
+    SDL_Rect bound_{0, 0, 0, 0};  // what the frame may change, in the area's pixels
+    std::optional<engine::PixelRect> clip_;
     std::vector<Texture> textures_;
     std::map<std::string, int> sprites_;
     GlyphCache glyphs_{*this};

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
 
@@ -24,6 +25,44 @@ inline void Over(uint8_t* d, const uint8_t* s) {
     d[3] = static_cast<uint8_t>(s[3] + Div255(d[3] * inv));
 }
 
+static_assert(std::endian::native == std::endian::little, "pixels are packed as little-endian RGBA words");
+
+inline uint32_t Load(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// A premultiplied pixel (as loaded from memory) over another: the four channels two at a time in
+// 16-bit lanes, each divided by 255 with the same rounding as Div255, so the result is Over's.
+inline uint32_t OverPacked(uint32_t d, uint32_t s) {
+    const uint32_t inv = 255u - (s >> 24);  // alpha is the fourth byte: little-endian RGBA
+    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+// The row loops are built for wider vector units too; the processor's best is chosen at load.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define MERGE_ROW_LOOP __attribute__((target_clones("avx2", "default"))) __attribute__((noinline))
+#else
+#define MERGE_ROW_LOOP inline
+#endif
+
+// Premultiplied source over destination, `n` pixels: a loop the compiler can vectorise.
+MERGE_ROW_LOOP void OverRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n * 4; i += 4) Store(d + i, OverPacked(Load(d + i), Load(s + i)));
+}
+
+// One premultiplied colour over `n` destination pixels.
+MERGE_ROW_LOOP void OverColor(uint8_t* __restrict d, const uint8_t c[4], int n) {
+    const uint32_t s = Load(c);
+    for (int i = 0; i < n * 4; i += 4) Store(d + i, OverPacked(Load(d + i), s));
+}
+
 void Premultiply(const uint8_t straight[4], uint8_t out[4]) {
     out[0] = static_cast<uint8_t>(Div255(straight[0] * straight[3]));
     out[1] = static_cast<uint8_t>(Div255(straight[1] * straight[3]));
@@ -38,26 +77,22 @@ SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)
     white.w = white.h = 1;
     white.px = {255, 255, 255, 255};
     images_.push_back(std::move(white));  // id 0: kWhiteTexture
+    bound_ = {0, 0, w_, h_};
     SetClip(std::nullopt);
 }
 
 SoftRenderer::~SoftRenderer() = default;
 
 namespace {
-// `count` pixels of one colour from `d` on: one pixel, then copies that double each time.
-void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
-    if (count == 0) return;
-    std::memcpy(d, c, 4);
-    const size_t bytes = count * 4;
-    for (size_t done = 4; done < bytes;) {
-        const size_t n = std::min(done, bytes - done);
-        std::memcpy(d + done, d, n);
-        done += n;
-    }
+// `count` pixels of one colour from `d` on.
+MERGE_ROW_LOOP void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
+    const uint32_t v = Load(c);
+    for (size_t i = 0; i < count; ++i) Store(d + i * 4, v);
 }
 }  // namespace
 
 void SoftRenderer::BeginFrame(engine::Color clear) {
+    bound_ = {0, 0, w_, h_};
     SetClip(std::nullopt);
     // Cleared when the first drawing needs it: a backdrop that covers the whole surface opaquely
     // makes the clear unnecessary.
@@ -66,6 +101,17 @@ void SoftRenderer::BeginFrame(engine::Color clear) {
     clear_[2] = Byte(clear.b);
     clear_[3] = 255;
     clearPending_ = true;
+}
+
+bool SoftRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) {
+    const int x0 = std::clamp(area.x, 0, w_), y0 = std::clamp(area.y, 0, h_);
+    const int x1 = std::clamp(area.x + area.w, x0, w_), y1 = std::clamp(area.y + area.h, y0, h_);
+    bound_ = {x0, y0, x1 - x0, y1 - y0};
+    SetClip(std::nullopt);
+    clearPending_ = false;
+    const uint8_t c[4] = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
+    Fill(x0, y0, x1, y1, c);
+    return true;
 }
 
 void SoftRenderer::EndFrame() { ClearIfPending(); }
@@ -77,16 +123,18 @@ void SoftRenderer::ClearIfPending() {
 }
 
 void SoftRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
+    const int bx0 = bound_.x, by0 = bound_.y, bx1 = bound_.x + bound_.w, by1 = bound_.y + bound_.h;
     if (!clip) {
-        clipX0_ = clipY0_ = 0;
-        clipX1_ = w_;
-        clipY1_ = h_;
+        clipX0_ = bx0;
+        clipY0_ = by0;
+        clipX1_ = bx1;
+        clipY1_ = by1;
         return;
     }
-    clipX0_ = std::clamp(clip->x, 0, w_);
-    clipY0_ = std::clamp(clip->y, 0, h_);
-    clipX1_ = std::clamp(clip->x + clip->w, clipX0_, w_);
-    clipY1_ = std::clamp(clip->y + clip->h, clipY0_, h_);
+    clipX0_ = std::clamp(clip->x, bx0, bx1);
+    clipY0_ = std::clamp(clip->y, by0, by1);
+    clipX1_ = std::clamp(clip->x + clip->w, clipX0_, bx1);
+    clipY1_ = std::clamp(clip->y + clip->h, clipY0_, by1);
 }
 
 int SoftRenderer::SpriteTexture(const std::string& name, bool grey) {
@@ -133,6 +181,7 @@ const SoftRenderer::Sized* SoftRenderer::Prepare(int texture, int sx, int sy, in
     out.image.h = dh;
     out.image.px.resize(straight.rgba.size());
     for (size_t i = 0; i < straight.rgba.size(); i += 4) Premultiply(straight.rgba.data() + i, out.image.px.data() + i);
+    FindRuns(out.image);
     return &(sized_[key] = std::move(out));
 }
 
@@ -151,20 +200,78 @@ void SoftRenderer::Fill(int x0, int y0, int x1, int y1, const uint8_t c[4]) {
         if (c[3] == 255)
             FillPixels(d, static_cast<size_t>(x1 - x0), c);
         else
-            for (int x = x0; x < x1; ++x, d += 4) Over(d, c);
+            OverColor(d, c, x1 - x0);
+    }
+}
+
+void SoftRenderer::FindRuns(Image& img) {
+    img.runs.clear();
+    img.rows.clear();
+    if (img.w > 0xFFFF) return;  // wider than a run can say: blended pixel by pixel
+    img.rows.push_back(0);
+    constexpr int kLongOpaque = 8;  // shorter opaque stretches are blended with their neighbours
+    for (int y = 0; y < img.h; ++y) {
+        const uint8_t* row = img.px.data() + static_cast<size_t>(y) * img.w * 4;
+        auto alpha = [&](int x) { return row[x * 4 + 3]; };
+        // The end of the stretch from x of pixels as clear, as opaque or as partly covered as x.
+        auto extent = [&](int x) {
+            const uint8_t a = alpha(x);
+            int end = x + 1;
+            if (a == 0 || a == 255)
+                while (end < img.w && alpha(end) == a) ++end;
+            else
+                while (end < img.w && alpha(end) != 0 && alpha(end) != 255) ++end;
+            return end;
+        };
+        for (int x = 0; x < img.w;) {
+            int end = extent(x);
+            if (alpha(x) == 0) {
+                x = end;
+                continue;
+            }
+            if (alpha(x) == 255 && end - x >= kLongOpaque) {
+                img.runs.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(end - x), Run::kOpaque});
+                x = end;
+                continue;
+            }
+            // Blending an opaque pixel copies it, so short opaque stretches join the blended run.
+            const int start = x;
+            x = end;
+            while (x < img.w && alpha(x) != 0) {
+                end = extent(x);
+                if (alpha(x) == 255 && end - x >= kLongOpaque) break;
+                x = end;
+            }
+            img.runs.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), Run::kBlend});
+        }
+        img.rows.push_back(static_cast<uint32_t>(img.runs.size()));
     }
 }
 
 void SoftRenderer::Blit(const Image& img, int dx, int dy) {
     const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
     const int x1 = std::min(dx + img.w, clipX1_), y1 = std::min(dy + img.h, clipY1_);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (img.rows.size() != static_cast<size_t>(img.h) + 1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
+            const uint8_t* s = img.px.data() + (static_cast<size_t>(y - dy) * img.w + (x0 - dx)) * 4;
+            OverRow(d, s, x1 - x0);
+        }
+        return;
+    }
+    // Runs in the image's columns, cut to the clip.
+    const int from = x0 - dx, to = x1 - dx;
     for (int y = y0; y < y1; ++y) {
-        uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
-        const uint8_t* s = img.px.data() + (static_cast<size_t>(y - dy) * img.w + (x0 - dx)) * 4;
-        for (int x = x0; x < x1; ++x, d += 4, s += 4) {
-            if (s[3] == 0) continue;
-            if (s[3] == 255) std::copy_n(s, 4, d);
-            else Over(d, s);
+        const int iy = y - dy;
+        uint8_t* drow = px_.data() + (static_cast<size_t>(y) * w_ + dx) * 4;
+        const uint8_t* srow = img.px.data() + static_cast<size_t>(iy) * img.w * 4;
+        for (uint32_t r = img.rows[static_cast<size_t>(iy)]; r < img.rows[static_cast<size_t>(iy) + 1]; ++r) {
+            const Run& run = img.runs[r];
+            const int a = std::max<int>(run.x, from), b = std::min<int>(run.x + run.len, to);
+            if (a >= b) continue;
+            if (run.kind == Run::kOpaque) std::memcpy(drow + a * 4, srow + a * 4, static_cast<size_t>(b - a) * 4);
+            else OverRow(drow + a * 4, srow + a * 4, b - a);
         }
     }
 }
@@ -192,16 +299,21 @@ void SoftRenderer::BlitCoverage(const Image& page, int sx, int sy, int w, int h,
     const int x0 = std::max(dx, clipX0_), y0 = std::max(dy, clipY0_);
     const int x1 = std::min(dx + w, clipX1_), y1 = std::min(dy + h, clipY1_);
     const uint32_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    // The premultiplied pixel of each coverage, kept while the text colour stays the same.
+    const uint32_t key = r | g << 8 | b << 16 | a << 24;
+    if (!coverageValid_ || coverageKey_ != key) {
+        for (uint32_t cov = 0; cov < 256; ++cov) {
+            const uint32_t sa = Div255(cov * a);
+            coverage_[cov] = Div255(r * sa) | Div255(g * sa) << 8 | Div255(b * sa) << 16 | sa << 24;
+        }
+        coverageKey_ = key;
+        coverageValid_ = true;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
         const uint8_t* cov = page.px.data() + static_cast<size_t>(sy + y - dy) * page.w + (sx + x0 - dx);
-        for (int x = x0; x < x1; ++x, d += 4, ++cov) {
-            if (*cov == 0) continue;
-            const uint32_t sa = Div255(*cov * a);
-            const uint8_t s[4] = {static_cast<uint8_t>(Div255(r * sa)), static_cast<uint8_t>(Div255(g * sa)),
-                                  static_cast<uint8_t>(Div255(b * sa)), static_cast<uint8_t>(sa)};
-            Over(d, s);
-        }
+        for (int x = x0; x < x1; ++x, d += 4, ++cov)
+            if (*cov != 0) Store(d, OverPacked(Load(d), coverage_[*cov]));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/SizedKey.h"
 #include "engine/Render.h"
 #include "engine/Sprites.h"
+#include "engine/ui/Redraw.h"
 
 #include <SDL_ttf.h>
 
@@ -17,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SoftRenderer final : public engine::IRenderer, private GlyphCache::Pages {
+class SoftRenderer final : public engine::IRenderer, public engine::ui::IPartialFrames, private GlyphCache::Pages {
 public:
     SoftRenderer(int w, int h);
     ~SoftRenderer() override;
@@ -27,6 +28,8 @@ public:
     int OutputWidth() const override { return w_; }
     int OutputHeight() const override { return h_; }
     void BeginFrame(engine::Color clear) override;
+    // The buffer keeps the last frame, so a frame may change only part of it.
+    bool BeginPartialFrame(engine::Color clear, const engine::PixelRect& area) override;
     void EndFrame() override;
     int SpriteTexture(const std::string& name, bool grey) override;
     void SetClip(const std::optional<engine::PixelRect>& clip) override;
@@ -42,10 +45,20 @@ public:
     bool SavePng(const std::string& path) const;
 
 private:
+    // A run of pixels of one row that are all clear, all opaque or all to be blended.
+    struct Run {
+        enum Kind : uint8_t { kClear, kOpaque, kBlend };
+        uint16_t x, len;
+        Kind kind;
+    };
     struct Image {
         int w = 0, h = 0;
         bool alphaOnly = false;         // glyph pages: coverage bytes
         std::vector<uint8_t> px;        // premultiplied RGBA, or coverage
+        // Prepared images: the runs of each row (rows[y] to rows[y + 1]), so that a blit copies
+        // opaque runs as blocks, skips clear ones and blends only the rest.
+        std::vector<Run> runs;
+        std::vector<uint32_t> rows;
         std::shared_ptr<const engine::Picture> picture;
         bool grey = false;
     };
@@ -57,6 +70,7 @@ private:
 
     const Sized* Prepare(int texture, int sx, int sy, int sw, int sh, int dw, int dh, engine::Color tint);
     void Fill(int x0, int y0, int x1, int y1, const uint8_t premul[4]);
+    static void FindRuns(Image& img);
     void Blit(const Image& img, int dx, int dy);
     // Very large quads are sampled straight from the picture instead of being prepared.
     void BlitNearest(const Image& tex, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, engine::Color c);
@@ -71,6 +85,10 @@ private:
     uint8_t clear_[4]{};
     bool clearPending_ = false;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+    engine::PixelRect bound_;  // what this frame may change: every clip lies within it
+    bool coverageValid_ = false;
+    uint32_t coverageKey_ = 0;
+    uint32_t coverage_[256]{};  // text: the pixel drawn for each coverage in the last colour
     std::vector<Image> images_;
     std::map<std::string, int> sprites_;
     std::map<SizedKey, Sized> sized_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -36,6 +37,10 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // With the software renderer, the window's surface goes straight to the display: shown
+    // through OpenGL it would upload the whole frame each time (a software GL costs more for that
+    // than for drawing the frame).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!win->sdl_) win->sdl_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->sdl_) {
@@ -47,7 +52,8 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window_), &mode) == 0 && mode.refresh_rate > 0)
         win->frameSeconds_ = 1.0 / mode.refresh_rate;
     win->renderer_ = std::make_unique<SdlRenderer>(win->sdl_);
-    win->recorder_ = std::make_unique<engine::ui::FrameRecorder>(*win->renderer_);
+    win->renderer_->UseCanvas(true);
+    win->recorder_ = std::make_unique<engine::ui::RedrawRecorder>(*win->renderer_);
     win->lastCounter_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
     // Links (mail, web, store pages) go to the system's handlers.
@@ -151,7 +157,10 @@ bool Window::Pump(engine::Engine& engine) {
                 break;
             case SDL_TEXTINPUT: es.TextInput(e.text.text); break;
             case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET: forceDraw_ = true; break;
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_->ForgetCanvas();
+                forceDraw_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 // Whatever happened to the window, the next frame is drawn in full.
                 forceDraw_ = true;
@@ -207,7 +216,18 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
     draw = true;  // the tools' own windows change every frame
 #endif
     if (draw) {
-        recorder_->Replay();
+        // Only the pixels that changed are drawn again, over the frame kept from last time.
+        bool partial = !forceDraw_;
+        if (partial) {
+            const std::vector<engine::PixelRect> areas = recorder_->Damage(kDamageAreas);
+            if (areas.empty()) partial = recorder_->Replay(engine::PixelRect{});  // the dev tools' frame
+            for (const engine::PixelRect& area : areas)
+                if (!(partial = recorder_->Replay(area))) break;  // drawn whole
+        } else {
+            recorder_->Replay();
+        }
+        if (partial) ++partial_;
+        renderer_->ShowCanvas();
 #if MERGE_DEV_TOOLS
         devtools::Frame(real);
 #endif
@@ -231,6 +251,7 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
 bool Window::SaveShot(engine::Engine&, engine::Color clear, const std::string& path) {
     UpdateArea();
     engine::ui::DrawUi(*renderer_, clear);
+    renderer_->ShowCanvas();
     forceDraw_ = true;  // what the shot drew is not what the recorder holds
 #if MERGE_DEV_TOOLS
     devtools::Frame(frameSeconds_);  // the shot shows the developer windows too

@@ -3,7 +3,7 @@
 // itself to any shape), drawn at the display's refresh rate, with the mouse as one finger, Escape as the
 // back key, focus and minimise sent to the engine, and a clean quit on close.
 #include "app/SdlRenderer.h"
-#include "engine/ui/Frame.h"
+#include "engine/ui/Redraw.h"
 
 #include <memory>
 #include <string>
@@ -30,11 +30,15 @@ public:
     // timed wait (a countdown's text) are seen this soon; it stays under the engine's longest
     // frame step, so game time keeps pace with real time.
     static constexpr double kIdleWait = 0.1;
+    // Changed parts of a frame are redrawn as at most this many rectangles.
+    static constexpr size_t kDamageAreas = 4;
     // The display's frame period.
     double frameSeconds() const { return frameSeconds_; }
     // Frames drawn and frames skipped as unchanged since the window opened.
     long long framesDrawn() const { return drawn_; }
     long long framesSkipped() const { return skipped_; }
+    // Of the frames drawn, those that redrew only the part that changed.
+    long long framesPartial() const { return partial_; }
     // Wakes the loop from another thread (a job queued for the main thread).
     static void Wake();
     // Draws the current state and writes it as PNG.
@@ -55,8 +59,8 @@ private:
     bool fingerDown_ = false;
     double frameSeconds_ = 1.0 / 60;
     Uint64 lastCounter_ = 0;
-    std::unique_ptr<engine::ui::FrameRecorder> recorder_;
+    std::unique_ptr<engine::ui::RedrawRecorder> recorder_;
     bool forceDraw_ = true;
     int lastW_ = 0, lastH_ = 0;
-    long long drawn_ = 0, skipped_ = 0;
+    long long drawn_ = 0, skipped_ = 0, partial_ = 0;
 };

@@ -1,7 +1,8 @@
 // One frame of the merge scene as the player has it: the real game started headless, both boards
 // full, with the top bar, the order strip and the screen overlays: update, layout and the frame's
 // draw list (goal: at most 0.15 ms in Release), and the same frame rasterised at 540 x 960 (goal:
-// at most 1.2 ms). Each prints its goal and whether the run met it.
+// at most 1.2 ms), whole and, as the window draws it, only where it changed. Each prints its goal
+// and whether the run met it.
 #include "app/DemoScreen.h"
 #include "app/GameApp.h"
 #include "app/OffscreenTarget.h"
@@ -15,6 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/Templates.h"
 #include "engine/ui/Frame.h"
+#include "engine/ui/Redraw.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
@@ -190,6 +192,41 @@ void BM_BoardFrameRasterised(benchmark::State& state) {
     Goal(state, 1.2e-3, each);
 }
 BENCHMARK(BM_BoardFrameRasterised)->Unit(benchmark::kMillisecond);
+
+// The same frames as the window draws them: recorded, then drawn only where they changed over
+// the last frame (the merge hint and the board's animations move every frame). Prints the share
+// of the screen redrawn and how many frames were partial.
+void BM_BoardFrameRedrawn(benchmark::State& state) {
+    RealBoard scene;
+    if (!scene.ok) {
+        state.SkipWithError("the game did not reach the board");
+        return;
+    }
+    SoftRenderer& target = scene.app->offscreen()->renderer();
+    engine::ui::RedrawRecorder recorder(target);
+    const engine::Color clear{0.12f, 0.16f, 0.2f, 1};
+    engine::ui::DrawUi(recorder, clear);
+    recorder.Replay();
+    double pixels = 0, partial = 0;
+    const double start = ThreadCpuSeconds();
+    for (auto _ : state) {
+        scene.app->engine().Step(1.0 / 60);
+        engine::ui::DrawUi(recorder, clear);
+        bool drawnInPart = true;
+        for (const engine::PixelRect& area : recorder.Damage(4)) {
+            pixels += static_cast<double>(area.w) * area.h;
+            drawnInPart = recorder.Replay(area) && drawnInPart;
+        }
+        if (drawnInPart) ++partial;
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double each = (ThreadCpuSeconds() - start) / n;
+    RealBoard::Count(state, engine::ui::BuildUi());
+    state.counters["redrawn_share"] = pixels / n / (540.0 * 960.0);
+    state.counters["partial_share"] = partial / n;
+    Goal(state, 1.2e-3, each);
+}
+BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
 
 // The engine's template of the merge scene alone (no top bar or order strip), as before.
 void BM_BoardTemplateFrame(benchmark::State& state) {
