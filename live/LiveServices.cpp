@@ -5,7 +5,9 @@
 #include "live/AdjustTrackingController.h"
 #include "live/EventCollect.h"
 #include "live/EventPopups.h"
+#include "live/EventRush.h"
 #include "live/LiveopsController.h"
+#include "live/MainMenuEventButtons.h"
 #include "live/VornLiveBackend.h"
 
 #include <memory>
@@ -20,6 +22,8 @@ void RegisterLiveServices() {
     Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
     RegisterEventPopups();
     RegisterEventCollect();
+    RegisterMainMenuEventButtons();
+    RegisterEventRush();
 }
 
 }  // namespace game

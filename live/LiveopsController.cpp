@@ -8,14 +8,25 @@
 #include "live/APIController.h"
 #include "live/EventCollect.h"
 #include "live/EventPopups.h"
+#include "live/EventRush.h"
+#include "foundation/ui/SmallPanels.h"
+#include "live/MainMenuEventButtons.h"
 #include "progression/RewardGranter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace game {
 
 namespace {
+// A saved number; an unreadable one counts as absent (the record is outside input).
+bool ParseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
 constexpr double kEpoch2000 = 946684800.0;
 
 engine::DateTime DateOf(double epoch) {
@@ -170,6 +181,8 @@ void LiveopsController::CheckEvent() {
     } else {
         collectSpawnPercent = eventCollectConfig.SpawnPercent;
     }
+    // The main screen's event buttons follow every check (a level-up, the backend's answers).
+    if (auto* buttons = MainMenuEventButtons::Current()) buttons->CheckEvent();
 }
 
 int LiveopsController::CollectSpawnPercent() { return static_cast<int>(std::lround(std::clamp(collectSpawnPercent, 0.0f, 100.0f))); }
@@ -237,6 +250,34 @@ void LiveopsController::AddCollectPoints(int amount) {
 }
 
 void LiveopsController::OnClickEventCollectBtn() { EventCollectPanelController::Open(*this); }
+
+void LiveopsController::OnClickEventLBBtn() {
+    if (isInLBEvent_) PanelNotAvailable("the ranking panel");
+    else if (IsPreLeaderboard()) OpenPopup({"ranking_teaser", Stamp(LBStartTime), true}, {});
+}
+
+void LiveopsController::OnClickEventRushBtn() {
+    if (isInRushEvent_ && !IsEndRush()) {
+        if (!NoInternetPanel::ShowIfOffline()) EventRushPanelController::Open();
+    }
+    else if (IsPreRush()) OpenPopup({"rush_teaser", Stamp(RushStartTime), true}, {});
+}
+
+void LiveopsController::OnClickEventAchievementBtn() {
+    if (isInAchievementEvent_ && !IsEndAchievement()) PanelNotAvailable("the achievement panel");
+}
+
+bool LiveopsController::CheckAchievementDone() const {
+    auto* dc = DataController::Instance();
+    if (!dc) return false;
+    for (const auto& entry : dc->LiveopsData().ListAchievement) {
+        int id = 0, progress = 0;
+        if (!ParseInt(entry.Key, id) || !ParseInt(entry.Value, progress) || id < 1 || id > 8 || progress < 0) continue;
+        for (const auto& mission : eventAchievementConfig.Missions)
+            if (mission.ID == id && progress >= mission.Count) return true;
+    }
+    return false;
+}
 
 void LiveopsController::OpenPopup(const EventPopup& popup, std::function<void()> onClose) {
     shownPopups.push_back(popup);

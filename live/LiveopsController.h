@@ -75,6 +75,15 @@ public:
     bool IsEndCollect() const;
     bool IsEndAchievement() const;
     void OnClickEventCollectBtn();
+    // The main screen's other event buttons: the event's panel while it runs, its teaser the day
+    // before.
+    void OnClickEventLBBtn();
+    void OnClickEventRushBtn();
+    void OnClickEventAchievementBtn();
+    // A mission holds progress at or over its count and is not claimed yet.
+    bool CheckAchievementDone() const;
+    // The rush reward was claimed: the rush is over for the player until the next one.
+    void OnRushClaimed() { isInRushEvent_ = false; }
 
     // Credits a reward list (coins, gems, energy, item ids) with the event's sources. Amounts of
     // 0 or less are skipped; item amounts are capped.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the live events' templates (collect widget, collect panel, step marker, intro and end
-popups) into data/templates. Run from the repository root."""
+popups, the rush panel in its two looks and its end panel) into data/templates. Run from the
+repository root."""
 import json
 import os
 
@@ -184,6 +185,96 @@ def popup(name, with_time):
             "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body]}
 
 
+BOTTOM = {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0]}
+MEDAL_COLORS = ["#F2C94C", "#C0C7CF", "#CD8B4E", "#8CC4E8", "#B5A1E0"]
+RUSH_LANES = 5
+
+
+def lane(name, path, color, me):
+    """One runner's lane: the road grows from the bottom, the runner rides its top."""
+    medals = [image("Medal%d" % i, [0, 300], [70, 70], MEDAL_COLORS[i], "circle", active=False,
+                    children=[text("N", [0, 0], [70, 70], str(i + 1), 34, "#FFFFFF", bold=True)])
+              for i in range(5)]
+    runner = {"name": "Runner", "rect": dict(BOTTOM, pos=[0, 0], size=[130, 130]), "children": [
+        image("Avatar", [0, 30], [96, 96], "#FFFFFF", "avatar_default"),
+        text("Score", [0, -40], [140, 40], "0", 28, "#FFFFFF" if me else INK, bold=True)]}
+    kids = [image("Track", [0, 0], [142, 524], "#00000022", "bar", rect_extra=BOTTOM),
+            image("Road", [0, 0], [142, 50], color, "bar", rect_extra=BOTTOM),
+            runner,
+            {"name": "Name", "rect": dict(BOTTOM, pos=[0, -44], size=[150, 40]),
+             "components": [{"type": "Text", "text": "", "fontSize": 24, "alignment": "MiddleCenter", "color": INK,
+                             "raycastTarget": False, "font": "DejaVuSans-Bold"}]},
+            button("Gift", [0, 370], [80, 80], "#E2875C", "?", "EventRushLaneController.OnClickGiftBtn",
+                   target=path, font_size=36, active=False)] + medals
+    return {"name": name, "rect": {"pos": [0, 0], "size": [150, 620]},
+            "components": [{"type": "EventRushLaneController", "txtName": path + "/Name",
+                            "txtScore": path + "/Runner/Score", "avatar": path + "/Runner/Avatar",
+                            "medals": [path + "/Medal%d" % i for i in range(5)], "runner": path + "/Runner",
+                            "road": path + "/Road", "giftBtn": path + "/Gift", "length": 474}],
+            "children": kids}
+
+
+def rush_panel(name, title, tint):
+    base = "Panel/Lanes"
+    lanes = [lane("Me", base + "/Me", "#6DBE45", True)] + [
+        lane("Lane%d" % i, base + "/Lane%d" % i, tint, False) for i in range(RUSH_LANES)]
+    for i, l in enumerate(lanes):
+        l["rect"]["pos"] = [-400 + i * 160, -60]
+    body = image("Panel", [0, 0], [1000, 1400], "#FFF4E0", "panel",
+                 extra=[dict({"type": "Animator"}, **POPUP_CLIPS)], children=[
+        text("Title", [0, 630], [800, 90], title, 60, bold=True),
+        text("Time", [0, 560], [600, 56], "", 40, "#E2875C", bold=True),
+        {"name": "Theme", "rect": {"pos": [0, 470], "size": [900, 90]},
+         "components": [{"type": "EventRushThemeController",
+                         "themes": ["Panel/Theme/Theme%d" % i for i in range(4)]}],
+         "children": [image("Theme%d" % i, [0, 0], [900, 90], c, "bar", active=(i == 0),
+                            children=[text("Goal", [0, 0], [880, 80], "First to ", 36, "#FFFFFF", bold=True),
+                                      text("Target", [150, 0], [200, 80], "1000", 40, "#FFFFFF", bold=True)])
+                      for i, c in enumerate(THEME_COLORS)]},
+        {"name": "Lanes", "rect": {"pos": [0, 0], "size": [980, 1000]}, "children": lanes},
+        {"name": "Loading", "rect": {"pos": [0, 0], "size": [600, 120]}, "active": False,
+         "children": [text("Text", [0, 0], [600, 100], "Loading...", 48, bold=True)]},
+        button("PlayButton", [0, -600], [420, 130], "#5BA85B", "Play", "EventRushPanelController.OnClickPlay"),
+        button("ClaimButton", [0, -600], [420, 130], "#F2B84B", "Claim", "EventRushPanelController.OnClickClaim",
+               active=False),
+        button("InfoButton", [430, 640], [90, 90], "#4E9BD9", "i", "EventRushPanelController.OnClickInfoOpen"),
+        button("CloseButton", [-430, 640], [90, 90], "#E25C5C", "X", "EventRushPanelController.OnClose"),
+        image("Info", [0, 0], [800, 500], "#FFFFFF", "panel", active=False, children=[
+            text("Text", [0, 40], [720, 360],
+                 "Orders with a rush badge give rush points. Reach 1000 points and claim the reward of your "
+                 "rank; the first five get a medal.", 34),
+            button("Ok", [0, -180], [260, 100], "#5BA85B", "OK", "EventRushPanelController.OnClickInfoClose")]),
+    ])
+    return {
+        "name": name,
+        "components": canvas(150, {"type": "EventRushPanelController", "myLane": base + "/Me",
+                                   "lanes": [base + "/Lane%d" % i for i in range(RUSH_LANES)],
+                                   "txtTargets": ["Panel/Theme/Theme%d/Target" % i for i in range(4)],
+                                   "txtTime": "Panel/Time", "btnPlay": "Panel/PlayButton",
+                                   "btnClaim": "Panel/ClaimButton", "loading": "Panel/Loading",
+                                   "laneGroup": base, "infoPanel": "Panel/Info", "animator": "Panel",
+                                   "endPanelTemplate": "EventRushEndPanel"}),
+        "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body],
+    }
+
+
+def rush_end_panel():
+    body = image("Panel", [0, 0], [860, 760], "#FFF4E0", "panel",
+                 extra=[dict({"type": "Animator"}, **POPUP_CLIPS)], children=[
+        text("Title", [0, 300], [760, 80], "Rush over", 56, bold=True),
+        image("Avatar", [0, 160], [150, 150], "#FFFFFF", "avatar_default"),
+        text("Name", [0, 55], [600, 50], "", 36, bold=True),
+        text("Rank", [0, -20], [300, 80], "", 64, "#E2875C", bold=True),
+        text("Description", [0, -120], [760, 90], "", 34),
+        button("ClaimButton", [0, -280], [360, 120], "#5BA85B", "Claim", "EventRushEndPanelController.OnClickClaim"),
+    ])
+    return {"name": "EventRushEndPanel",
+            "components": canvas(160, {"type": "EventRushEndPanelController", "txtName": "Panel/Name",
+                                       "txtTop": "Panel/Rank", "txtDescription": "Panel/Description",
+                                       "avatar": "Panel/Avatar", "animator": "Panel"}),
+            "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body]}
+
+
 def write(node):
     path = os.path.join(OUT, node["name"] + ".json")
     with open(path, "w") as f:
@@ -191,5 +282,7 @@ def write(node):
         f.write("\n")
 
 
-for n in (widget(), marker(), panel(), popup("EventIntroPanel", True), popup("EventEndPanel", False)):
+for n in (widget(), marker(), panel(), popup("EventIntroPanel", True), popup("EventEndPanel", False),
+          rush_panel("EventRushPanel", "Rush", "#E25C5C"), rush_panel("EventRushPanel2", "Rush race", "#8C6BD6"),
+          rush_end_panel()):
     write(n)
