@@ -116,7 +116,7 @@ TEST_F(RushTest, LanesCapTheScoreShowMedalsToRankFiveAndHideTheScoreOnAShortRoad
 TEST_F(RushTest, ThePanelOpensInTheSecondLookWithRivalsByNameAndTheClaimAtTheTarget) {
     auto* panel = EventRushPanelController::Open();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->gameObject().name(), EventRushPanelController::kTemplate2);  // RU03
+    EXPECT_EQ(panel->gameObject().name, EventRushPanelController::kTemplate2);  // RU03
     std::vector<std::string> names;
     for (auto& h : panel->lanes) names.push_back(Text(h.Get()->GetComponent<EventRushLaneController>()->txtName));
     EXPECT_EQ(names, (std::vector<std::string>{"Al", "Bob", "Uma", "Val", "Wes"}));
@@ -161,10 +161,10 @@ TEST_F(RushTest, WithoutABoardThePanelWaitsLoggingInAgainEveryThreeSeconds) {
     backend->loggedIn = false;
     auto* panel = EventRushPanelController::Open();
     ASSERT_NE(panel, nullptr);
+    const int before = backend->relogins;
     panel->Init(std::nullopt);
     EXPECT_TRUE(panel->isLoading());
     EXPECT_TRUE(Active(panel->loading));
-    const int before = backend->relogins;
     eng->StepFor(7, 0.1);
     EXPECT_EQ(backend->relogins - before, 3);  // at 0, 3 and 6 s
     backend->loggedIn = true;
