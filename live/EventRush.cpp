@@ -8,6 +8,7 @@
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "live/APIController.h"
+#include "live/EventLeaderboard.h"
 #include "live/LiveopsController.h"
 #include "live/MainMenuEventButtons.h"
 #include "platform/DeviceInfo.h"
@@ -110,8 +111,9 @@ void EventRushLaneController::Init(const LeaderboardElementData& data, bool isMe
 }
 
 void EventRushLaneController::OnClickGiftBtn() {
-    // The reward tooltip is shared with the ranking panel and not built yet.
-    PanelNotAvailable("the reward tooltip");
+    GameObject* root = &gameObject();
+    while (root->parent()) root = root->parent();
+    if (auto* b = giftBtn.Get()) RewardTooltipController::Show(*root, *b, ParseRewardObject(leaderboardElementData.reward));
 }
 
 // ---- Panel ----
@@ -250,6 +252,7 @@ void EventRushEndPanelController::OnClickClaim() {
         dc->SaveData(false);
         if (GamePlayController::Instance()) {
             if (auto* strip = engine::FindObjectOfType<NewTaskUIController>()) strip->OnEndEventRush();
+            if (auto* card = engine::FindObjectOfType<EventRushTaskController>()) card->UpdateData();
         } else if (auto* buttons = MainMenuEventButtons::Current()) {
             buttons->OnEndEventRush();
         }
@@ -266,6 +269,65 @@ void EventRushEndPanelController::OnClose() {
     if (closing_) return;
     closing_ = true;
     Disappear(*this, animator);
+}
+
+// ---- Board widget ----
+
+void EventRushTaskController::Start() { UpdateData(); }
+
+void EventRushTaskController::OnEnable() {
+    if (auto* clock = GlobalTimer::Instance()) tick_ = clock->Subscribe(this);
+}
+
+void EventRushTaskController::OnDisable() { tick_.Reset(); }
+
+void EventRushTaskController::UpdateData() {
+    auto* live = LiveopsController::Current();
+    auto* api = APIController::Current();
+    auto* dc = DataController::Instance();
+    if (!live || !api || !dc || !live->IsInRushEvent() || live->IsEndRush() || !api->IsLoadedLBData()) {
+        gameObject().SetActive(false);
+        return;
+    }
+    gameObject().SetActive(true);
+    const int points = dc->LiveopsData().LBPoint;
+    SetText(txtPoint, std::to_string(points) + "/" + std::to_string(APIController::kRushTarget));
+    SetText(txtTop, api->LeaderboardRunningData ? std::to_string(api->LeaderboardRunningData->top) : std::string());
+    const float fraction = std::clamp(static_cast<float>(points) / static_cast<float>(APIController::kRushTarget), 0.0f, 1.0f);
+    if (auto* bar = progress.Get()) bar->transform.sizeDelta = {fraction * kBarWidth, kBarHeight};
+    const bool reached = points >= APIController::kRushTarget;
+    Show(claimLook, reached);
+    Show(progressLook, !reached);
+    if (reached)
+        for (GameObject* p = gameObject().parent(); p; p = p->parent())
+            if (auto* strip = p->GetComponent<NewTaskUIController>()) {
+                strip->FocusEventRush();
+                break;
+            }
+    PulseIcon(icon.Get());
+}
+
+void EventRushTaskController::OnClick() {
+    if (auto* live = LiveopsController::Current()) live->OnClickEventRushBtn();
+}
+
+void EventRushTaskController::OnTick() {
+    auto* live = LiveopsController::Current();
+    if (!live) return;
+    const int seconds = static_cast<int>(LiveopsController::Stamp(live->RushEndTime) - LiveopsController::Stamp(live->UtcNow()) -
+                                         static_cast<double>(live->DiffTime()));
+    if (seconds >= 0) {
+        SetText(txtTime, ToolHelper::GetTextTime(seconds));
+        return;
+    }
+    gameObject().SetActive(false);
+    live->CheckEvent();
+    for (GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (auto* strip = p->GetComponent<NewTaskUIController>()) {
+            strip->OnEndEventRush();
+            break;
+        }
+    if (!live->IsEndRush()) live->IsShowEndRush = true;
 }
 
 // ---- Theme ----
@@ -324,6 +386,16 @@ void RegisterEventRush() {
         .Field("animator", &E::animator)
         .Method("OnClickClaim", &E::OnClickClaim)
         .Method("OnClose", &E::OnClose);
+    using W = EventRushTaskController;
+    Templates::Register<W>("EventRushTaskController")
+        .Field("txtPoint", &W::txtPoint)
+        .Field("txtTop", &W::txtTop)
+        .Field("txtTime", &W::txtTime)
+        .Field("progress", &W::progress)
+        .Field("claimLook", &W::claimLook)
+        .Field("progressLook", &W::progressLook)
+        .Field("icon", &W::icon)
+        .Method("OnClick", &W::OnClick);
     using T = EventRushThemeController;
     Templates::Register<T>("EventRushThemeController").Field("themes", &T::themes);
 }

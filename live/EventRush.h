@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/GlobalTimer.h"
 #include "live/LeaderboardData.h"
 #include "records/KeyValue.h"
 
@@ -95,6 +96,27 @@ public:
 
 private:
     bool closing_ = false;
+};
+
+// The rush card on the board's order strip: the points towards 1000, the rank and the time left.
+class EventRushTaskController : public engine::Component, public ITimer {
+public:
+    static constexpr const char* kTemplate = "EventRushTask";
+    static constexpr float kBarWidth = 367, kBarHeight = 50;
+    engine::Handle<engine::ui::Text> txtPoint, txtTop, txtTime;
+    engine::Handle<engine::GameObject> progress, claimLook, progressLook, icon;
+
+    void UpdateData();
+    void OnClick();
+    void OnTick() override;
+    void OnAddTime(int) override {}
+    bool IsNull() override { return false; }
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    TimerSubscription tick_;
 };
 
 class EventRushThemeController : public engine::Component {

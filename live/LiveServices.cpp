@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 #include "live/APIController.h"
 #include "live/AdjustTrackingController.h"
+#include "live/EventAchievement.h"
 #include "live/EventCollect.h"
+#include "live/EventLeaderboard.h"
 #include "live/EventPopups.h"
 #include "live/EventRush.h"
 #include "live/LiveopsController.h"
@@ -24,6 +26,8 @@ void RegisterLiveServices() {
     RegisterEventCollect();
     RegisterMainMenuEventButtons();
     RegisterEventRush();
+    RegisterEventAchievement();
+    RegisterEventLeaderboard();
 }
 
 }  // namespace game
