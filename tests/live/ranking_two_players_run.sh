@@ -38,11 +38,22 @@ for name, points in (("Anna", 4321), ("Bert", 5000)):
     r["LiveopsData"]["LBPoint"] = points
     r["LiveopsData"]["LBEndTime"] = 9.0e9
     json.dump(r, open(f"{d}/{name}.json", "w"))
+# The seed's finished event offers each player its end panel on the first start: the claim goes
+# to the backend once and pays; the next start offers it no more.
+end = """tap LeaderboardEndPanel/Panel/ClaimButton
+wait 3
+tap RewardPanel/Panel/ClaimButton
+wait 3
+"""
+# Without an end panel the start is the day's first visit to the room at level 6 or more: the shop.
+shop = """expect LeaderboardEndPanel inactive
+tap ShopPanel/Header/Close
+wait 2
+"""
 for name in ("Anna", "Bert"):
     for n in (1, 2):
         open(f"{d}/{name}{n}.txt", "w").write(f"""wait 12
-tap ShopPanel/Header/Close
-wait 2
+{end if n == 1 else shop}
 tap MainCanvas/MainMenuState/MainMenuEvents/RankingButton
 wait 5
 expect LeaderboardPanel/Panel/Title text=Ranking
@@ -57,7 +68,8 @@ done
 run() {  # name, run number, seed
     "$game" --headless --board-tutorials off --data-dir "$dir/$1" --vorn-backend "http://127.0.0.1:$port" \
         --script "$dir/$1$2.txt" --seed "$3" > "$dir/$1$2.out" 2>&1 \
-        || { echo "the run $1$2 failed:"; grep '^line' "$dir/$1$2.out"; tail -5 "$dir/$1$2.out"; exit 1; }
+        || { echo "the run $1$2 failed:"; grep '^line' "$dir/$1$2.out"; grep -m1 -A14 'ERROR: Addr' "$dir/$1$2.out";
+             tail -5 "$dir/$1$2.out"; [ -n "${MERGE_KEEP:-}" ] && cp "$dir"/*.png "$dir"/*.out "$MERGE_KEEP/"; exit 1; }
 }
 run Anna 1 42
 run Bert 1 43
@@ -66,6 +78,7 @@ for f in Anna1 Bert1 Anna2; do
     [ -s "$dir/$f.png" ] || { echo "no screenshot $f"; exit 1; }
     [ "$shots" = "$dir" ] || cp "$dir/$f.png" "$shots/ranking_$f.png"
 done
+[ -n "${MERGE_KEEP:-}" ] && cp "$dir"/*.out "$MERGE_KEEP/"
 # What the panels' texts show (the tree dump quotes every text): the other player's name and score.
 fail=0
 has() { grep -qF "Text \"$2\"" "$dir/$1.out"; }
