@@ -42,7 +42,7 @@ public:
     EventAchievementMission data;
     int Score = 0;
 
-    static constexpr float kFillWidth = 420, kFillHeight = 36;
+    static constexpr float kFillWidth = 300, kFillHeight = 36;
 
     // False when the configuration has no such mission (the row hides).
     bool SetUpData();

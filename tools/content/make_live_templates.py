@@ -336,15 +336,15 @@ def achievement_marker(name="EventAchievementMarker", path=""):
 
 def achievement_row(i):
     path = "Panel/Rows/Row%d" % i
-    prog = bar("Progress", [40, -35], 420, 36, "#4E9BD9")
-    prog["children"].append(text("Count", [0, 0], [420, 36], "0/0", 26, "#FFFFFF", bold=True))
+    prog = bar("Progress", [40, -35], 300, 36, "#4E9BD9")
+    prog["children"].append(text("Count", [0, 0], [300, 36], "0/0", 26, "#FFFFFF", bold=True))
     return {"name": "Row%d" % i, "rect": {"size": [440, 150]},
             "components": [{"type": "Image", "color": "#FFFFFF", "sprite": "panel", "imageType": "Sliced"},
                            {"type": "EventAchievementElementController", "ID": i, "claimed": path + "/Claimed",
                             "btnClaim": path + "/Claim", "progressObject": path + "/Progress",
                             "txtName": path + "/Name", "txtReward": path + "/Reward/Points",
                             "txtCount": path + "/Progress/Count", "progressFill": path + "/Progress/Fill"}],
-            "children": [text("Name", [40, 30], [420, 60], "", 28, bold=True),
+            "children": [text("Name", [40, 30], [330, 60], "", 26, bold=True),
                          image("Reward", [-180, 0], [70, 70], "#F2B84B", "circle",
                                children=[text("Points", [0, 0], [70, 70], "0", 28, "#FFFFFF", bold=True)]),
                          prog,
@@ -359,16 +359,18 @@ def achievement_panel():
     ladder_bg = image("BarBack", [0, 0], [1630 + 39, 50], "#E6D5BE", "bar", rect_extra=LEFT_MID)
     fill = image("Fill", [0, 0], [0, 50], "#4E9BD9", "bar", rect_extra=LEFT_MID)
     mark = image("PointMark", [0, -45], [0, 12], "#F2B84B", "bar", rect_extra=LEFT_MID)
-    last = achievement_marker("LastMarker", "Panel/Ladder/Markers/LastMarker")
+    last = achievement_marker("LastMarker", "Panel/Ladder/Track/Markers/LastMarker")
     last["rect"]["pos"] = [1600, -19]
     markers = {"name": "Markers", "rect": dict(LEFT_MID, pos=[-85, -79.13], size=[1700, 220]),
                "children": [dict(ladder_bg, rect=dict(LEFT_MID, pos=[0, 19], size=[1669, 50])),
                             dict(fill, rect=dict(LEFT_MID, pos=[0, 19], size=[0, 50])),
                             dict(mark, rect=dict(LEFT_MID, pos=[0, -12], size=[0, 12])), last]}
-    ladder = {"name": "Ladder", "rect": {"pos": [0, 330], "size": [900, 260]},
+    # The ladder slides so that the step being worked on stays in view.
+    track = {"name": "Track", "rect": dict(LEFT_MID, pos=[0, 70], size=[900, 300]), "children": [markers]}
+    ladder = {"name": "Ladder", "rect": {"pos": [0, 330], "size": [900, 300]},
               "components": [{"type": "Image", "color": "#FFFFFF88", "sprite": "panel", "imageType": "Sliced"},
                              {"type": "RectMask2D"}],
-              "children": [markers]}
+              "children": [track]}
     rows = {"name": "Rows", "rect": {"pos": [0, -200], "size": [900, 640]},
             "components": [{"type": "GridLayoutGroup", "cellSize": [440, 150], "spacing": [14, 10],
                             "constraint": "FixedColumnCount", "constraintCount": 2}],
@@ -401,10 +403,10 @@ def achievement_panel():
         "name": "EventAchievementPanel",
         "components": canvas(150, {"type": "EventAchievementPanelController", "txtTime": "Panel/Time",
                                    "txtPoint": "Panel/Points", "markerTemplate": "EventAchievementMarker",
-                                   "markerContainer": "Panel/Ladder/Markers", "pointMark": "Panel/Ladder/Markers/PointMark",
-                                   "progressBar": "Panel/Ladder/Markers/Fill", "npc": "Panel/Npc",
+                                   "markerContainer": "Panel/Ladder/Track/Markers", "pointMark": "Panel/Ladder/Track/Markers/PointMark",
+                                   "progressBar": "Panel/Ladder/Track/Markers/Fill", "npc": "Panel/Npc",
                                    "EventAchievementElements": ["Panel/Rows/Row%d" % i for i in range(1, 9)],
-                                   "lastMarker": "Panel/Ladder/Markers/LastMarker", "tutorial": "Panel/Tutorial",
+                                   "lastMarker": "Panel/Ladder/Track/Markers/LastMarker", "tutorial": "Panel/Tutorial",
                                    "infoPanel": "Panel/Info", "arrowLeft": "Panel/ArrowLeft",
                                    "arrowRight": "Panel/ArrowRight", "btnTest": "Panel/TestButton", "animator": "Panel"}),
         "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body],
