@@ -13,6 +13,14 @@ struct LeaderboardRow {
     std::string reward;  // the reward text of that rank (it stays with the rank when rows move)
 };
 
+// One row as a panel shows it.
+struct LeaderboardElementData {
+    int top = 0;
+    std::string name, avatar;
+    int score = 0;
+    std::string reward;
+};
+
 struct LeaderboardData {
     std::vector<LeaderboardRow> userDatas;
     std::string username, avatar, reward;

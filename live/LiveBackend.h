@@ -39,6 +39,8 @@ public:
     virtual void UpdateScoreAndGetLeaderboard(const std::string& eventId, int score, std::function<void(const Rows&)> onRows) = 0;
     // Throttled by the backend's client: a dropped post is gone.
     virtual void UpdateScore(const std::string& eventId, int score) = 0;
+    // Claims a finished event's reward; exactly one of the two answers comes.
+    virtual void ClaimReward(const std::string& eventId, std::function<void()> onSuccess, std::function<void()> onFail) = 0;
 
     virtual void SetUserProperties(const std::vector<ProfileProperty>& properties) = 0;
     virtual void FunnelLog(const std::string& funnelName, int priority, const std::string& actionName) = 0;

@@ -3,9 +3,13 @@
 #include "engine/Engine.h"
 #include "live/APIController.h"
 #include "live/AdjustTrackingController.h"
+#include "live/EventAchievement.h"
 #include "live/EventCollect.h"
+#include "live/EventLeaderboard.h"
 #include "live/EventPopups.h"
+#include "live/EventRush.h"
 #include "live/LiveopsController.h"
+#include "live/MainMenuEventButtons.h"
 #include "live/VornLiveBackend.h"
 
 #include <memory>
@@ -20,6 +24,10 @@ void RegisterLiveServices() {
     Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
     RegisterEventPopups();
     RegisterEventCollect();
+    RegisterMainMenuEventButtons();
+    RegisterEventRush();
+    RegisterEventAchievement();
+    RegisterEventLeaderboard();
 }
 
 }  // namespace game

@@ -6,16 +6,30 @@
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "live/APIController.h"
+#include "live/EventAchievement.h"
 #include "live/EventCollect.h"
+#include "live/EventLeaderboard.h"
 #include "live/EventPopups.h"
+#include "live/EventRush.h"
+#include "foundation/ui/SmallPanels.h"
+#include "live/MainMenuEventButtons.h"
+#include "board/GamePlayController.h"
 #include "progression/RewardGranter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace game {
 
 namespace {
+// A saved number; an unreadable one counts as absent (the record is outside input).
+bool ParseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
 constexpr double kEpoch2000 = 946684800.0;
 
 engine::DateTime DateOf(double epoch) {
@@ -170,6 +184,14 @@ void LiveopsController::CheckEvent() {
     } else {
         collectSpawnPercent = eventCollectConfig.SpawnPercent;
     }
+    // The main screen's event buttons and the strip's event cards follow every check (a level-up,
+    // the backend's answers).
+    if (auto* buttons = MainMenuEventButtons::Current()) buttons->CheckEvent();
+    if (GamePlayController::Instance()) {
+        if (auto* w = engine::FindObjectOfType<EventLeaderboardTaskController>()) w->UpdateData();
+        if (auto* w = engine::FindObjectOfType<EventRushTaskController>()) w->UpdateData();
+        if (auto* w = engine::FindObjectOfType<EventAchievementTaskController>()) w->UpdateData();
+    }
 }
 
 int LiveopsController::CollectSpawnPercent() { return static_cast<int>(std::lround(std::clamp(collectSpawnPercent, 0.0f, 100.0f))); }
@@ -237,6 +259,100 @@ void LiveopsController::AddCollectPoints(int amount) {
 }
 
 void LiveopsController::OnClickEventCollectBtn() { EventCollectPanelController::Open(*this); }
+
+void LiveopsController::OnClickEventLBBtn() {
+    if (isInLBEvent_) {
+        if (!NoInternetPanel::ShowIfOffline()) LeaderboardPanelController::Open();
+    }
+    else if (IsPreLeaderboard()) OpenPopup({"ranking_teaser", Stamp(LBStartTime), true}, {});
+}
+
+void LiveopsController::OnClickEventRushBtn() {
+    if (isInRushEvent_ && !IsEndRush()) {
+        if (!NoInternetPanel::ShowIfOffline()) EventRushPanelController::Open();
+    }
+    else if (IsPreRush()) OpenPopup({"rush_teaser", Stamp(RushStartTime), true}, {});
+}
+
+void LiveopsController::OnClickEventAchievementBtn() {
+    if (isInAchievementEvent_) EventAchievementPanelController::Open();
+}
+
+const EventAchievementMission* LiveopsController::GetEventAchievementMission(int ID) const {
+    for (const auto& m : eventAchievementConfig.Missions)
+        if (m.ID == ID) return &m;
+    return nullptr;
+}
+
+void LiveopsController::ReSetAchievement() {
+    auto* dc = DataController::Instance();
+    if (!dc) return;
+    auto& live = dc->LiveopsData();
+    live.AchievementThreshold = 0;
+    live.ListAchievement.clear();
+    for (const auto& m : eventAchievementConfig.Missions) live.ListAchievement.emplace_back(std::to_string(m.ID), "0");
+}
+
+KeyValue* LiveopsController::GetAchievementSave(int ID) {
+    auto* dc = DataController::Instance();
+    if (!dc) return nullptr;
+    auto& list = dc->LiveopsData().ListAchievement;
+    if (list.empty()) ReSetAchievement();
+    const std::string key = std::to_string(ID);
+    for (auto& entry : list)
+        if (entry.Key == key) return &entry;
+    return nullptr;
+}
+
+int LiveopsController::AddAchievementProgress(int ID, int value, int* toastCount) {
+    if (!isInAchievementEvent_ || value <= 0) return 0;
+    int toast = 0;
+    for (int id : {ID, ID + 1}) {
+        const auto* mission = GetEventAchievementMission(id);
+        KeyValue* entry = GetAchievementSave(id);
+        int progress = 0;
+        if (!mission || !entry || !ParseInt(entry->Value, progress) || progress < 0) continue;
+        const int64_t added = static_cast<int64_t>(progress) + value;
+        const int stored = added < mission->Count ? static_cast<int>(added) : mission->Count;
+        entry->Value = std::to_string(stored);
+        if (added >= mission->Count && GamePlayController::Instance())
+            if (auto* widget = engine::FindObjectOfType<EventAchievementTaskController>()) widget->UpdateData();
+        if (toast == 0) {
+            toast = id;
+            if (toastCount) *toastCount = stored;
+        }
+    }
+    return toast;
+}
+
+void LiveopsController::OnAddAchievementDataValue(int ID, int value) {
+    int count = 0;
+    const int toast = AddAchievementProgress(ID, value, &count);
+    if (toast == 0 || !GamePlayController::Instance()) return;
+    const auto* mission = GetEventAchievementMission(toast);
+    if (auto* widget = engine::FindObjectOfType<FloatNotificationController>(); widget && mission)
+        widget->OnShow(toast, count, mission->Count);
+}
+
+bool LiveopsController::CanShowEndLeaderboard(std::function<void()> callBack) {
+    auto* api = APIController::Current();
+    if (!api || !api->EventFinishData || api->EventFinishData->top <= 0) return false;
+    const auto milestones = APIController::ParseMilestones(api->EventFinishData->milestones);
+    if (!milestones.empty() && milestones.back() <= 5) return false;
+    return LeaderboardEndPanelController::Open(std::move(callBack)) != nullptr;
+}
+
+bool LiveopsController::CheckAchievementDone() const {
+    auto* dc = DataController::Instance();
+    if (!dc) return false;
+    for (const auto& entry : dc->LiveopsData().ListAchievement) {
+        int id = 0, progress = 0;
+        if (!ParseInt(entry.Key, id) || !ParseInt(entry.Value, progress) || id < 1 || id > 8 || progress < 0) continue;
+        for (const auto& mission : eventAchievementConfig.Missions)
+            if (mission.ID == id && progress >= mission.Count) return true;
+    }
+    return false;
+}
 
 void LiveopsController::OpenPopup(const EventPopup& popup, std::function<void()> onClose) {
     shownPopups.push_back(popup);

@@ -46,6 +46,9 @@ public:
     void Init() override;
     void CheckEvent() override;
     bool IsInAchievementEvent() override { return isInAchievementEvent_; }
+    // Adds play to mission `ID` and its pair `ID` + 1 (capped at their counts), with the board's toast.
+    void OnAddAchievementDataValue(int ID, int value) override;
+    bool CanShowEndLeaderboard() override { return CanShowEndLeaderboard({}); }
     int CollectSpawnPercent() override;
     int CollectMergePercent() override;
     std::string CollectItem() override { return collectItem_; }
@@ -75,6 +78,26 @@ public:
     bool IsEndCollect() const;
     bool IsEndAchievement() const;
     void OnClickEventCollectBtn();
+    // The main screen's other event buttons: the event's panel while it runs, its teaser the day
+    // before.
+    void OnClickEventLBBtn();
+    void OnClickEventRushBtn();
+    void OnClickEventAchievementBtn();
+    // A mission holds progress at or over its count and is not claimed yet.
+    bool CheckAchievementDone() const;
+    const EventAchievementMission* GetEventAchievementMission(int ID) const;
+    // The progress half of OnAddAchievementDataValue: the mission whose toast shows (0 none) and
+    // its stored progress.
+    int AddAchievementProgress(int ID, int value, int* toastCount = nullptr);
+    // The saved progress of a mission (the list is built first when empty), or null.
+    KeyValue* GetAchievementSave(int ID);
+    // Steps to 0 and every configured mission at "0".
+    void ReSetAchievement();
+    // The finished ranking event's end panel, when it has a rank and rewards to offer; the panel
+    // runs `callBack` when there is nothing to credit.
+    bool CanShowEndLeaderboard(std::function<void()> callBack);
+    // The rush reward was claimed: the rush is over for the player until the next one.
+    void OnRushClaimed() { isInRushEvent_ = false; }
 
     // Credits a reward list (coins, gems, energy, item ids) with the event's sources. Amounts of
     // 0 or less are skipped; item amounts are capped.

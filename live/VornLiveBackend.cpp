@@ -62,6 +62,18 @@ void VornLiveBackend::UpdateScoreAndGetLeaderboard(const std::string& eventId, i
 
 void VornLiveBackend::UpdateScore(const std::string& eventId, int score) { vorn::VornEventTimeline::UpdateScore(eventId, score); }
 
+void VornLiveBackend::ClaimReward(const std::string& eventId, std::function<void()> onSuccess, std::function<void()> onFail) {
+    // Without a core the SDK would never answer, and the claim must not hang.
+    if (!vorn::VornCoreBase::GetInstance()) {
+        if (onFail) onFail();
+        return;
+    }
+    vorn::VornEventTimeline::ClaimReward(eventId, std::move(onSuccess),
+                                         [onFail](int64_t, const std::string&) {
+                                             if (onFail) onFail();
+                                         });
+}
+
 void VornLiveBackend::SetUserProperties(const std::vector<ProfileProperty>& properties) {
     std::vector<vorn::Property> list;
     for (const auto& p : properties) list.push_back({static_cast<vorn::PropertyPreset>(p.key), vorn::OrderedJson(p.value)});

@@ -19,6 +19,7 @@ public:
     void GetFinishEvents(std::function<void(const Finishes&)> onFinishes) override;
     void UpdateScoreAndGetLeaderboard(const std::string& eventId, int score, std::function<void(const Rows&)> onRows) override;
     void UpdateScore(const std::string& eventId, int score) override;
+    void ClaimReward(const std::string& eventId, std::function<void()> onSuccess, std::function<void()> onFail) override;
     void SetUserProperties(const std::vector<ProfileProperty>& properties) override;
     void FunnelLog(const std::string& funnelName, int priority, const std::string& actionName) override;
     void TaskQuestLog(const std::string& targetLevel, const std::string& taskName, TaskQuestStatus status) override;

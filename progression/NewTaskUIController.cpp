@@ -26,8 +26,14 @@ void NewTaskUIController::SetUpData() {
         backToMerge_ = bus->Subscribe(QelMessageType::OnBackToMergeScene, this);
     }
     // The live events' widgets lead the strip; each shows itself only while its event runs.
-    if (!EventCollectTask && engine::Templates::Exists(kEventCollectTemplate))
-        EventCollectTask = engine::Handle<GameObject>(engine::Templates::Instantiate(kEventCollectTemplate, TaskContainer.Get()));
+    auto lead = [this](engine::Handle<GameObject>& slot, const char* name) {
+        if (!slot && engine::Templates::Exists(name))
+            slot = engine::Handle<GameObject>(engine::Templates::Instantiate(name, TaskContainer.Get()));
+    };
+    lead(EventCollectTask, kEventCollectTemplate);
+    lead(EventAchievementTask, kEventAchievementTemplate);
+    lead(EventLBTask, kEventLBTemplate);
+    lead(EventRushTask, kEventRushTemplate);
     for (const auto& task : dc->ListGameCurrentTasks) {
         if (!task || (task->BoardConfig != -1 && task->BoardConfig != dc->CurrentBoard)) continue;
         GameObject* go = engine::Templates::Instantiate(taskItemTemplate, TaskContainer.Get());

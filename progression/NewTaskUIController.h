@@ -32,6 +32,9 @@ public:
 
     static constexpr const char* kTemplate = "OrderStrip";
     static constexpr const char* kEventCollectTemplate = "EventCollectTask";
+    static constexpr const char* kEventAchievementTemplate = "EventAchievementTask";
+    static constexpr const char* kEventLBTemplate = "EventLBTask";
+    static constexpr const char* kEventRushTemplate = "EventRushTask";
     static constexpr double kLevelUpDelay = 0.1;
     static constexpr double kDailyReAddDelay = 3;
 

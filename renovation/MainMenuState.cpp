@@ -97,6 +97,10 @@ void MainMenuState::AimItemFlights() {
 
 void MainMenuState::Start() {
     AimItemFlights();  // the screen's overlays exist by now
+    // The event buttons' component comes with the live events; a build or test without them has none.
+    if (!eventButtonsTemplate.empty() && engine::Templates::FindType("MainMenuEventButtons") &&
+        engine::Templates::Exists(eventButtonsTemplate))
+        engine::Templates::Instantiate(eventButtonsTemplate, &gameObject());
     SetActive(goVornAdsIcon, platform::Network::IsReachable() && DataController::Instance() &&
                                  DataController::Instance()->Level() > 6);
     CheckFreeGift();

@@ -25,6 +25,8 @@ public:
     // Templates (by name) and objects set in the scene data.
     std::string freGiftpanel, taskPanelTemplate, settingPanelTemplate, tutorial10000000Template;
     std::string story2Template, storyOpenRes2Template, rateUsTemplate, loginPanelTemplate;
+    // The weekly events' buttons: a template the live events provide (absent without them).
+    std::string eventButtonsTemplate;
     engine::Handle<engine::GameObject> goBtnFreeGift, goNotifFreeGift, decorationBtn, PlayBtn;
     engine::Handle<engine::GameObject> taskNotification, goVornAdsIcon, itemInQueuePosition;
     engine::Handle<engine::ui::Text> totalTask;

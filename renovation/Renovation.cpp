@@ -85,6 +85,7 @@ void RegisterMainMenuComponents() {
     using engine::Templates;
     Templates::Register<MainMenuState>("MainMenuState")
         .Field("freGiftpanel", &MainMenuState::freGiftpanel)
+        .Field("eventButtonsTemplate", &MainMenuState::eventButtonsTemplate)
         .Field("taskPanelTemplate", &MainMenuState::taskPanelTemplate)
         .Field("settingPanelTemplate", &MainMenuState::settingPanelTemplate)
         .Field("tutorial10000000Template", &MainMenuState::tutorial10000000Template)

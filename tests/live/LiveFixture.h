@@ -43,6 +43,13 @@ struct FakeBackend final : game::ILiveBackend {
         boardAnswers.push_back(std::move(f));
     }
     void UpdateScore(const std::string& id, int score) override { scores.emplace_back(id, score); }
+    // Claims wait for the test to answer them.
+    std::vector<std::string> claims;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> claimAnswers;
+    void ClaimReward(const std::string& id, std::function<void()> ok, std::function<void()> fail) override {
+        claims.push_back(id);
+        claimAnswers.emplace_back(std::move(ok), std::move(fail));
+    }
     void SetUserProperties(const std::vector<game::ProfileProperty>& p) override { properties.push_back(p); }
     void FunnelLog(const std::string& funnel, int priority, const std::string& action) override {
         logs.push_back("funnel " + funnel + " " + std::to_string(priority) + " " + action);

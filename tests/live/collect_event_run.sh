@@ -14,7 +14,14 @@ bpid=""
 cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
 
-"$backend" --port 0 --seed "$here/../../tools/vornbackend/seed.week.json" --quiet > "$dir/backend.out" 2>&1 &
+# The week without its finished ranking event: its end panel would come before the day's shop.
+python3 - "$here/../../tools/vornbackend/seed.week.json" "$dir/seed.json" <<'P' || exit 1
+import json, sys
+seed = json.load(open(sys.argv[1]))
+seed["week"]["finishedHoursAgo"] = 0
+json.dump(seed, open(sys.argv[2], "w"))
+P
+"$backend" --port 0 --seed "$dir/seed.json" --quiet > "$dir/backend.out" 2>&1 &
 bpid=$!
 for _ in $(seq 100); do grep -q "listening on" "$dir/backend.out" && break; sleep 0.05; done
 port="$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"

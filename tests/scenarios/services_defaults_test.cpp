@@ -174,8 +174,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenLoginPanel",
     "IAccount::OpenProfilePanel",
     "IBoardHosts::SetUpOrderStrip",
-    "ILiveopsController::CanShowEndLeaderboard",
-    "ILiveopsController::OnAddAchievementDataValue",
     "INotifications::RescheduleEnergyFull",
     "INotifications::RescheduleRecharged",
 };

@@ -781,6 +781,9 @@ void LocalBackend::Impl::InstallRoutes() {
         const std::string type = r.target.query["rankingType"].empty() ? "1" : r.target.query["rankingType"];
         ojson list = ojson::array();
         for (auto& row : db->Query("SELECT id, data FROM finished_events WHERE ranking_type=?1 ORDER BY position", {type})) {
+            // An event the caller has claimed is done for them: listing it again would offer its
+            // end panel on every start, and each claim there would fail.
+            if (!db->Query("SELECT 1 FROM claims WHERE user_id=?1 AND event_id=?2", {r.userId, row[0]}).empty()) continue;
             ojson e = ojson::parse(row[1]);
             // The top players and the caller's rank come from the scores posted for the event.
             const auto board = BoardRows("ranking:" + row[0]);

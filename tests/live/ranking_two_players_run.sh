@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Two level-12 players (two data folders, so two devices and two backend users) against the local
+# backend's ranking event: each posts its score with the board fetch and sees the other on the
+# leaderboard panel opened from the main screen's Ranking button. Screenshots of the leaderboard go
+# to $MERGE_SHOTS when set.
+#   ranking_two_players_run.sh GAME SAVETOOL VORNBACKEND
+set -u
+game="$1"
+savetool="$2"
+backend="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+dir="$(mktemp -d)"
+shots="${MERGE_SHOTS:-$dir}"
+bpid=""
+cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+
+"$backend" --port 0 --seed "$here/../../tools/vornbackend/seed.week.json" --quiet > "$dir/backend.out" 2>&1 &
+bpid=$!
+for _ in $(seq 100); do grep -q "listening on" "$dir/backend.out" && break; sleep 0.05; done
+port="$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
+[ -n "$port" ] || { echo "the backend did not start"; exit 1; }
+
+. "$here/../board/board_runs.sh"
+new_player_on_board 41 || exit 1
+
+# Two records from the new player: level 12, a name and ranking points of their own. The week's
+# event is kept (its end far ahead), so the points are posted as they are.
+python3 - "$dir" <<'P' || exit 1
+import json, sys
+d = sys.argv[1]
+rec = json.load(open(f"{d}/saved.json"))
+for name, points in (("Anna", 4321), ("Bert", 5000)):
+    r = json.loads(json.dumps(rec))
+    r["Level"] = 12
+    r["Day"] = 4
+    r["PlayerName"] = name
+    r["LiveopsData"]["LBPoint"] = points
+    r["LiveopsData"]["LBEndTime"] = 9.0e9
+    json.dump(r, open(f"{d}/{name}.json", "w"))
+# The seed's finished event offers each player its end panel on the first start: the claim goes
+# to the backend once and pays; the next start offers it no more.
+end = """tap LeaderboardEndPanel/Panel/ClaimButton
+wait 3
+tap RewardPanel/Panel/ClaimButton
+wait 3
+"""
+# Without an end panel the start is the day's first visit to the room at level 6 or more: the shop.
+shop = """expect LeaderboardEndPanel inactive
+tap ShopPanel/Header/Close
+wait 2
+"""
+for name in ("Anna", "Bert"):
+    for n in (1, 2):
+        open(f"{d}/{name}{n}.txt", "w").write(f"""wait 12
+{end if n == 1 else shop}
+tap MainCanvas/MainMenuState/MainMenuEvents/RankingButton
+wait 5
+expect LeaderboardPanel/Panel/Title text=Ranking
+dump tree
+shot {d}/{name}{n}.png
+""")
+P
+for name in Anna Bert; do
+    mkdir -p "$dir/$name"
+    "$savetool" scramble "$dir/$name.json" > "$dir/$name/data.dat"
+done
+run() {  # name, run number, seed
+    "$game" --headless --board-tutorials off --data-dir "$dir/$1" --vorn-backend "http://127.0.0.1:$port" \
+        --script "$dir/$1$2.txt" --seed "$3" > "$dir/$1$2.out" 2>&1 \
+        || { echo "the run $1$2 failed:"; grep '^line' "$dir/$1$2.out"; grep -m1 -A14 'ERROR: Addr' "$dir/$1$2.out";
+             tail -5 "$dir/$1$2.out"; [ -n "${MERGE_KEEP:-}" ] && cp "$dir"/*.png "$dir"/*.out "$MERGE_KEEP/"; exit 1; }
+}
+run Anna 1 42
+run Bert 1 43
+run Anna 2 44
+for f in Anna1 Bert1 Anna2; do
+    [ -s "$dir/$f.png" ] || { echo "no screenshot $f"; exit 1; }
+    [ "$shots" = "$dir" ] || cp "$dir/$f.png" "$shots/ranking_$f.png"
+done
+[ -n "${MERGE_KEEP:-}" ] && cp "$dir"/*.out "$MERGE_KEEP/"
+# What the panels' texts show (the tree dump quotes every text): the other player's name and score.
+fail=0
+has() { grep -qF "Text \"$2\"" "$dir/$1.out"; }
+has Bert1 Anna || { echo "Bert does not see Anna"; fail=1; }
+has Bert1 4321 || { echo "Bert does not see Anna's 4321 points"; fail=1; }
+has Anna2 Bert || { echo "Anna does not see Bert"; fail=1; }
+has Anna2 5000 || { echo "Anna does not see Bert's 5000 points"; fail=1; }
+has Anna1 Bert && { echo "Anna saw Bert before he played"; fail=1; }
+[ $fail = 0 ] && echo "each player sees the other on the leaderboard"
+exit $fail
