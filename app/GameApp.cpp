@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "platform/CloudServices.h"
+
 #include "app/DemoScreen.h"
 #include "app/SdlAudioBackend.h"
 #include "app/ScriptRunner.h"
@@ -57,6 +59,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
+    // The sign-in and cloud services are served by the same local backend.
+    if (!options_.vornBackend.empty()) platform::CloudServices::Instance().SetOrigin(options_.vornBackend);
     if (!options_.vornBackend.empty() && !vorn::VornInitialization::SetBackendOverride(options_.vornBackend))
         engine::Log().error("--vorn-backend {} is not an accepted origin (https, or http on loopback)", options_.vornBackend);
     // "dump record" prints the live player record once the game has loaded it.

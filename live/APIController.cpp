@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "foundation/DataController.h"
 #include "live/LiveopsController.h"
+#include "live/PushNotificationController.h"
 #include "records/GameData.h"
 
 #include <nlohmann/json.hpp>
@@ -113,6 +114,8 @@ void APIController::Init() {
         go->AddComponent<LivePump>();
         engine::Engine::Get().DontDestroyOnLoad(go);
     }
+    // The notification schedule is renewed once per run, from the data load on.
+    if (auto* push = PushNotificationController::Current()) push->Start();
     Tick();
 }
 

@@ -6,6 +6,7 @@
 #include "live/EventCollect.h"
 #include "live/EventPopups.h"
 #include "live/LiveopsController.h"
+#include "live/PushNotificationController.h"
 #include "live/VornLiveBackend.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ void RegisterLiveServices() {
         std::make_unique<VornLiveBackend>(), [] { return engine::Engine::Exists() ? engine::Engine::Get().time() : 0.0; },
         [] { return engine::Engine::Exists() ? engine::Engine::Get().clock().UtcNow() : 0.0; }));
     Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
+    Service<INotifications>::Install(std::make_unique<PushNotificationController>());
     RegisterEventPopups();
     RegisterEventCollect();
 }

@@ -170,8 +170,6 @@ const std::vector<std::string> kStillOnDefaults = {
     "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::OnAddAchievementDataValue",
-    "INotifications::RescheduleEnergyFull",
-    "INotifications::RescheduleRecharged",
     "IOffers::CheckOpenPanelStater",
     "IOffers::HasStarterPackHub",
     "IOffers::IsPackActive",
