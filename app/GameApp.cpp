@@ -1,7 +1,4 @@
 #include "app/GameApp.h"
-
-#include "platform/CloudServices.h"
-
 #include "app/DemoScreen.h"
 #include "app/SdlAudioBackend.h"
 #include "app/ScriptRunner.h"
@@ -9,6 +6,7 @@
 #include "app/SdlRenderer.h"
 #include "app/Subsystems.h"
 #include "app/Window.h"
+#include "platform/CloudServices.h"
 #include "engine/Engine.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -27,9 +25,11 @@
 #include "sdk/VornInitialization.h"
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
+#include "progression/Tutorials.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -39,7 +39,10 @@ std::unique_ptr<engine::IClock> MakeClock(const Options& o) {
     const engine::DateTime start =
         o.fakeNow ? *engine::DateTime::Parse(*o.fakeNow) : *engine::DateTime::FromEpochSeconds(system.LocalNow());
     // Headless, time follows the frames; in the window it runs at the real rate.
-    if (o.headless) return std::make_unique<engine::FakeClock>(start, system.UtcOffsetSeconds());
+    // Headless, the device's zone is fixed (outside the consent band unless chosen), so a run does
+    // not depend on the machine's zone.
+    const int zone = static_cast<int>(std::lround(o.utcOffset.value_or(Options::kHeadlessUtcOffset) * 3600));
+    if (o.headless) return std::make_unique<engine::FakeClock>(start, zone);
     if (o.fakeNow) return std::make_unique<engine::ShiftedClock>(start);
     return std::make_unique<engine::SystemClock>();
 }
@@ -78,9 +81,13 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
         ads.appOpenFills = true;
         ads.appOpenShowSeconds = *options_.appOpenAd;
     }
-    if (!options_.rewardedVideo.empty())
-        platform::AdMediation::ParseRewardedOutcome(options_.rewardedVideo, ads.rewarded);
-    if (!options_.interstitial.empty()) ads.interstitialFills = options_.interstitial == "shown";
+    auto& network = platform::AdMediation::Instance();
+    if (!options_.adLoad.empty()) network.ParseLoadScript(options_.adLoad);
+    if (!options_.rewardedVideo.empty()) network.ParseRewardedOutcome(options_.rewardedVideo);
+    if (!options_.interstitial.empty()) ads.interstitialLoad.never = options_.interstitial == "none";
+    // In the window a player closes the adverts; headless, the stand-in's viewer does.
+    if (!options_.headless) ads.autoClose = -1;
+    game::Tutorials::SetBoardTutorialsShown(options_.boardTutorials);
 }
 
 GameApp::~GameApp() {
@@ -109,8 +116,10 @@ void GameApp::StartInterface() {
     if (std::find(names.begin(), names.end(), "Demo") != names.end()) engine::Templates::Instantiate("Demo");
 }
 
-ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot) {
+ScriptRunner GameApp::MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot,
+                                 std::function<void(double)> wait) {
     ScriptRunner::Hooks hooks;
+    hooks.wait = std::move(wait);
     hooks.frame = std::move(frame);
     hooks.shot = std::move(shot);
     hooks.record = [this] { return DumpRecord(); };
@@ -182,15 +191,28 @@ int GameApp::RunWindowed() {
     window->UpdateArea();
     // Sound through the audio device when there is one; silence (recorded) otherwise.
     if (auto audio = SdlAudioBackend::Open()) engine::Audio::SetBackend(std::move(audio));
+    // The window writes its saves off the frame. Headless runs keep them on the frame: their time
+    // runs far ahead of the disk, and scripts and kill tests read the files at once.
+    game::DataController::SetBackgroundSaves(true);
     StartInterface();
+    engine_->jobs().SetWakeHook([] { Window::Wake(); });
     int status = 0;
     auto frame = [&] { window->Frame(*engine_, kClear); };
     if (!options_.script.empty()) {
-        auto runner = MakeRunner(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); });
+        auto runner = MakeRunner(frame, [&](const std::string& f) { return window->SaveShot(*engine_, kClear, f); },
+                                 [&](double seconds) {
+                                     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                                     while (!window->closed() && std::chrono::steady_clock::now() < end) frame();
+                                 });
         status = runner.RunFile(options_.script, std::cout);
     }
-    for (long long i = 0; !window->closed() && (options_.frames < 0 || i < options_.frames); ++i) frame();
+    // N frames in the window last as long as N frames at the display's rate: the loop sleeps while
+    // nothing moves, so it runs fewer iterations than that.
+    const auto begin = std::chrono::steady_clock::now();
+    const auto length = std::chrono::duration<double>(static_cast<double>(options_.frames) * window->frameSeconds());
+    while (!window->closed() && (options_.frames < 0 || std::chrono::steady_clock::now() - begin < length)) frame();
     vorn::VornInitialization::OnQuit();
+    engine::Log().info("window frames: {} drawn, {} unchanged and not drawn", window->framesDrawn(), window->framesSkipped());
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
     engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();
@@ -201,6 +223,7 @@ int GameApp::RunWindowed() {
     for (auto* s : engine_->scenes())
         while (!s->roots().empty()) engine_->DestroyImmediate(s->roots().back().get());
     engine::Audio::SetBackend(nullptr);  // the device closes before SDL goes
+    engine_->jobs().SetWakeHook(nullptr);
     window.reset();
     return status;
 }

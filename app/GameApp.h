@@ -40,7 +40,8 @@ private:
     int RunHeadless();
     int RunWindowed();
     void StartInterface();
-    ScriptRunner MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot);
+    ScriptRunner MakeRunner(std::function<void()> frame, std::function<bool(const std::string&)> shot,
+                            std::function<void(double)> wait = {});
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

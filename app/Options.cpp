@@ -82,12 +82,18 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             (a == "--consent-delay" ? o.consentDelay : o.appOpenAd) = seconds;
         } else if (a == "--rewarded-video") {
             if (!value(v)) return std::nullopt;
-            platform::AdMediation::RewardedOutcome outcome{};
-            if (!platform::AdMediation::ParseRewardedOutcome(v, outcome)) {
-                error = "--rewarded-video needs earned, closed or none";
+            if (!platform::AdMediation::IsRewardedOutcome(v)) {
+                error = "--rewarded-video needs earned, earned-after-close, closed or none";
                 return std::nullopt;
             }
             o.rewardedVideo = v;
+        } else if (a == "--board-tutorials") {
+            if (!value(v)) return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--board-tutorials needs on or off";
+                return std::nullopt;
+            }
+            o.boardTutorials = v == "on";
         } else if (a == "--interstitial") {
             if (!value(v)) return std::nullopt;
             if (v != "shown" && v != "none") {
@@ -95,6 +101,23 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.interstitial = v;
+        } else if (a == "--ad-load") {
+            if (!value(v)) return std::nullopt;
+            platform::AdMediation probe;
+            if (v.size() > 64 || !probe.ParseLoadScript(v)) {
+                error = "--ad-load needs seconds, fail:N or never, separated by commas";
+                return std::nullopt;
+            }
+            o.adLoad = v;
+        } else if (a == "--utc-offset") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const double hours = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !(hours >= -12 && hours <= 14)) {
+                error = "--utc-offset needs hours from -12 to 14";
+                return std::nullopt;
+            }
+            o.utcOffset = hours;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
@@ -146,9 +169,13 @@ std::string Options::Usage() {
            "  --fake-now TIME       start the device clock at this local time (2026-12-28T23:59:50)\n"
            "  --consent-delay S     the consent form answers after S seconds (negative: never)\n"
            "  --app-open-ad S       an app-open advert is available (player classes 2, 3) and stays up S s\n"
-"  --rewarded-video R    how rewarded videos end: earned, closed (without reward) or none (no\n"
-           "                        video ready)\n"
+"  --rewarded-video R    how rewarded videos end: earned, earned-after-close (the reward event\n"
+           "                        after the close), closed (without reward) or none (no video fills)\n"
            "  --interstitial I      interstitials are available (shown, the default) or none fills\n"
+           "  --ad-load SPEC        how advert loads go: S (seconds each), fail:N (the first N fail), never;\n"
+           "                        comma-separated, e.g. fail:2,3\n"
+           "  --utc-offset H        the device's time zone, hours ahead of UTC (headless default -5)\n"
+           "  --board-tutorials T   on (the default) or off: the board records its tutorials but shows none\n"
            "  --seed N              seed of the game's random source\n"
            "  --size WxH            screen size in pixels (headless surface, first window size; 540x960)\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"

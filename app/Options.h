@@ -10,8 +10,13 @@ struct Options {
     bool demo = false;              // show the interface demo instead of the game
     std::optional<double> consentDelay;  // seconds until the consent step answers; < 0: never
     std::optional<double> appOpenAd;     // an app-open advert fills and stays up this long
-    std::string rewardedVideo;           // "earned", "closed" or "none"; empty: the stand-in's default
+    std::string rewardedVideo;           // "earned", "earned-after-close", "closed" or "none"; empty: the stand-in's default
+    std::string adLoad;                  // how advert loads go: "S", "fail:N", "never" (comma-separated)
+    // The device's time zone in hours ahead of UTC; headless without it: kHeadlessUtcOffset.
+    std::optional<double> utcOffset;
+    static constexpr double kHeadlessUtcOffset = -5;
     std::string interstitial;            // "shown" or "none"; empty: the stand-in's default (shown)
+    bool boardTutorials = true;          // off: the board records its tutorials but shows none (tests)
     bool help = false;
     std::string dataDir;            // persistent folder; empty for the default
     std::string assetsDir;          // built-in data; empty for the one beside the sources

@@ -116,6 +116,10 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     if (cmd == "wait") {
         double s = 0;
         if (!ParseDouble(rest, s) || s < 0) return fail("wait needs seconds");
+        if (hooks_.wait) {
+            hooks_.wait(s);
+            return true;
+        }
         Frames(static_cast<long long>(std::ceil(s / hooks_.frameDelta - 1e-9)));
         return true;
     }
@@ -175,6 +179,20 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
         engine::Vec2 p;
         if (!Point(at, p, out)) return false;
         PointerInput::Wheel(p, static_cast<float>(n));
+        hooks_.frame();
+        return true;
+    }
+    if (cmd == "type" || cmd == "paste") {  // text to the focused field, a key at a time or at once
+        if (cmd == "paste") {
+            es.TextInput(rest);
+        } else {
+            for (size_t i = 0; i < rest.size();) {
+                size_t n = 1;  // one UTF-8 character: its lead byte and continuation bytes
+                while (i + n < rest.size() && (static_cast<unsigned char>(rest[i + n]) & 0xC0) == 0x80) ++n;
+                es.TextInput(rest.substr(i, n));
+                i += n;
+            }
+        }
         hooks_.frame();
         return true;
     }

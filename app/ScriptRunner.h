@@ -1,6 +1,7 @@
 #pragma once
 // Plays a script of input and checks, one command a line, against the running engine:
 //   wait SECONDS | frames N | tap PATH | tap X,Y | drag FROM TO | hold POINT SECONDS | wheel POINT NOTCHES
+//   type TEXT | paste TEXT   (to the focused text field)
 //   key escape|backspace|return
 //   shot FILE.png | dump tree | dump record | expect PATH active|inactive|text=TEXT
 // X,Y are reference units (1080 x 1920 from the top-left corner); PATH is object names joined by
@@ -20,6 +21,9 @@ public:
         std::function<bool(const std::string&)> shot;         // writes the last frame; false on failure
         std::function<std::optional<std::string>()> record;   // the player record as text, if any
         double frameDelta = 1.0 / 60.0;
+        // "wait" in real time (the window, whose frames sleep while nothing moves); unset: frames
+        // of frameDelta.
+        std::function<void(double)> wait;
     };
     explicit ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {}
 

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -42,10 +43,37 @@ SoftRenderer::SoftRenderer(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)
 
 SoftRenderer::~SoftRenderer() = default;
 
+namespace {
+// `count` pixels of one colour from `d` on: one pixel, then copies that double each time.
+void FillPixels(uint8_t* d, size_t count, const uint8_t c[4]) {
+    if (count == 0) return;
+    std::memcpy(d, c, 4);
+    const size_t bytes = count * 4;
+    for (size_t done = 4; done < bytes;) {
+        const size_t n = std::min(done, bytes - done);
+        std::memcpy(d + done, d, n);
+        done += n;
+    }
+}
+}  // namespace
+
 void SoftRenderer::BeginFrame(engine::Color clear) {
     SetClip(std::nullopt);
-    const uint8_t c[4] = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
-    for (size_t i = 0; i < px_.size(); i += 4) std::copy_n(c, 4, px_.data() + i);
+    // Cleared when the first drawing needs it: a backdrop that covers the whole surface opaquely
+    // makes the clear unnecessary.
+    clear_[0] = Byte(clear.r);
+    clear_[1] = Byte(clear.g);
+    clear_[2] = Byte(clear.b);
+    clear_[3] = 255;
+    clearPending_ = true;
+}
+
+void SoftRenderer::EndFrame() { ClearIfPending(); }
+
+void SoftRenderer::ClearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    FillPixels(px_.data(), px_.size() / 4, clear_);
 }
 
 void SoftRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
@@ -114,10 +142,14 @@ void SoftRenderer::Fill(int x0, int y0, int x1, int y1, const uint8_t c[4]) {
     x1 = std::min(x1, clipX1_);
     y1 = std::min(y1, clipY1_);
     if (x0 >= x1 || y0 >= y1 || c[3] == 0) return;
+    if (c[3] == 255 && x0 == 0 && x1 == w_) {  // whole rows: one block
+        FillPixels(px_.data() + static_cast<size_t>(y0) * w_ * 4, static_cast<size_t>(y1 - y0) * w_, c);
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* d = px_.data() + (static_cast<size_t>(y) * w_ + x0) * 4;
         if (c[3] == 255)
-            for (int x = x0; x < x1; ++x, d += 4) std::copy_n(c, 4, d);
+            FillPixels(d, static_cast<size_t>(x1 - x0), c);
         else
             for (int x = x0; x < x1; ++x, d += 4) Over(d, c);
     }
@@ -174,7 +206,18 @@ void SoftRenderer::BlitCoverage(const Image& page, int sx, int sy, int w, int h,
 }
 
 void SoftRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
-    if (texture < 0 || texture >= static_cast<int>(images_.size())) return;
+    if (texture < 0 || texture >= static_cast<int>(images_.size()) || quads.empty()) return;
+    if (clearPending_) {
+        const engine::Quad& q = quads.front();
+        const bool backdrop = texture == kWhiteTexture && Byte(q.color.a) == 255 && clipX0_ == 0 && clipY0_ == 0 &&
+                              clipX1_ == w_ && clipY1_ == h_ && engine::PixelRound(q.x0) <= 0 &&
+                              engine::PixelRound(q.y0) <= 0 && engine::PixelRound(q.x1) >= w_ &&
+                              engine::PixelRound(q.y1) >= h_;
+        if (backdrop)
+            clearPending_ = false;  // the first quad paints every pixel
+        else
+            ClearIfPending();
+    }
     const Image& tex = images_[static_cast<size_t>(texture)];
     for (const auto& q : quads) {
         // Whole pixels, so that the pieces of a sliced panel meet without gaps.
@@ -208,6 +251,7 @@ void SoftRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
 
 void SoftRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> v, std::span<const int> idx) {
     if (texture < 0 || texture >= static_cast<int>(images_.size())) return;
+    ClearIfPending();
     const Image& tex = images_[static_cast<size_t>(texture)];
     const engine::Picture* pic = tex.picture.get();
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {

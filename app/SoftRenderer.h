@@ -27,7 +27,7 @@ public:
     int OutputWidth() const override { return w_; }
     int OutputHeight() const override { return h_; }
     void BeginFrame(engine::Color clear) override;
-    void EndFrame() override {}
+    void EndFrame() override;
     int SpriteTexture(const std::string& name, bool grey) override;
     void SetClip(const std::optional<engine::PixelRect>& clip) override;
     void DrawQuads(int texture, std::span<const engine::Quad> quads) override;
@@ -37,6 +37,8 @@ public:
 
     // Red, green, blue, alpha bytes per pixel, rows from the top.
     const std::vector<uint8_t>& pixels() const { return px_; }
+    // Sprites resampled to a drawn size so far (a steady frame resamples none).
+    size_t preparedCount() const { return sized_.size(); }
     bool SavePng(const std::string& path) const;
 
 private:
@@ -62,8 +64,12 @@ private:
     int NewPage(int size) override;
     void Upload(int page, int x, int y, const SDL_Surface& glyph) override;
 
+    void ClearIfPending();
+
     int w_, h_;
     std::vector<uint8_t> px_;
+    uint8_t clear_[4]{};
+    bool clearPending_ = false;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     std::vector<Image> images_;
     std::map<std::string, int> sprites_;

@@ -47,6 +47,7 @@ std::unique_ptr<Window> Window::Open(int w, int h, std::string& error) {
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window_), &mode) == 0 && mode.refresh_rate > 0)
         win->frameSeconds_ = 1.0 / mode.refresh_rate;
     win->renderer_ = std::make_unique<SdlRenderer>(win->sdl_);
+    win->recorder_ = std::make_unique<engine::ui::FrameRecorder>(*win->renderer_);
     win->lastCounter_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
     // Links (mail, web, store pages) go to the system's handlers.
@@ -90,10 +91,26 @@ engine::Vec2 Window::ToScreen(int x, int y) const {
     return {x * sx - a.x, y * sy - a.y};
 }
 
-void Window::Pump(engine::Engine& engine) {
+namespace {
+Uint32 WakeEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+}  // namespace
+
+void Window::Wake() {
+    if (WakeEvent() == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = WakeEvent();
+    SDL_PushEvent(&e);
+}
+
+bool Window::Pump(engine::Engine& engine) {
     auto& es = engine::ui::EventSystem::Current();
     SDL_Event e;
+    bool any = false;
     while (SDL_PollEvent(&e)) {
+        any = true;
 #if MERGE_DEV_TOOLS
         if (devtools::ProcessEvent(e)) continue;  // over the developer windows, not the game
 #endif
@@ -124,9 +141,20 @@ void Window::Pump(engine::Engine& engine) {
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) es.KeyDown(engine::ui::Key::Escape);
                 else if (e.key.keysym.sym == SDLK_BACKSPACE) es.KeyDown(engine::ui::Key::Backspace);
                 else if (e.key.keysym.sym == SDLK_RETURN) es.KeyDown(engine::ui::Key::Return);
+                else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && SDL_HasClipboardText()) {
+                    // A paste arrives as typed text: the focused field bounds and filters it.
+                    if (char* clip = SDL_GetClipboardText()) {
+                        es.TextInput(clip);
+                        SDL_free(clip);
+                    }
+                }
                 break;
             case SDL_TEXTINPUT: es.TextInput(e.text.text); break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: forceDraw_ = true; break;
             case SDL_WINDOWEVENT:
+                // Whatever happened to the window, the next frame is drawn in full.
+                forceDraw_ = true;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
@@ -150,34 +178,60 @@ void Window::Pump(engine::Engine& engine) {
             default: break;
         }
     }
+    return any;
 }
 
 void Window::Frame(engine::Engine& engine, engine::Color clear) {
-    Pump(engine);
+    const bool input = Pump(engine);
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double real = static_cast<double>(now - lastCounter_) / freq;
     lastCounter_ = now;
     // A fake device clock only moves when told; the window moves it at real speed.
     if (engine.fakeClock()) engine.Step(std::min(real, 1.0 / 3.0));
     else engine.RunFrame();
     if (minimised_) {
-        SDL_Delay(50);
+        SDL_WaitEventTimeout(nullptr, 100);
         return;
     }
     UpdateArea();
-    engine::ui::DrawUi(*renderer_, clear);
+    if (renderer_->area().w != lastW_ || renderer_->area().h != lastH_) {
+        lastW_ = renderer_->area().w;
+        lastH_ = renderer_->area().h;
+        forceDraw_ = true;
+    }
+    // The frame is recorded first and drawn only when it differs from the one on the screen.
+    engine::ui::DrawUi(*recorder_, clear);
+    bool draw = forceDraw_ || recorder_->Changed();
 #if MERGE_DEV_TOOLS
-    devtools::Frame(real);
+    draw = true;  // the tools' own windows change every frame
 #endif
-    SDL_RenderPresent(sdl_);
-    // Without vertical sync (as under a virtual display), hold the display's rate ourselves.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent < frameSeconds_) SDL_Delay(static_cast<Uint32>((frameSeconds_ - spent) * 1000));
+    if (draw) {
+        recorder_->Replay();
+#if MERGE_DEV_TOOLS
+        devtools::Frame(real);
+#endif
+        SDL_RenderPresent(sdl_);
+        forceDraw_ = false;
+        ++drawn_;
+    } else {
+        ++skipped_;
+    }
+    // While something moves, the display's rate (vertical sync, or our own wait without it); while
+    // nothing does, sleep until input, a queued job or the engine's next timed work.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    double wait = frameSeconds_ - spent;
+    if (!draw && !input) {
+        const double work = engine.SecondsUntilWork();
+        if (work > frameSeconds_) wait = std::min(work, kIdleWait) - spent;
+    }
+    if (wait >= 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
 }
 
 bool Window::SaveShot(engine::Engine&, engine::Color clear, const std::string& path) {
     UpdateArea();
     engine::ui::DrawUi(*renderer_, clear);
+    forceDraw_ = true;  // what the shot drew is not what the recorder holds
 #if MERGE_DEV_TOOLS
     devtools::Frame(frameSeconds_);  // the shot shows the developer windows too
 #endif

@@ -3,6 +3,7 @@
 // itself to any shape), drawn at the display's refresh rate, with the mouse as one finger, Escape as the
 // back key, focus and minimise sent to the engine, and a clean quit on close.
 #include "app/SdlRenderer.h"
+#include "engine/ui/Frame.h"
 
 #include <memory>
 #include <string>
@@ -21,15 +22,29 @@ public:
 
     SdlRenderer& renderer() { return *renderer_; }
     bool closed() const { return closed_; }
-    // Handles pending events, runs one engine frame and draws it.
+    // Handles pending events, runs one engine frame and draws it when it differs from the frame on
+    // the screen; then waits for the display's next frame while something moves, or for input or
+    // the engine's next timed work (at most kIdleWait) while nothing does.
     void Frame(engine::Engine& engine, engine::Color clear);
+    // The longest sleep between two frames: per-frame updates that change what is shown without a
+    // timed wait (a countdown's text) are seen this soon; it stays under the engine's longest
+    // frame step, so game time keeps pace with real time.
+    static constexpr double kIdleWait = 0.1;
+    // The display's frame period.
+    double frameSeconds() const { return frameSeconds_; }
+    // Frames drawn and frames skipped as unchanged since the window opened.
+    long long framesDrawn() const { return drawn_; }
+    long long framesSkipped() const { return skipped_; }
+    // Wakes the loop from another thread (a job queued for the main thread).
+    static void Wake();
     // Draws the current state and writes it as PNG.
     bool SaveShot(engine::Engine& engine, engine::Color clear, const std::string& path);
     void UpdateArea();
 
 private:
     Window() = default;
-    void Pump(engine::Engine& engine);
+    // True when an event arrived.
+    bool Pump(engine::Engine& engine);
     engine::Vec2 ToScreen(int x, int y) const;
 
     SDL_Window* window_ = nullptr;
@@ -40,4 +55,8 @@ private:
     bool fingerDown_ = false;
     double frameSeconds_ = 1.0 / 60;
     Uint64 lastCounter_ = 0;
+    std::unique_ptr<engine::ui::FrameRecorder> recorder_;
+    bool forceDraw_ = true;
+    int lastW_ = 0, lastH_ = 0;
+    long long drawn_ = 0, skipped_ = 0;
 };

@@ -1,8 +1,12 @@
-// One frame of the merge scene with both boards full: update, layout and the frame's draw list
-// (goal: at most 0.5 ms in Release), and the same frame rasterised headless at 540 x 960.
+// One frame of the merge scene as the player has it: the real game started headless, both boards
+// full, with the top bar, the order strip and the screen overlays: update, layout and the frame's
+// draw list (goal: at most 0.15 ms in Release), and the same frame rasterised at 540 x 960 (goal:
+// at most 1.2 ms). Each prints its goal and whether the run met it.
 #include "app/DemoScreen.h"
+#include "app/GameApp.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
+#include "app/SoftRenderer.h"
 #include "app/Subsystems.h"
 #include "board/GamePlayController.h"
 #include "engine/Engine.h"
@@ -17,8 +21,13 @@
 #include "foundation/SmartPool.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -81,27 +90,116 @@ struct BoardScene {
     }
 };
 
-void BM_BoardFrame(benchmark::State& state) {
-    BoardScene scene;
-    auto* board = game::GamePlayController::Instance();
-    state.counters["views"] = board ? static_cast<double>(board->ItemControllers.size()) : 0;
-    for (auto _ : state) {
-        scene.eng.Step(1.0 / 60);
-        engine::ui::UiFrame f;
-        f.Build();
-        benchmark::DoNotOptimize(f.itemCount());
+// The started game on the board: a new player's record with both boards filled before the play
+// button, so that the scene builds every view from the record as a returning player's would.
+struct RealBoard {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mg-bench-realboard-" + std::to_string(::getpid()));
+    std::unique_ptr<GameApp> app;
+    bool ok = false;
+
+    RealBoard() {
+        std::filesystem::remove_all(dir);
+        std::string error;
+        auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "error",
+                                       "--seed", "7", "--size", "540x960"},
+                                      error);
+        if (!options) return;
+        app = std::make_unique<GameApp>(*options);
+        app->StartHeadless();
+        if (!Play("wait 6\n")) return;
+        auto* dc = game::DataController::Instance();
+        if (!dc) return;
+        FillBoards(*dc);
+        dc->SetEnergy(100);
+        if (!Play("tap Tutorial10000000/PlayButton\nwait 3\n")) return;
+        // Sprites resampled to the sizes they are drawn at, glyphs made: the steady state.
+        for (int i = 0; i < 30; ++i) {
+            app->HeadlessFrame();
+            engine::ui::DrawUi(app->offscreen()->renderer(), {0.12f, 0.16f, 0.2f, 1});
+        }
+        ok = engine::Engine::Get().activeScene().FindRoot("TopBar") || FindAnywhere("TopBar");
     }
+    ~RealBoard() {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+    bool Play(const std::string& lines) {
+        std::istringstream script(lines);
+        std::ostringstream out;
+        return app->RunScript(script, out) == 0;
+    }
+    static bool FindAnywhere(const std::string& name) {
+        for (engine::Scene* s : engine::Engine::Get().scenes())
+            if (s->FindRoot(name)) return true;
+        return false;
+    }
+    static void Count(benchmark::State& state, const engine::ui::UiFrame& f) {
+        state.counters["items"] = static_cast<double>(f.itemCount());
+        state.counters["top_bar"] = FindAnywhere("TopBar") ? 1 : 0;
+        state.counters["order_strip"] = FindAnywhere("OrderStrip") ? 1 : 0;
+        auto* board = game::GamePlayController::Instance();
+        state.counters["views"] = board ? static_cast<double>(board->ItemControllers.size()) : 0;
+    }
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The goal is judged on the thread's own processor time per frame: on a busy machine the wall
+// time also holds the waits for a core.
+void Goal(benchmark::State& state, double goalSeconds, double cpuSeconds) {
+    state.counters["goal_us"] = goalSeconds * 1e6;
+    state.counters["cpu_us"] = cpuSeconds * 1e6;
+    state.counters["met"] = cpuSeconds <= goalSeconds ? 1 : 0;
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    RealBoard scene;
+    if (!scene.ok) {
+        state.SkipWithError("the game did not reach the board");
+        return;
+    }
+    const double start = ThreadCpuSeconds();
+    for (auto _ : state) {
+        scene.app->engine().Step(1.0 / 60);
+        benchmark::DoNotOptimize(engine::ui::BuildUi().itemCount());
+    }
+    const double each = (ThreadCpuSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    RealBoard::Count(state, engine::ui::BuildUi());
+    Goal(state, 0.15e-3, each);
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BoardFrameRasterised(benchmark::State& state) {
+    RealBoard scene;
+    if (!scene.ok) {
+        state.SkipWithError("the game did not reach the board");
+        return;
+    }
+    SoftRenderer& target = scene.app->offscreen()->renderer();
+    const double start = ThreadCpuSeconds();
+    for (auto _ : state) {
+        scene.app->engine().Step(1.0 / 60);
+        engine::ui::DrawUi(target, {0.12f, 0.16f, 0.2f, 1});
+    }
+    const double each = (ThreadCpuSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    RealBoard::Count(state, engine::ui::BuildUi());
+    Goal(state, 1.2e-3, each);
+}
+BENCHMARK(BM_BoardFrameRasterised)->Unit(benchmark::kMillisecond);
+
+// The engine's template of the merge scene alone (no top bar or order strip), as before.
+void BM_BoardTemplateFrame(benchmark::State& state) {
     BoardScene scene;
     for (auto _ : state) {
         scene.eng.Step(1.0 / 60);
-        engine::ui::DrawUi(scene.target.renderer(), {0.12f, 0.16f, 0.2f, 1});
+        benchmark::DoNotOptimize(engine::ui::BuildUi().itemCount());
     }
 }
-BENCHMARK(BM_BoardFrameRasterised)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardTemplateFrame)->Unit(benchmark::kMicrosecond);
 
 // One tap of a generator that drops into the only empty cell (model and view), on a nearly full
 // board; each round then takes the drop away again and gives the charge and the energy back.

@@ -12,9 +12,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <chrono>
 #include <filesystem>
 
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Game {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "mg-bench-save";
@@ -60,6 +69,33 @@ void BM_SaveLateGame(benchmark::State& state) {
     state.SetLabel(std::to_string(std::filesystem::file_size(game.dir / "data.dat")) + " bytes");
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a save as the running game makes it (goal: no step over 2 ms): the
+// record copied and handed to the save thread; each round waits for the write outside the timing.
+void BM_SaveLateGameMainThreadStep(benchmark::State& state) {
+    Game game;
+    game::DataController::SetBackgroundSaves(true);
+    double worst = 0, worstCpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(game.dc->SaveData(false));
+        worstCpu = std::max(worstCpu, ThreadCpuSeconds() - cpu);
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        game.dc->FlushSaves();
+        state.ResumeTiming();
+    }
+    game::DataController::SetBackgroundSaves(false);
+    // The worst step in wall time includes the waits of a busy machine; in the thread's own
+    // processor time it is the work the step does.
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["worst_cpu_ms"] = worstCpu * 1e3;
+    state.counters["goal_ms"] = 2;
+    state.counters["met"] = worstCpu <= 2e-3 ? 1 : 0;
+    state.SetLabel(std::to_string(std::filesystem::file_size(game.dir / "data.dat")) + " bytes");
+}
+BENCHMARK(BM_SaveLateGameMainThreadStep)->Unit(benchmark::kMicrosecond);
 
 // The floor a save cannot go under: the same bytes written, fsynced and renamed over the file
 // (and the folder fsynced), with no record, text or scramble work.

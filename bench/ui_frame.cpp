@@ -3,6 +3,7 @@
 #include "app/DemoScreen.h"
 #include "app/OffscreenTarget.h"
 #include "app/SdlRenderer.h"
+#include "app/SoftRenderer.h"
 #include "app/Subsystems.h"
 #include "engine/Engine.h"
 #include "engine/Templates.h"
@@ -53,13 +54,23 @@ void BM_DemoFrame500(benchmark::State& state) {
     OffscreenTarget target(540, 960);
     engine::SetFontProvider(&target.renderer());
     engine::GameObject* demo = BuildScene(500);
-    eng.Step(1.0 / 60);
-    engine::ui::DrawUi(target.renderer(), {0, 0, 0, 1});  // textures and glyphs made once
+    // Warmed up until no frame resamples a sprite any more (the demo's animations draw sprites at
+    // new sizes for a while): the timed frames are the steady state.
+    int warm = 0;
+    for (int steady = 0; steady < 30 && warm < 2000; ++warm) {
+        const size_t before = target.renderer().preparedCount();
+        eng.Step(1.0 / 60);
+        engine::ui::DrawUi(target.renderer(), {0.12f, 0.16f, 0.2f, 1});
+        steady = target.renderer().preparedCount() == before ? steady + 1 : 0;
+    }
     state.counters["objects"] = static_cast<double>(CountObjects(*demo));
+    state.counters["warm_frames"] = warm;
+    const size_t prepared = target.renderer().preparedCount();
     for (auto _ : state) {
         eng.Step(1.0 / 60);
         engine::ui::DrawUi(target.renderer(), {0.12f, 0.16f, 0.2f, 1});
     }
+    state.counters["resampled_while_timed"] = static_cast<double>(target.renderer().preparedCount() - prepared);
     engine::SetFontProvider(nullptr);
 }
 BENCHMARK(BM_DemoFrame500)->Unit(benchmark::kMillisecond);
@@ -78,9 +89,7 @@ void BM_BuildOnly(benchmark::State& state) {
     eng.Step(1.0 / 60);
     for (auto _ : state) {
         eng.Step(1.0 / 60);
-        engine::ui::UiFrame f;
-        f.Build();
-        benchmark::DoNotOptimize(f.itemCount());
+        benchmark::DoNotOptimize(engine::ui::BuildUi().itemCount());
     }
     engine::SetFontProvider(nullptr);
 }

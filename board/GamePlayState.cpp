@@ -184,7 +184,11 @@ void GamePlayState::CheckTaskNotification() {
 
 void GamePlayState::CheckShopNotification() {
     timeStamp = engine::Time::time();
-    if (engine::GameObject* badge = dailyOfferNotification.Get()) badge->SetActive(false);
+    // The dot stays while today's free supply or advert chest is still to be claimed in the shop.
+    const auto& settings = engine::Settings::Instance();
+    const int today = GamePlayController::DayOfYearToday();
+    const bool open = settings.GetInt("Get_Free", -1) != today || settings.GetInt("Ad_EnergyChest", -1) != today;
+    if (engine::GameObject* badge = dailyOfferNotification.Get()) badge->SetActive(open);
 }
 
 void GamePlayState::IgnoreLoopTutorial(bool ignore) {

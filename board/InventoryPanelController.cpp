@@ -17,6 +17,7 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/services/BoardSeam.h"
+#include "foundation/services/ProgressionSeam.h"
 #include "foundation/services/ShopSeam.h"
 #include "foundation/MessagePayloads.h"
 
@@ -165,7 +166,10 @@ void InventoryPanelController::OnHide() { StartRoutine(HideLater()); }
 
 engine::Routine InventoryPanelController::HideLater() {
     DataController* dc = DataController::Instance();
-    if (dc && !dc->IsDoneTutorial(content::kTutShowOrderInfo) && dc->Level() == 3) dc->AddDoneTutorial(content::kTutShowOrderInfo);
+    if (dc && !dc->IsDoneTutorial(content::kTutShowOrderInfo) && dc->Level() == 3) {
+        dc->AddDoneTutorial(content::kTutShowOrderInfo);
+        Service<IBoardHosts>::Get().ShowTutorial(content::kTutShowOrderInfo);
+    }
     co_await engine::WaitSeconds(0.5);
     if (engine::GameObject* root = panelRoot.Get()) root->SetActive(false);
 }

@@ -100,12 +100,26 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
             position_.z + s.z};
 }
 
+void Camera::Confine() {
+    if (!confine || ui::Screen::width() <= 0 || ui::Screen::height() <= 0) return;
+    const Vec2 lo = confine->min, hi = confine->max;
+    if (!(hi.x > lo.x && hi.y > lo.y)) return;
+    const float aspect = static_cast<float>(ui::Screen::width()) / static_cast<float>(ui::Screen::height());
+    // The largest half-height whose view fits the area on both axes.
+    const float fit = std::min((hi.y - lo.y) * 0.5f, (hi.x - lo.x) * 0.5f / aspect);
+    orthographicSize = std::min(orthographicSize, fit);
+    const float halfH = orthographicSize, halfW = orthographicSize * aspect;
+    position_.x = std::clamp(position_.x, lo.x + halfW, std::max(lo.x + halfW, hi.x - halfW));
+    position_.y = std::clamp(position_.y, lo.y + halfH, std::max(lo.y + halfH, hi.y - halfH));
+}
+
 void Camera::Apply() {
     if (GameObject* target = follow.Get()) {
         const Vec3 p = WorldSpace::Position(*target);
         position_.x = p.x;
         position_.y = p.y;
     }
+    Confine();
     WorldSpace* space = world.Get();
     if (!space) return;
     GameObject& root = space->gameObject();

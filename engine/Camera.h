@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 
+#include <optional>
+
 namespace engine {
 
 // Marks the root of a world: children are drawn through the camera whose `world` it is. The root
@@ -28,6 +30,13 @@ public:
     float orthographicSize = 5;  // half the view's height in world units
     Handle<GameObject> follow;   // centred on every frame when set
     Handle<WorldSpace> world;    // the root it draws
+    // When set, the world rectangle (min and max corners, world units) the view keeps within: the
+    // centre is held back from the edges, and a view taller or wider than the rectangle is zoomed
+    // in until it fits, so nothing outside it ever shows.
+    struct Area {
+        Vec2 min, max;
+    };
+    std::optional<Area> confine;
 
     // The most recently enabled live camera, or null.
     static Camera* main();
@@ -44,6 +53,8 @@ public:
     // Takes the followed object's position, then places and scales the world root (through its
     // local position and scale) so that world units land on the screen; runs every LateUpdate.
     void Apply();
+    // Holds the view within `confine` (a no-op without it); Apply does it after following.
+    void Confine();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -9,12 +9,15 @@ namespace engine {
 namespace {
 class DelayedJobs final : public Component {
 public:
-    void Add(double due, std::function<void()> job) { pending_.push_back({due, std::move(job)}); }
+    void Add(double due, std::function<void()> job, bool gameTime = false) {
+        pending_.push_back({due, std::move(job), gameTime});
+    }
     void Update() override {
         const double now = Engine::Get().realtimeSinceStartup();
+        const double game = Engine::Get().time();
         std::vector<std::function<void()>> ready;
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->due <= now) {
+            if (it->due <= (it->gameTime ? game : now)) {
                 ready.push_back(std::move(it->job));
                 it = pending_.erase(it);
             } else {
@@ -28,16 +31,12 @@ private:
     struct Pending {
         double due;
         std::function<void()> job;
+        bool gameTime = false;
     };
     std::vector<Pending> pending_;
 };
-}  // namespace
 
-void RunAfterRealtime(double seconds, std::function<void()> job) {
-    if (!Engine::Exists()) {
-        job();
-        return;
-    }
+DelayedJobs& Jobs() {
     auto& eng = Engine::Get();
     static Handle<DelayedJobs> jobs;
     if (!jobs) {
@@ -47,7 +46,26 @@ void RunAfterRealtime(double seconds, std::function<void()> job) {
         eng.SetActiveScene(keep);
         jobs = Handle<DelayedJobs>(host->AddComponent<DelayedJobs>());
     }
-    jobs->Add(eng.realtimeSinceStartup() + seconds, std::move(job));
+    return *jobs;
+}
+}  // namespace
+
+void RunAfterRealtime(double seconds, std::function<void()> job) {
+    if (!Engine::Exists()) {
+        job();
+        return;
+    }
+    Jobs().Add(Engine::Get().realtimeSinceStartup() + seconds, std::move(job));
+    Engine::Get().RequestFrame(seconds);  // a sleeping window wakes for it
+}
+
+void RunAfterGameTime(double seconds, std::function<void()> job) {
+    if (!Engine::Exists()) {
+        job();
+        return;
+    }
+    Jobs().Add(Engine::Get().time() + seconds, std::move(job), true);
+    Engine::Get().RequestFrame(seconds);  // game time runs at most as fast as real time
 }
 
 }  // namespace engine

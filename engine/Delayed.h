@@ -7,5 +7,7 @@ namespace engine {
 
 // Without a running engine (a command-line tool) the job runs at once.
 void RunAfterRealtime(double seconds, std::function<void()> job);
+// The same on game time: it stands still while the time scale is 0.
+void RunAfterGameTime(double seconds, std::function<void()> job);
 
 }  // namespace engine

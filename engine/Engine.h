@@ -12,6 +12,18 @@
 
 namespace engine {
 
+namespace detail {
+struct RoutineSlot {
+    RoutineId id;
+    Component* owner;  // null once the owner stopped its routines
+    Handle<Component> ownerHandle;
+    Routine routine;
+    RoutineState state;
+    bool running = false;
+    bool stopped = false;
+};
+}  // namespace detail
+
 class Engine {
 public:
     explicit Engine(std::unique_ptr<IClock> clock = std::make_unique<SystemClock>());
@@ -68,6 +80,22 @@ public:
 
     // Runs f inside the exception boundary: a throw is logged with `what` and ends only f.
     static bool Guard(const char* what, const std::function<void()>& f);
+    // Logs the exception being handled as the failure of `what` (inside a catch block).
+    static void ReportFailure(const char* what);
+
+    // Counts changes to the trees (objects made, moved, shown or hidden, components added, enabled
+    // or removed): a frame built at one count still matches the objects while the count stays.
+    static unsigned long long structureVersion();
+    static void NoteStructureChange();
+
+    // When the next frame has work to do, in real seconds from now: 0 while something runs every
+    // frame (a tween, a routine waiting for the next frame or a condition, a start or a destruction
+    // due, a queued job, a request), the time of the earliest timed wait otherwise, and infinity
+    // when nothing is scheduled. Per-frame updates that change what is shown are found by the
+    // window comparing frames; this tells when it may sleep.
+    double SecondsUntilWork();
+    // Asks for a frame at once, or after `seconds` of real time (a countdown's next tick).
+    void RequestFrame(double seconds = 0);
 
     // Internal (used by GameObject, Component and routines).
     void Register(Component* c);
@@ -80,14 +108,11 @@ public:
     size_t RunningRoutines() const;
 
 private:
-    struct RoutineSlot {
-        RoutineId id;
-        const Component* owner;
-        Handle<Component> ownerHandle;
-        Routine routine;
-        RoutineState state;
-        bool running = false;
-        bool stopped = false;
+    using RoutineSlot = detail::RoutineSlot;
+    // A component with per-frame calls, kept in registration order.
+    struct Updater {
+        unsigned long long sequence;
+        Component* component;
     };
     struct PendingDestroy {
         Handle<Object> target;
@@ -103,6 +128,10 @@ private:
     void DestroyObjectTree(GameObject* object);
     void RunDisable(Component* c);
     void Compact();
+    void JoinUpdates(Component* c);
+    void LeaveUpdates(Component* c);
+    void MergeUpdates();
+    void RunUpdates(std::vector<Updater>& list, bool late);
 
     std::unique_ptr<IClock> clock_;
     double startMonotonic_ = 0;
@@ -122,6 +151,12 @@ private:
     std::vector<Component*> components_;  // registration order; null after forgetting
     std::vector<Component*> pendingStart_;
     size_t forgotten_ = 0;
+    unsigned long long nextSequence_ = 1;
+    std::vector<Updater> updates_, lateUpdates_;
+    std::vector<Updater> joining_;  // merged into the lists between phases
+    size_t updateHoles_ = 0;
+    int batch_ = 0;  // > 0: a destruction under way compacts once at its end
+    std::vector<double> requested_;  // real times of requested frames, a min-heap
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineId nextRoutine_ = 1;

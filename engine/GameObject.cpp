@@ -14,6 +14,7 @@ Component::~Component() {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (Engine::Exists()) Engine::Get().NoteStructureChange();
     if (!owner_ || !owner_->activeInHierarchy() || IsDestroying()) return;
     if (value)
         Engine::Get().ActivateComponent(this);
@@ -33,6 +34,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>();
     GameObject* raw = obj.get();
     raw->name = name;
+    Engine::Get().NoteStructureChange();
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
@@ -48,6 +50,8 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
 
 GameObject::~GameObject() {
     children_.clear();
+    typeCache_.clear();
+    derived_.reset();
     components_.clear();
 }
 
@@ -55,6 +59,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
+    Engine::Get().NoteStructureChange();
     Engine::Get().Register(raw);
     if (activeInHierarchy_) Engine::Get().ActivateComponent(raw);
 }
@@ -62,6 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
+    Engine::Get().NoteStructureChange();
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -96,6 +103,7 @@ void GameObject::SetParent(GameObject* newParent) {
         if (p == this) return;  // would make a cycle
     auto self = Detach();
     if (!self) return;
+    Engine::Get().NoteStructureChange();
     parent_ = newParent;
     Scene* scene = newParent ? newParent->scene_ : &Engine::Get().activeScene();
     std::vector<GameObject*> stack{this};
@@ -153,6 +161,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
+    Engine::Get().NoteStructureChange();
 }
 
 Scene::~Scene() { roots_.clear(); }

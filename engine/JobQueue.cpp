@@ -8,8 +8,18 @@ namespace engine {
 
 void JobQueue::Add(Job job) {
     if (!job) throw std::invalid_argument("job must not be empty");
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void JobQueue::SetWakeHook(std::function<void()> hook) {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    wake_ = std::move(hook);
 }
 
 size_t JobQueue::Drain() {

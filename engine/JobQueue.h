@@ -16,10 +16,14 @@ public:
     size_t Drain();
     size_t Size() const;
     void Clear();
+    // Called (on the adding thread) after each Add: a window sleeping between frames wakes for
+    // the job. Empty: none.
+    void SetWakeHook(std::function<void()> hook);
 
 private:
     mutable std::mutex mutex_;
     std::deque<Job> jobs_;
+    std::function<void()> wake_;
 };
 
 }  // namespace engine

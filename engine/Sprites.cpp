@@ -309,6 +309,13 @@ int Sprites::VectorSizeClass(int px) {
 
 std::shared_ptr<const Picture> Sprites::GetSized(const std::string& name, int w, int h) {
     if (!IsValidName(name)) return nullptr;
+    // Past the largest raster both sides shrink by one factor, so a tall floor keeps its shape
+    // instead of being drawn into a square and stretched.
+    if (const int longest = std::max(w, h); longest > kMaxVectorSize) {
+        const double k = static_cast<double>(kMaxVectorSize) / longest;
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
     const int cw = VectorSizeClass(w), ch = VectorSizeClass(h);
     const std::string key = name + "@" + std::to_string(cw) + "x" + std::to_string(ch);
     {

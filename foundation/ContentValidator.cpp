@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace game {
 
@@ -297,6 +299,7 @@ public:
         CheckLiveops();
         CheckSmallTexts();
         CheckReachable();
+        CheckLevelReach();
         CheckMembers();
     }
 
@@ -313,12 +316,18 @@ private:
     // A reward or count entry: the key names an item (or, where allowed, a currency) and the value
     // is a positive whole number.
     void Reward(const KeyValue& kv, bool currencyAllowed, const std::string& where) {
-        if (IsCurrencyKey(kv.Key)) {
+        const bool currency = IsCurrencyKey(kv.Key);
+        if (currency) {
             if (!currencyAllowed) report_.Error(where + ": reward \"" + kv.Key + "\" must be an item id here");
         } else {
             Item(kv.Key, "Reward", where);
         }
         Count(kv, where);
+        // A slip of the pen (an extra zero, a price typed as a count) would hand out a fortune.
+        const auto n = ToInt(kv.Value);
+        const int bound = currency ? kMaxCurrencyReward : kMaxRewardUnits;
+        if (n && *n > bound)
+            report_.Error(where + ": reward " + kv.Value + " of " + kv.Key + " is above the bound of " + std::to_string(bound));
     }
 
     void Count(const KeyValue& kv, const std::string& where) {
@@ -516,7 +525,15 @@ private:
             for (const auto& d : decorations->decorationsCollection) {
                 if (furniture_.count(d.id)) report_.Error("decoration_data: furniture " + std::to_string(d.id) + " twice");
                 furniture_[d.id] = d.skinPrices.size();
-                if (d.skinPrices.size() < 2) report_.Error("decoration_data: furniture " + std::to_string(d.id) + " has no skin");
+                const std::string where = "decoration_data: furniture " + std::to_string(d.id);
+                if (d.skinPrices.size() < 2) report_.Error(where + " has no skin");
+                for (size_t i = 0; i < d.skinPrices.size(); ++i)
+                    if (d.skinPrices[i] < 0 || d.skinPrices[i] > kMaxSkinPrice)
+                        report_.Error(where + ": skin " + std::to_string(i) + " costs " + std::to_string(d.skinPrices[i]) +
+                                      ", outside 0.." + std::to_string(kMaxSkinPrice));
+                if (d.skinPrices.size() >= 2 &&
+                    std::none_of(d.skinPrices.begin(), d.skinPrices.end(), [](int p) { return p > 0; }))
+                    report_.Error(where + ": no skin has a price, there is nothing to buy");
             }
             std::set<int> restaurants;
             for (const auto& [id, n] : furniture_) restaurants.insert(id / 100);
@@ -717,11 +734,19 @@ private:
                 for (const auto& c : s.Cost) {
                     if (c.Key != "Coin" && c.Key != "Gem") report_.Error(where + ": a cost is \"Coin\" or \"Gem\"");
                     Count(c, where);
+                    if (const auto n = ToInt(c.Value); n && *n > kMaxSkinPrice)
+                        report_.Error(where + ": cost " + c.Value + " is above the bound of " + std::to_string(kMaxSkinPrice));
                 }
             }
         }
         const auto iap = Read<Packs>("IAP_Config");
-        if (iap) CheckPacks("IAP_Config", *iap);
+        if (iap) {
+            CheckPacks("IAP_Config", *iap);
+            for (const auto& p : iap->packs)
+                if (!(p.Price > 0 && p.Price <= kMaxStorePrice))
+                    report_.Error("IAP_Config pack " + p.PackID + ": price must be above 0 and at most " +
+                                  std::to_string(static_cast<int>(kMaxStorePrice)));
+        }
         if (const auto relax = Read<Packs>("relax_corner")) {
             CheckPacks("relax_corner", *relax);
             if (relax->packs.size() < 20) report_.Warning("relax_corner: fewer than 20 steps, the daily ad quota of the corner");
@@ -860,6 +885,144 @@ private:
         }
     }
 
+    // Reach, level by level: every need of a level's orders can be made on its board from what the
+    // player has by then: the start boards, the items that earlier levels and their orders handed
+    // out (they wait in the queue for a cell of their board), what those drop, merge into and cook.
+    // Items that some source keeps dropping are endless; one-off pieces count, two make the next.
+    struct Supply {
+        std::map<std::string, long long> pieces[2];  // one-off items per board
+        std::set<std::string> endless[2];
+    };
+
+    static bool OnBoard(const ItemDataBase* r, int board) { return !r || r->BoardConfig == -1 || r->BoardConfig == board; }
+
+    void Grant(Supply& s, const std::string& id, long long units) {
+        const auto it = byId_.find(id);
+        if (it == byId_.end()) return;
+        const int family = it->second->ItemTypeID;
+        // Coins, gems and energy are credited, not placed.
+        if (family == content::kCoinFamily || family == content::kGemFamily || family == content::kEnergyFamily) return;
+        for (int b = 0; b < 2; ++b)
+            if (OnBoard(it->second, b)) s.pieces[b][id] += units;
+    }
+
+    // What board b holds at least `n` of, or without end, once everything available is used.
+    std::map<std::string, long long> Derive(const Supply& s, int b, const std::vector<ItemType8Config>& recipes,
+                                            std::set<std::string>& endless) const {
+        std::map<std::string, long long> have;
+        for (bool grew = true; grew;) {
+            const size_t before = endless.size();
+            have = s.pieces[b];
+            // Pairs of one-off pieces merge upwards, lowest level first within each family.
+            std::vector<const ItemDataBase*> order;
+            for (const auto& [id, n] : have)
+                if (const auto it = byId_.find(id); it != byId_.end()) order.push_back(it->second);
+            std::sort(order.begin(), order.end(), [](const ItemDataBase* a, const ItemDataBase* c) {
+                return std::tie(a->ItemTypeID, a->ItemLevel) < std::tie(c->ItemTypeID, c->ItemLevel);
+            });
+            for (size_t i = 0; i < order.size(); ++i) {
+                const ItemDataBase* r = order[i];
+                const long long n = have[r->ID];
+                if (n < 2 || r->IsChainEnd() || endless.count(r->ID)) continue;
+                const auto next = byId_.find(r->MergeID);
+                if (next == byId_.end()) continue;
+                if (!have.count(r->MergeID)) {
+                    order.insert(std::upper_bound(order.begin() + static_cast<long>(i) + 1, order.end(), next->second,
+                                                  [](const ItemDataBase* a, const ItemDataBase* c) {
+                                                      return std::tie(a->ItemTypeID, a->ItemLevel) <
+                                                             std::tie(c->ItemTypeID, c->ItemLevel);
+                                                  }),
+                                 next->second);
+                }
+                have[r->MergeID] += n / 2;
+            }
+            const auto available = [&](const std::string& id) { return endless.count(id) > 0 || have[id] > 0; };
+            std::vector<std::string> sources(endless.begin(), endless.end());
+            for (const auto& [id, n] : have)
+                if (n > 0) sources.push_back(id);
+            for (const auto& id : sources) {
+                const auto it = byId_.find(id);
+                if (it == byId_.end()) continue;
+                const ItemDataBase& r = *it->second;
+                const auto drop = [&](const std::string& d) {
+                    if (!d.empty() && d != itemid::kVanish && OnBoard(byId_.count(d) ? byId_.at(d) : nullptr, b)) endless.insert(d);
+                };
+                for (const auto& d : r.DropItem) drop(d.Key);
+                for (const auto& d : r.SubTypeDrop) drop(d.Key);
+                if (endless.count(id) && !r.IsChainEnd()) endless.insert(r.MergeID);
+            }
+            for (const auto& c : recipes)
+                for (const auto& rc : c.Receipts)
+                    if (available(c.ItemID) && std::all_of(rc.Source.begin(), rc.Source.end(), available))
+                        endless.insert(rc.Target);
+            grew = endless.size() != before;
+        }
+        return have;
+    }
+
+    void CheckLevelReach() {
+        const auto tasks = LoadQuiet<std::vector<GameTask>>("task_data");
+        const auto levels = LoadQuiet<std::vector<PlayerLevelData>>("Level_Data");
+        if (!tasks || !levels) return;
+        std::map<std::string, const GameTask*> byTask;
+        for (const auto& t : *tasks) byTask.emplace(t.TaskID, &t);
+        const auto recipes = LoadQuiet<std::vector<ItemType8Config>>("Item_Type_8_Data").value_or(std::vector<ItemType8Config>{});
+        Supply supply;
+        int board = 0;
+        for (const char* name : {"First_Board_Data", "First_Board_Data1"}) {
+            if (const auto start = LoadQuiet<std::vector<IngameItemData>>(name))
+                for (const auto& it : *start) supply.pieces[board][it.ID] += 1;
+            ++board;
+        }
+        int unreachable = 0;
+        for (const auto& level : *levels) {
+            if (!level.TaskRequire) continue;
+            std::set<std::string> endless[2] = {supply.endless[0], supply.endless[1]};
+            const std::map<std::string, long long> have[2] = {Derive(supply, 0, recipes, endless[0]),
+                                                              Derive(supply, 1, recipes, endless[1])};
+            for (const auto& id : *level.TaskRequire) {
+                const auto t = byTask.find(id);
+                if (t == byTask.end()) continue;
+                for (const auto& c : t->second->CompleteCondition) {
+                    const long long n = ToInt(c.Value).value_or(1);
+                    bool made = false;
+                    for (int b = 0; b < 2; ++b) {
+                        if (t->second->BoardConfig != -1 && t->second->BoardConfig != b) continue;
+                        const auto h = have[b].find(c.Key);
+                        if (endless[b].count(c.Key) || (h != have[b].end() && h->second >= n)) made = true;
+                    }
+                    if (made || !byId_.count(c.Key)) continue;
+                    ++unreachable;
+                    const std::string on = t->second->BoardConfig == -1 ? "either board" : "board " + std::to_string(t->second->BoardConfig);
+                    report_.Error("level " + std::to_string(level.Level) + " order " + id + ": needs " + c.Value + " x " +
+                                  c.Key + ", which nothing available by level " + std::to_string(level.Level) +
+                                  " makes on " + on);
+                }
+            }
+            // What this level and its orders hand out is there for the next levels.
+            for (const auto& id : *level.TaskRequire)
+                if (const auto t = byTask.find(id); t != byTask.end())
+                    for (const auto& r : t->second->Rewards) Grant(supply, r.Key, ToInt(r.Value).value_or(0));
+            if (level.Rewards)
+                for (const auto& r : *level.Rewards) Grant(supply, r.Key, ToInt(r.Value).value_or(0));
+            supply.endless[0] = endless[0];
+            supply.endless[1] = endless[1];
+        }
+        if (unreachable == 0) report_.Info("Pass reach: every order of " + std::to_string(levels->size()) + " levels can be made");
+    }
+
+    // Reads a text whose faults other checks report already.
+    template <class T>
+    std::optional<T> LoadQuiet(const std::string& name) const {
+        const auto text = source_(name);
+        if (!text) return std::nullopt;
+        try {
+            return FromJsonText<T>(*text, name);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
     // Readers ignore members they do not know, so a misspelt member would silently keep its default:
     // every member of the texts must be one the records read.
     template <class T>
@@ -986,6 +1149,55 @@ void CheckItemArt(const ContentSource& source, const PictureSource& pictures, Va
         }
     }
     if (missing == 0) report.Info("Pass art: " + std::to_string(names.size()) + " pictures");
+}
+
+TextSource LanguageFile(const std::string& path) {
+    auto keys = std::make_shared<std::set<std::string>>();
+    if (const auto text = engine::Files::ReadAll(path)) {
+        try {
+            const Json texts = Json::parse(*text);
+            if (texts.is_object())
+                for (const auto& [key, value] : texts.items())
+                    if (value.is_string() && !value.get<std::string>().empty()) keys->insert(key);
+        } catch (const std::exception&) {
+            // no keys: every lookup fails and the check says which
+        }
+    }
+    return [keys](const std::string& key) { return keys->count(key) > 0; };
+}
+
+void CheckTexts(const ContentSource& source, const TextSource& texts, ValidationReport& report) {
+    std::vector<std::string> keys;
+    if (const auto items = Load<std::vector<ItemDataBase>>(source, "Item_Data", report))
+        for (const auto& item : *items) keys.push_back("name_" + item.ID);
+    if (const auto tasks = Load<std::vector<GameTask>>(source, "task_data", report))
+        for (const auto& t : *tasks) keys.push_back(t.TaskID + "_title");
+    if (const auto levels = Load<std::vector<PlayerLevelData>>(source, "Level_Data", report))
+        for (const auto& l : *levels) keys.push_back("name_level_" + std::to_string(l.Level));
+    if (const auto milestones = Load<std::vector<MilestonesData>>(source, "Milestones_Data", report))
+        for (const auto& m : *milestones) keys.push_back("name_day_" + std::to_string(m.ID));
+    int missing = 0;
+    for (const auto& key : keys)
+        if (!texts(key)) {
+            report.Error("English: no text for " + key);
+            ++missing;
+        }
+    if (missing == 0) report.Info("Pass texts: " + std::to_string(keys.size()) + " keys");
+}
+
+void CheckFurnitureArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report) {
+    const auto decorations = Load<DecorationCollection>(source, "decoration_data", report);
+    if (!decorations) return;
+    int missing = 0, count = 0;
+    for (const auto& d : decorations->decorationsCollection)
+        for (size_t skin = 0; skin < d.skinPrices.size(); ++skin, ++count) {
+            const std::string name = std::to_string(d.id) + "_" + std::to_string(skin);
+            if (!pictures(name)) {
+                report.Error("art: no picture for furniture " + std::to_string(d.id) + " skin " + std::to_string(skin));
+                ++missing;
+            }
+        }
+    if (missing == 0) report.Info("Pass furniture art: " + std::to_string(count) + " pictures");
 }
 
 }  // namespace game

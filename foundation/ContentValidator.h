@@ -14,6 +14,12 @@
 
 namespace game {
 
+// Bounds of what the pack may hand out or ask: a value beyond them is a typing slip, not design.
+inline constexpr int kMaxRewardUnits = 100;        // units of one item in one reward entry
+inline constexpr int kMaxCurrencyReward = 1000000;  // "Coin", "Gem" or "Energy" in one reward entry
+inline constexpr int kMaxSkinPrice = 100000;        // coins for one skin, or one shop cost
+inline constexpr float kMaxStorePrice = 500;        // a store pack's price
+
 struct ValidationLine {
     enum class Kind { Info, Warning, Error };
     Kind kind;
@@ -98,5 +104,17 @@ PictureSource ArtFolder(const std::string& folder);
 // Every item id of "Item_Data" and every currency the interface shows ("gold", "Gem", "Energy",
 // "Exp") must have a picture: one error per name without one, then a summary line.
 void CheckItemArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report);
+
+// Whether a text key exists in a language file.
+using TextSource = std::function<bool(const std::string& key)>;
+// The keys of a language file laid out as data/lang/English.json (one object of key to text); a
+// file that is missing or unreadable has no keys.
+TextSource LanguageFile(const std::string& path);
+// Every text key the content makes the screens look up has an English text: the name of every
+// item ("name_<id>"), the title of every main order ("<TaskID>_title"), the name of every level
+// ("name_level_<n>") and day milestone ("name_day_<ID>"). One error per missing key, then a summary.
+void CheckTexts(const ContentSource& source, const TextSource& texts, ValidationReport& report);
+// Every skin of every piece of "decoration_data" has its picture "<id>_<skin>" (data/art/furniture).
+void CheckFurnitureArt(const ContentSource& source, const PictureSource& pictures, ValidationReport& report);
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #include "foundation/DataController.h"
+#include "foundation/SaveWriter.h"
+#include "engine/Log.h"
 
 #include "foundation/ConfigLoader.h"
 
@@ -16,7 +18,15 @@ const T* FindFirst(const std::vector<T>& list, Pred pred) {
 
 DataController::DataController() : gameData(std::make_unique<GameData>()) { ClaimInstance(); }
 
-DataController::~DataController() { ReleaseInstance(); }
+DataController::~DataController() {
+    try {
+        FlushSaves();  // what is queued is written first, and a level that landed is noted
+    } catch (const std::exception& e) {
+        engine::Log().error("the last saves could not be finished: {}", e.what());
+    }
+    saveWriter_.reset();
+    ReleaseInstance();
+}
 
 void DataController::PrepareGameData() {
     ListGameTasks = LoadConfig<std::vector<GameTask>>("task_data");

@@ -28,6 +28,8 @@
 
 namespace game {
 
+class SaveWriter;
+
 class DataController : public engine::Component, public engine::SingleInstance<DataController>, public ITimer {
 public:
     DataController();
@@ -93,7 +95,18 @@ public:
     bool isInitData = false;
 
     // Writes the main save. False (logged) when it could not be written; the record is then unchanged.
+    // With background saves on, the record is copied at once and written by the save thread: true
+    // then means the write is queued, and FlushSaves tells whether it reached the disk.
     bool SaveData(bool postData);
+    // Waits for the queued writes; true when the last one was written (always, with none queued).
+    bool FlushSaves();
+    // The running game writes its saves on a thread of its own; tests and tools that read the
+    // files right after a save keep them on the calling thread (the default).
+    static void SetBackgroundSaves(bool on);
+    static bool BackgroundSaves();
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void LoadLocalData();
     bool CheckDataValid();
     // The names of the validation rules a record breaks: "NoItemOnBoard", "LevelEqual0",
@@ -250,6 +263,8 @@ private:
     std::optional<double> restoredSaveTime_;
     std::unique_ptr<GameData> gameData;
     TimerSubscription clockSubscription_;
+    std::unique_ptr<SaveWriter> saveWriter_;
+    void ApplyFinishedSaves();
 };
 
 }  // namespace game

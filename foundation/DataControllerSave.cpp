@@ -10,6 +10,7 @@
 #include "engine/Settings.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/SaveFiles.h"
+#include "foundation/SaveWriter.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/ProgressionSeam.h"
@@ -35,11 +36,57 @@ void DataController::SetUpDataPaths() {
     KEY = SaveFiles::Key();
 }
 
+namespace {
+bool g_backgroundSaves = false;
+}
+
+void DataController::SetBackgroundSaves(bool on) { g_backgroundSaves = on; }
+bool DataController::BackgroundSaves() { return g_backgroundSaves; }
+
+bool DataController::FlushSaves() {
+    if (!saveWriter_) return true;
+    const bool written = saveWriter_->Flush();
+    ApplyFinishedSaves();
+    return written;
+}
+
+void DataController::ApplyFinishedSaves() {
+    if (!saveWriter_) return;
+    int level = 0;
+    for (const auto& done : saveWriter_->TakeDone()) {
+        if (!done.written) engine::Log().error("SaveData failed: the save on disk stays as it was; the next save carries the record");
+        else level = std::max(level, done.level);
+    }
+    // Only a level that is safely on disk may become the device's highest known level.
+    auto& settings = engine::Settings::Instance();
+    if (level > 0 && settings.GetInt(kDeviceLevelKey, 1) < level) {
+        settings.SetInt(kDeviceLevelKey, level);
+        settings.Save();
+    }
+}
+
+void DataController::Update() {
+    if (saveWriter_) ApplyFinishedSaves();
+}
+
+void DataController::OnApplicationPause(bool paused) {
+    if (paused) FlushSaves();  // a paused app may be killed without another call
+}
+
+void DataController::OnApplicationQuit() { FlushSaves(); }
+
 bool DataController::SaveData(bool postData) {
     if (dataPath.empty()) SetUpDataPaths();
     shouldPostData = postData;
     const double previous = gameData->SaveTime;
     gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
+    if (g_backgroundSaves) {
+        // The one step on this thread: a copy of the record. The text and the disk are the save
+        // thread's; writes land in the order they were asked for.
+        if (!saveWriter_) saveWriter_ = std::make_unique<SaveWriter>();
+        saveWriter_->Write(dataPath, std::make_shared<const GameData>(*gameData));
+        return true;
+    }
     bool written = false;
     try {
         written = SaveFiles::Write(dataPath, gameData->ToJsonText());

@@ -92,6 +92,13 @@ void FirebaseServiceController::LogEventBuyItemCash(const std::string& id, doubl
 
 void FirebaseServiceController::LogEvent(const std::string& name) { Send(name); }
 
+void FirebaseServiceController::LogAdImpression(const std::string& adPlatform, const std::string& adSource,
+                                                const std::string& adUnitName, const std::string& adFormat, double value,
+                                                const std::string& currency) {
+    Send("ad_impression", {Text("ad_platform", adPlatform), Text("ad_source", adSource), Text("ad_unit_name", adUnitName),
+                           Text("ad_format", adFormat), Real("value", value), Text("currency", currency)});
+}
+
 void FirebaseServiceController::LogErrorBoard() { Send("NoItemOnBoard"); }
 
 std::string FirebaseServiceController::Excerpt(const std::string& text) {

@@ -77,6 +77,9 @@ public:
     static void LogEventBuyItemGem(const std::string& id, double value);
     static void LogEventBuyItemCash(const std::string& id, double value);
     static void LogEvent(const std::string& name);
+    // A paid advert impression: "ad_impression" with its six parameters in this order.
+    static void LogAdImpression(const std::string& adPlatform, const std::string& adSource, const std::string& adUnitName,
+                                const std::string& adFormat, double value, const std::string& currency);
     static void LogErrorBoard();
     static void LogErrorDeserializeData(const std::string& data, const std::string& error);
     static void LogUsingBackUpData(const std::string& data);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
@@ -112,6 +113,8 @@ void StartGame() {
     engine::Templates::RegisterEngineTypes();
     RegisterGameComponents();
     RegisterGameScenes();
+    // The loading curtain's drapes and emblem ("curtain_<part>"), drawn before anything else shows.
+    engine::Sprites::SetVectorFolder("curtain_", "art/curtain");
     auto& eng = engine::Engine::Get();
     // The backend SDK's core exists before the first scene, and starts once it is there.
     vorn::VornInitialization::LoadSettings();

@@ -391,13 +391,21 @@ void APIController::RedeemGiftCode(const std::string& code, std::function<void(c
                                    std::function<void(const std::string&)> onError) {
     backend_->RedeemGiftCode(
         code,
-        [onSuccess](const std::string& text) {
+        [onSuccess, onError](const std::string& text) {
+            Pack pack;
             try {
-                const Pack pack = FromJsonText<Pack>(text, "gift code");
-                engine::Log().info("GiftCode String: \n{}", text);
+                pack = FromJsonText<Pack>(text, "gift code");
+            } catch (const std::exception& e) {
+                // An unreadable pack is a failure the panel shows, not a wait that never ends.
+                engine::Log().error("gift code answer is not a pack: {}", e.what());
+                if (onError) onError("Server error!");
+                return;
+            }
+            engine::Log().info("GiftCode String: \n{}", text);
+            try {
                 if (onSuccess) onSuccess(pack);
             } catch (const std::exception& e) {
-                engine::Log().error("gift code answer is not a pack: {}", e.what());
+                engine::Log().error("gift code pack handling failed: {}", e.what());
             }
         },
         [onError](const std::string& error) {

@@ -15,6 +15,10 @@ AnalyticsService& AnalyticsService::Instance() {
 
 void AnalyticsService::LogEvent(const std::string& name, std::vector<AnalyticsParam> params) {
     std::lock_guard lock(mutex_);
+    if (!consent_) {
+        ++dropped_;
+        return;
+    }
     AnalyticsEvent event{name, std::move(params), userProperties_};
     if (writeToFile_) {
         nlohmann::ordered_json line;
@@ -34,6 +38,22 @@ void AnalyticsService::LogEvent(const std::string& name, std::vector<AnalyticsPa
             engine::Log().warn("analytics.log cannot be written");
     }
     events_.push_back(std::move(event));
+}
+
+void AnalyticsService::SetConsent(bool granted) {
+    std::lock_guard lock(mutex_);
+    if (consent_ != granted) engine::Log().info("analytics: collection {}", granted ? "on (consent given)" : "off (consent declined)");
+    consent_ = granted;
+}
+
+bool AnalyticsService::HasConsent() const {
+    std::lock_guard lock(mutex_);
+    return consent_;
+}
+
+int AnalyticsService::droppedForConsent() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 void AnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
@@ -57,6 +77,8 @@ void AnalyticsService::Clear() {
     std::lock_guard lock(mutex_);
     events_.clear();
     userProperties_.clear();
+    consent_ = true;
+    dropped_ = 0;
 }
 
 void AnalyticsService::SetWriteToFile(bool enabled) {

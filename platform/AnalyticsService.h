@@ -25,7 +25,11 @@ class AnalyticsService {
 public:
     static AnalyticsService& Instance();
 
+    // Nothing is collected while the player has declined consent (the event is counted as dropped).
     void LogEvent(const std::string& name, std::vector<AnalyticsParam> params = {});
+    void SetConsent(bool granted);
+    bool HasConsent() const;
+    int droppedForConsent() const;
     void SetUserProperty(const std::string& name, const std::string& value);
 
     std::vector<AnalyticsEvent> Events() const;
@@ -48,6 +52,8 @@ private:
     std::vector<AnalyticsEvent> events_;
     std::map<std::string, std::string> userProperties_;
     bool writeToFile_ = true;
+    bool consent_ = true;
+    int dropped_ = 0;
 };
 
 }  // namespace platform

@@ -58,6 +58,28 @@ bool Attribution::TrackEvent(const std::string& token, std::vector<std::pair<std
     return true;
 }
 
+void Attribution::TrackAdRevenue(AdRevenue revenue) {
+    std::lock_guard lock(mutex_);
+    if (writeToFile_) {
+        nlohmann::ordered_json line;
+        line["ad_revenue"] = revenue.source;
+        line["revenue"] = revenue.revenue;
+        line["currency"] = revenue.currency;
+        line["network"] = revenue.network;
+        line["unit"] = revenue.unit;
+        if (!revenue.placement.empty()) line["placement"] = revenue.placement;
+        const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+        if (!engine::Files::Append(engine::Files::PersistentDataPath() / "attribution.log", text))
+            engine::Log().warn("attribution.log cannot be written");
+    }
+    revenues_.push_back(std::move(revenue));
+}
+
+std::vector<AdRevenue> Attribution::AdRevenues() const {
+    std::lock_guard lock(mutex_);
+    return revenues_;
+}
+
 std::vector<AttributionEvent> Attribution::Events() const {
     std::lock_guard lock(mutex_);
     return events_;
@@ -66,6 +88,7 @@ std::vector<AttributionEvent> Attribution::Events() const {
 void Attribution::Clear() {
     std::lock_guard lock(mutex_);
     events_.clear();
+    revenues_.clear();
 }
 
 void Attribution::SetWriteToFile(bool enabled) {

@@ -15,6 +15,16 @@ struct AttributionEvent {
     bool operator==(const AttributionEvent&) const = default;
 };
 
+// An impression's revenue as the attribution service takes it: the source SDK, the amount and its
+// currency, and the network, unit and placement when known.
+struct AdRevenue {
+    std::string source;
+    double revenue = 0;
+    std::string currency;
+    std::string network, unit, placement;
+    bool operator==(const AdRevenue&) const = default;
+};
+
 class Attribution {
 public:
     static Attribution& Instance();
@@ -28,6 +38,10 @@ public:
     // False (logged) when the token is not a valid one; nothing is recorded then.
     bool TrackEvent(const std::string& token, std::vector<std::pair<std::string, std::string>> callbackParams);
 
+    // Also one JSON line in "attribution.log".
+    void TrackAdRevenue(AdRevenue revenue);
+    std::vector<AdRevenue> AdRevenues() const;
+
     std::vector<AttributionEvent> Events() const;
     void Clear();                       // forgets what is in memory (the log file stays)
     void SetWriteToFile(bool enabled);  // tests that only read memory may turn the file off
@@ -35,6 +49,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<AttributionEvent> events_;
+    std::vector<AdRevenue> revenues_;
     bool started_ = false;
     std::string environment_;
     bool writeToFile_ = true;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace platform {
 
@@ -28,6 +29,7 @@ nlohmann::ordered_json ToJson(const LocalNotification& n) {
     j["channel"] = n.channelId;
     j["smallIcon"] = n.smallIcon;
     j["largeIcon"] = n.largeIcon;
+    if (!n.data.empty()) j["data"] = n.data;
     return j;
 }
 
@@ -54,7 +56,15 @@ std::optional<LocalNotification> FromJson(const nlohmann::json& j) {
     n.reschedule = j.value("reschedule", false);
     n.smallIcon = text("smallIcon").value_or("");
     n.largeIcon = text("largeIcon").value_or("");
+    n.data = text("data").value_or("");
     return n;
+}
+
+bool Printable(const std::string& s) {
+    if (s.size() > LocalNotifications::kMaxFieldLength) return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
 }
 }  // namespace
 
@@ -69,6 +79,14 @@ void LocalNotifications::Initialize(std::vector<NotificationChannel> channels) {
     if (!initialized_) LoadLocked();
     initialized_ = true;
     engine::Log().info("notifications: {} channels, {} pending from earlier runs", channels_.size(), pending_.size());
+}
+
+void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) LoadLocked();
+    initialized_ = true;
+    std::erase_if(channels_, [&](const auto& c) { return c.id == channel.id; });
+    channels_.push_back(channel);
 }
 
 bool LocalNotifications::IsInitialized() const {
@@ -194,9 +212,58 @@ void LocalNotifications::Expire(int id) {
     if (n && h) h(*n);
 }
 
+bool LocalNotifications::HasPermission() const {
+    std::lock_guard lock(mutex_);
+    return permission_;
+}
+
+void LocalNotifications::RequestPermission() {
+    std::lock_guard lock(mutex_);
+    permission_ = true;
+}
+
+std::optional<NotificationIntent> LocalNotifications::GetLastNotificationIntent() {
+    auto& self = Instance();
+    std::lock_guard lock(self.mutex_);
+    return self.launchIntent_;
+}
+
+void LocalNotifications::SetLaunchIntent(std::optional<NotificationIntent> intent) {
+    auto& self = Instance();
+    std::lock_guard lock(self.mutex_);
+    self.launchIntent_ = std::move(intent);
+}
+
+std::optional<NotificationIntent> LocalNotifications::ParseLaunchSetting(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() != 5) return std::nullopt;
+    for (const auto& p : parts)
+        if (!Printable(p)) return std::nullopt;
+    NotificationIntent intent;
+    const auto& id = parts[0];
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), intent.id);
+    if (id.empty() || ec != std::errc() || end != id.data() + id.size()) return std::nullopt;
+    auto fire = engine::DateTime::Parse(parts[4]);
+    if (!fire) return std::nullopt;
+    intent.channelId = parts[1];
+    intent.title = parts[2];
+    intent.data = parts[3];
+    intent.fireTime = *fire;
+    return intent;
+}
+
 void LocalNotifications::Reset(bool removeFile) {
     std::lock_guard lock(mutex_);
     initialized_ = false;
+    permission_ = false;
+    launchIntent_.reset();
     channels_.clear();
     pending_.clear();
     dismissed_ = 0;

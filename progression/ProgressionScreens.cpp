@@ -6,7 +6,9 @@
 #include "foundation/services/ProgressionSeam.h"
 #include "progression/DailyMissionPanel.h"
 #include "progression/DailytaskUIController.h"
+#include "progression/DiscoveryRewardsPanel.h"
 #include "progression/FreeGiftPanel.h"
+#include "progression/GiftCodePanel.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
@@ -46,6 +48,8 @@ void RegisterProgressionScreens() {
     RegisterTaskDetailPanel();
     RegisterDailyMissionViews();
     RegisterFreeGiftViews();
+    RegisterGiftCodePanel();
+    RegisterDiscoveryRewardsPanel();
     RegisterRelaxCornerViews();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)

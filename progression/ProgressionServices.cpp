@@ -6,6 +6,8 @@
 #include "foundation/services/ProgressionSeam.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
+#include "progression/DiscoveryRewardsPanel.h"
+#include "progression/GiftCodePanel.h"
 #include "progression/ProgressionScreens.h"
 #include "progression/RewardPanelController.h"
 #include "progression/Tutorials.h"
@@ -16,13 +18,18 @@
 namespace game {
 
 namespace {
-// The reward popup for the code below this folder (the board's lucky bubble).
+// The reward and discovery popups for the code below this folder (the board's lucky bubble, merges).
 struct RewardHost final : IUIController {
     void ShowRewardPopup(const std::vector<KeyValue>& items) override {
         Pack pack;
         pack.Items = items;
         RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
     }
+    void ShowDiscoveryReward(const std::string& itemId, int level) override { DiscoveryRewardsPanel::Show(itemId, level); }
+};
+
+struct GiftCodeHost final : IGiftCode {
+    void OpenGiftCodePanel() override { GiftCodePanelController::Open(); }
 };
 }  // namespace
 
@@ -32,6 +39,7 @@ void RegisterProgressionServices() {
     RegisterProgressionScreens();
     RegisterTutorials();
     Service<IUIController>::Install(std::make_unique<RewardHost>());
+    Service<IGiftCode>::Install(std::make_unique<GiftCodeHost>());
     Service<IDailyTasksManager>::Install(std::make_unique<DailyTasksManager>());
     Service<IDailyMissionsController>::Install(
         std::make_unique<DailyMissionsController>(DailyMissionsController::LoadMissions()));

@@ -20,6 +20,9 @@ struct ItemRule {
     bool unlimitedAtGrant = false;  // false: an unlimited-energy unit is a board item for the queue
     bool idFromText = false;        // type and level read from the id itself (no record needed)
     bool slotAsItem = false;        // an inventory-slot unit goes to the queue like a board item
+    bool currencyAsItem = false;    // coin and gem units go to the queue like board items
+    bool queueEverything = false;   // no unit is credited as an amount
+    bool queueRefreshesBoard = false;  // the board's queue view is rebuilt at once
 };
 
 ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
@@ -49,6 +52,20 @@ ItemRule RuleFor(GrantFeature f, const GrantContext& context) {
             return {"coin_earn_event_collect", "gem_earn_event_collect", false, "energy_earn_event_collect", "", true, false, true};
         case GrantFeature::EventRanking:
             return {"coin_earn_event_ranking", "gem_earn_event_ranking", false, "energy_earn_event_ranking", "", true, false, true};
+        case GrantFeature::ShopShelf: {
+            ItemRule r{"", "", false, "", "", false, false, true};
+            r.currencyAsItem = true;
+            r.queueRefreshesBoard = true;
+            return r;
+        }
+        case GrantFeature::ShopAdOffer:
+            // The coin earn keeps the gem source's name: the analytics reports count it so.
+            return {"gem_earn_dailyShop", "gem_earn_dailyShop", false, "", "", false, false, true};
+        case GrantFeature::ShopQueue: {
+            ItemRule r;
+            r.queueEverything = true;
+            return r;
+        }
         case GrantFeature::DailyMission:
             break;
     }
@@ -93,10 +110,10 @@ std::optional<int> RewardGranter::TableAmount(const ItemOf& item, const std::str
     return amount;
 }
 
-GrantedUnit RewardGranter::Queue(const std::string& itemId) {
+GrantedUnit RewardGranter::Queue(const std::string& itemId, bool refreshBoard) {
     IngameItemData item;
     item.ID = itemId;
-    dc_.AddItemInQueue(std::move(item), false);
+    dc_.AddItemInQueue(std::move(item), refreshBoard);
     return {GrantedUnit::Kind::Queued, itemId, 1};
 }
 
@@ -109,9 +126,10 @@ void RewardGranter::CreditItemUnit(GrantFeature feature, const std::string& item
         return;
     }
     const int t = item->type;
-    if (t != kCoinType && t != kGemType && t != kEnergyType && !(t == kSlotType && !rule.slotAsItem) &&
-        !(t == kUnlimitedType && rule.unlimitedAtGrant)) {
-        report.units.push_back(Queue(itemId));
+    const bool currency = (t == kCoinType || t == kGemType) && !rule.currencyAsItem;
+    if (rule.queueEverything || (!currency && t != kEnergyType && !(t == kSlotType && !rule.slotAsItem) &&
+                                 !(t == kUnlimitedType && rule.unlimitedAtGrant))) {
+        report.units.push_back(Queue(itemId, rule.queueRefreshesBoard));
         return;
     }
     auto amount = TableAmount(*item, itemId);
@@ -211,6 +229,11 @@ void RewardGranter::CreditCurrency(GrantFeature feature, const KeyValue& entry, 
             coinSource = "coin_earn_taskReward";
             gemSource = "gem_earn_taskReward";
             break;
+        case GrantFeature::ShopAdOffer:
+            coinSource = gemSource = "gem_earn_dailyShop";
+            break;
+        case GrantFeature::ShopShelf:
+        case GrantFeature::ShopQueue:
         case GrantFeature::Milestone:
         case GrantFeature::LevelUp:
             // These lists hold item ids only: a currency key there is a content fault.

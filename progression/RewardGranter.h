@@ -29,6 +29,10 @@ enum class GrantFeature {
     Purchase,      // a store pack's contents (no save: the purchase flow saves with its own bookkeeping)
     EventCollect,  // the collect and achievement events' steps (no save: the claim saves after its popup)
     EventRanking,  // the ranking and rush events' end rewards (no save, as above)
+    // The shop's own offers (no save: the shop saves after its bookkeeping):
+    ShopShelf,     // a shelf item: energy items as energy, every other unit to the waiting queue
+    ShopAdOffer,   // an advert offer's item: coin, gem and energy items as amounts, others queued
+    ShopQueue,     // daily supplies and boxes: every unit to the waiting queue as it is
 };
 
 // An event list entry credits at most this many units of an item; amounts of 0 or less credit nothing.
@@ -79,7 +83,7 @@ private:
                         GrantReport& report);
     void CreditCurrency(GrantFeature feature, const KeyValue& entry, int amount, const GrantContext& context,
                         GrantReport& report);
-    GrantedUnit Queue(const std::string& itemId);
+    GrantedUnit Queue(const std::string& itemId, bool refreshBoard = false);
 
     DataController& dc_;
     ItemAmountTables tables_;

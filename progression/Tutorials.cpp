@@ -1,5 +1,9 @@
 #include "progression/Tutorials.h"
 
+#include "progression/BoardTutorials.h"
+#include "progression/DailytaskUIController.h"
+
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
@@ -9,6 +13,7 @@
 #include "records/ContentIds.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,19 +34,87 @@ std::set<std::string>& Missing() {
     return once;
 }
 
+// The tutorials built and not destroyed yet.
+std::vector<engine::Handle<engine::GameObject>>& OpenRoots() {
+    static std::vector<engine::Handle<engine::GameObject>> roots;
+    return roots;
+}
+
 engine::GameObject* Build(const std::string& id, const std::string& templateName, engine::GameObject* parent) {
     if (templateName.empty() || !engine::Templates::Exists(templateName)) {
         if (Missing().insert(id).second) engine::Log().info("tutorial {} has no template yet", id);
         return nullptr;
     }
     engine::GameObject* root = engine::Templates::Instantiate(templateName, parent);
-    if (root) engine::Log().info("tutorial {} opened ({})", id, templateName);
+    if (!root) return nullptr;
+    engine::Log().info("tutorial {} opened ({})", id, templateName);
+    auto& open = OpenRoots();
+    std::erase_if(open, [](const auto& h) { return !h || h->IsDestroying(); });
+    open.emplace_back(root);
     return root;
 }
 
+// Board tutorials that asked to open while another tutorial was on screen. They open one after
+// the other, each once the screen is free; they belong to the screen that asked (the queue goes
+// with it), like any tutorial that a scene change takes away.
+class TutorialQueue : public engine::Component {
+public:
+    std::deque<std::string> pending;
+    void Update() override {
+        if (pending.empty() || Tutorials::IsOpen()) return;
+        const std::string next = pending.front();
+        pending.pop_front();
+        // The bubble tutorial is the one recorded at its end: one that asked twice opens once.
+        DataController* dc = DataController::Instance();
+        if (next == content::kTutDoubleBubble && dc && dc->IsDoneTutorial(next)) return;
+        Tutorials::Show(next);
+    }
+};
+
+bool& BoardShown() {
+    static bool shown = true;
+    return shown;
+}
+
+// The daily-order tutorial is the first daily card's own information popup. The board asks for it
+// when its scene has loaded, which can be before the strip has built its cards: it waits for one.
+class DailyCardInfoOpener : public engine::Component {
+public:
+    void Start() override { StartRoutine(Open()); }
+
+private:
+    engine::Routine Open() {
+        const double until = engine::Time::realtimeSinceStartup() + 5;
+        while (engine::Time::realtimeSinceStartup() < until) {
+            if (auto* card = engine::FindObjectOfType<DailytaskUIController>(); card && !card->IsDestroying()) {
+                card->OnBtnInfoClick();
+                break;
+            }
+            co_await engine::NextFrame();
+        }
+        engine::Engine::Get().Destroy(&gameObject());
+    }
+};
+
 // The board asks for its tutorials by key once it has recorded them.
 struct BoardTutorialHost final : IBoardHosts {
-    void ShowTutorial(const std::string& key) override { Tutorials::Show(key); }
+    void ShowTutorial(const std::string& key) override {
+        if (!BoardShown()) {
+            engine::Log().info("tutorial {} recorded; board tutorials are off", key);
+            return;
+        }
+        if (key == content::kTutDaily) {
+            engine::GameObject::Create("DailyTutorial")->AddComponent<DailyCardInfoOpener>();
+            return;
+        }
+        if (!Tutorials::IsOpen() || Tutorials::TemplateOf(key).empty()) {
+            Tutorials::Show(key);
+            return;
+        }
+        auto* queue = engine::FindObjectOfType<TutorialQueue>();
+        if (!queue) queue = engine::GameObject::Create("TutorialQueue")->AddComponent<TutorialQueue>();
+        if (std::find(queue->pending.begin(), queue->pending.end(), key) == queue->pending.end()) queue->pending.push_back(key);
+    }
 };
 }  // namespace
 
@@ -77,6 +150,15 @@ engine::GameObject* Tutorials::TryOpen(const std::string& id, const std::string&
 
 engine::GameObject* Tutorials::Show(const std::string& id, engine::GameObject* parent) {
     return Build(id, TemplateOf(id), parent);
+}
+
+void Tutorials::SetBoardTutorialsShown(bool shown) { BoardShown() = shown; }
+bool Tutorials::BoardTutorialsShown() { return BoardShown(); }
+
+bool Tutorials::IsOpen() {
+    auto& open = OpenRoots();
+    std::erase_if(open, [](const auto& h) { return !h || h->IsDestroying(); });
+    return !open.empty();
 }
 
 const std::vector<FunnelStep>& FunnelSteps() {
@@ -140,6 +222,7 @@ void RegisterTutorialSteps();  // TutorialSteps.cpp
 
 void RegisterTutorials() {
     RegisterTutorialSteps();
+    RegisterBoardTutorials();
     Service<IBoardHosts>::Install(std::make_unique<BoardTutorialHost>());
 }
 

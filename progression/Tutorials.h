@@ -32,6 +32,13 @@ public:
     // Builds the template of an id the caller has already recorded (the board records first).
     // Null, with one log line, when the id has no template.
     static engine::GameObject* Show(const std::string& id, engine::GameObject* parent = nullptr);
+    // Whether a tutorial built here is still on screen. The board's requests that come while one
+    // is open wait and open in turn, so two dark layers never stack.
+    static bool IsOpen();
+    // Off, the board's tutorials are recorded as usual but none is built (scripted tests of the
+    // board that do not play its tutorials). On by default.
+    static void SetBoardTutorialsShown(bool shown);
+    static bool BoardTutorialsShown();
 };
 
 // The tutorial funnel of the in-house backend: numbered steps, each sent once (its name, or the id

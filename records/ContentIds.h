@@ -45,6 +45,7 @@ enum class Kind {
     TEXT(kBreadOven5, Item, "4_2_5")                                                       \
     TEXT(kBreadOven6, Item, "4_2_6")                                                       \
     TEXT(kBrickOven, Item, "37_9_1")                                                       \
+    TEXT(kPiggyBank, Item, "205_7_1")                                                      \
     /* Item families */                                                                    \
     NUMBER(kEnergyFamily, ItemFamily, 202)                                                 \
     NUMBER(kCoinFamily, ItemFamily, 204)                                                   \
@@ -114,7 +115,8 @@ enum class Kind {
     TEXT(kStory2, Key, "Story_2")                                                          \
     TEXT(kStoryOpenRes2, Key, "Story_OpenRes2")                                            \
     TEXT(kFunnelSplash, Key, "funnel_splash")                                              \
-    TEXT(kTutShowLoginPanel, Key, "ShowLoginPanelTemplate")
+    TEXT(kTutShowLoginPanel, Key, "ShowLoginPanelTemplate")                                \
+    TEXT(kTutInGameLuckyGift, Key, "InGameLuckyGift")
 
 #define MERGE_CONTENT_TEXT(name, kind, id) inline constexpr const char* name = id;
 #define MERGE_CONTENT_NUMBER(name, kind, n) inline constexpr int name = n;

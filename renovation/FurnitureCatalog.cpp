@@ -162,6 +162,17 @@ void FurnitureCatalog::ShowPiece(int id, int skin, engine::ui::Image& image) {
 
 void FurnitureCatalog::RegisterPictures() {
     engine::Sprites::SetVectorFolder(kPicturePrefix, "art/furniture");
+    // The floors of the three restaurants: "room_<restaurant>" is data/art/rooms/<restaurant>.svg.
+    engine::Sprites::SetVectorFolder("room_", "art/rooms");
+    // The room's walking figures ("figure_<name>") and its clouds, stars and covers ("cloud_<name>");
+    // a plain disc stands in for a missing file.
+    engine::Sprites::SetVectorFolder("figure_", "art/figures");
+    engine::Sprites::SetVectorFolder("cloud_", "art/clouds");
+    for (const char* prefix : {"figure_", "cloud_"})
+        engine::Sprites::SetDrawer(prefix, [](const std::string& rest) -> std::optional<engine::Picture> {
+            if (rest.empty()) return std::nullopt;
+            return engine::Sprites::ShapeIcon(0xF4F7FB, 0, "");
+        });
     engine::Sprites::SetDrawer("shape_", [](const std::string& rest) -> std::optional<engine::Picture> {
         if (rest.size() != 1 || rest[0] < '0' || rest[0] > '8') return std::nullopt;
         return engine::Sprites::ShapeIcon(0xFFFFFF, rest[0] - '0', "");

@@ -1,6 +1,8 @@
 #pragma once
 // The cover of a restaurant that opens at a fixed level: gone when enabled at or above that level,
-// or one second later if the level was reached by then.
+// or one second later if the level was reached by then. While it covers its restaurant, the
+// restaurant's pieces ("Restaurant<ResID>" beside the clouds under the room's world) sleep: dozens
+// of hidden pieces would otherwise be updated and laid out every frame.
 #include "engine/GameObject.h"
 
 namespace game {
@@ -15,6 +17,7 @@ public:
 
 private:
     bool HideIfReached();
+    void Cover(bool covered);
     engine::Routine CheckLater();
 };
 

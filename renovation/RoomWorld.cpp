@@ -67,20 +67,13 @@ engine::AnimKey Key(float t, std::optional<Vec2> pos = {}, std::optional<float> 
     return k;
 }
 
-// A round figure with a nose, so the mirror shows; its gestures hop.
+// The drawn figure, standing on the character's point: its rect holds the whole picture, head
+// included, and the face looks to one side so the mirror shows; its gestures hop.
 SkeletalAnimatorController* BuildFigure(GameObject& character) {
     GameObject* figure = GameObject::Create("Figure", &character);
-    figure->transform.sizeDelta = {90, 120};
+    figure->transform.sizeDelta = {150, 150};
     figure->transform.pivot = {0.5f, 0};
-    Picture(*figure, "circle", "#E07A5F");
-    GameObject* head = GameObject::Create("Head", figure);
-    head->transform.sizeDelta = {70, 70};
-    head->transform.anchoredPosition = {0, 75};
-    Picture(*head, "circle", "#F2CC8F");
-    GameObject* nose = GameObject::Create("Nose", head);
-    nose->transform.sizeDelta = {18, 18};
-    nose->transform.anchoredPosition = {30, 0};
-    Picture(*nose, "circle", "#81583A");
+    Picture(*figure, "figure_host", "#FFFFFF")->preserveAspect = true;
     auto* anim = figure->AddComponent<engine::Animator>();
     auto hop = [](const char* name, float length, float height) {
         return engine::AnimClip{name, length, false, "", "Idle",
@@ -99,13 +92,7 @@ engine::Animator* BuildCloud(GameObject& clouds, int x) {
     const CloudSpot& spot = kClouds[x];
     GameObject* cloud = Child(clouds, "Cloud" + std::to_string(x), {spot.at.x, spot.at.y, 0}, spot.size);
     cloud->AddComponent<engine::ui::CanvasGroup>();
-    Picture(*cloud, "circle", "#F4F7FB");
-    for (int i = 0; i < 2; ++i) {
-        GameObject* puff = GameObject::Create("Puff", cloud);
-        puff->transform.sizeDelta = spot.size * 0.7f;
-        puff->transform.anchoredPosition = {(i ? 0.38f : -0.38f) * spot.size.x, -0.12f * spot.size.y};
-        Picture(*puff, "circle", i ? "#E6ECF5" : "#EDF1F8");
-    }
+    Picture(*cloud, "cloud_" + std::to_string(x % 2), "#FFFFFF");
     auto* anim = cloud->AddComponent<engine::Animator>();
     anim->clips = {{"Idle", 4, true, "", "", {Key(0, {}, 1.0f, Vec2{1, 1}), Key(2, {}, 1.0f, Vec2{1.03f, 1.03f}), Key(4, {}, 1.0f, Vec2{1, 1})}},
                    {CloudControl::kRemoveTrigger, 0.8f, false, "", "", {Key(0, {}, 1.0f, Vec2{1, 1}), Key(0.8f, {}, 0.0f, Vec2{1.4f, 1.4f})}}};
@@ -117,7 +104,7 @@ engine::Animator* BuildCloud(GameObject& clouds, int x) {
 GameObject* BuildStar(GameObject& clouds, int x) {
     const CloudSpot& spot = kClouds[x];
     GameObject* star = Child(clouds, "Star" + std::to_string(x), {spot.at.x, spot.at.y, 0}, {160, 160});
-    Picture(*star, "circle", "#FFD95A");
+    Picture(*star, "cloud_star", "#FFFFFF")->preserveAspect = true;
     auto* anim = star->AddComponent<engine::Animator>();
     anim->clips = {{"Shine", 1.2f, false, "", "", {Key(0, {}, 1.0f, Vec2{0.3f, 0.3f}), Key(0.4f, {}, 1.0f, Vec2{1.2f, 1.2f}), Key(1.2f, {}, 0.0f, Vec2{1.5f, 1.5f})}}};
     anim->defaultClip = "Shine";
@@ -129,13 +116,8 @@ GameObject* BuildCover(GameObject& clouds, int resId) {
     const float y = RoomWorld::kRestaurantHeight * static_cast<float>(resId - 1);
     GameObject* cover = Child(clouds, "Cover" + std::to_string(resId), {0, y, 0}, {1080, 1920});
     cover->SetActive(false);
-    Picture(*cover, "white", "#DCE3EE");
-    for (int i = 0; i < 5; ++i) {
-        GameObject* puff = GameObject::Create("Puff", cover);
-        puff->transform.sizeDelta = {520, 380};
-        puff->transform.anchoredPosition = {static_cast<float>((i % 3) - 1) * 330, static_cast<float>(i - 2) * 330};
-        Picture(*puff, "circle", "#F4F7FB");
-    }
+    // A bank of clouds over the whole restaurant, its own picture for each.
+    Picture(*cover, "cloud_cover_" + std::to_string(resId), "#FFFFFF");
     cover->AddComponent<HideCloudScript>()->ResID = resId;
     cover->SetActive(true);
     return cover;
@@ -165,6 +147,9 @@ void RoomWorld::Build() {
     camera->orthographicSize = kCameraSize;
     camera->follow = engine::Handle<GameObject>(rig);
     camera->world = engine::Handle<engine::WorldSpace>(space);
+    // The view never leaves the three restaurants, whatever the glide, drag or pinch asks.
+    constexpr float kHalfWidth = 5.4f, kHalfHeight = kRestaurantHeight * 0.5f;
+    camera->confine = engine::Camera::Area{{-kHalfWidth, -kHalfHeight}, {kHalfWidth, 2 * kRestaurantHeight + kHalfHeight}};
     camera->Apply();
     cameraObject->AddComponent<VirtualCameraPinchScale>();
     GameObject* bounds = Node(world, "CameraBounds");

@@ -50,6 +50,12 @@ public:
         std::lock_guard lock(mutex_);
         return std::vector<T>(items_.begin(), items_.end());
     }
+    // Copies the items onto the end of `out` (one copy, no list in between).
+    void AppendTo(std::vector<T>& out) const {
+        std::lock_guard lock(mutex_);
+        out.reserve(out.size() + items_.size());
+        out.insert(out.end(), items_.begin(), items_.end());
+    }
     size_t Size() const {
         std::lock_guard lock(mutex_);
         return items_.size();

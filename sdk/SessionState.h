@@ -79,10 +79,8 @@ public:
             auto& out = f.sendNow ? sendNow : batch;
             out.insert(out.end(), f.events.begin(), f.events.end());
         }
-        auto now = requestQueueSendNowBackgroundThread.Snapshot();
-        auto queued = requestQueue.Snapshot();
-        sendNow.insert(sendNow.end(), now.begin(), now.end());
-        batch.insert(batch.end(), queued.begin(), queued.end());
+        requestQueueSendNowBackgroundThread.AppendTo(sendNow);
+        requestQueue.AppendTo(batch);
     }
     // Bumped by every change to what is pending, so that an unchanged file is not written again.
     std::atomic<uint64_t> changes{0};

@@ -291,11 +291,15 @@ void WritePendingEvents(const std::filesystem::path& path, const std::vector<Eve
 
 void VornCoreBase::KeepPendingEvents(bool wait) {
     keptChanges_ = session_->changes.load();
-    auto now = std::make_shared<std::vector<EventItem>>();
-    auto batch = std::make_shared<std::vector<EventItem>>();
-    session_->Pending(*now, *batch);
-    // Written by the file worker, in order, so that a frame never waits for the disk.
-    if (!fileWriter_->Post([path = PendingEventsPath(), now, batch](bool) { WritePendingEvents(path, *now, *batch); })) return;
+    // The file worker takes the snapshot as well as writing it, in order, so that a frame neither
+    // copies the queues nor waits for the disk. A change after the count above is written again
+    // by the next keep at the latest.
+    auto task = [path = PendingEventsPath(), session = session_](bool) {
+        std::vector<EventItem> now, batch;
+        session->Pending(now, batch);
+        WritePendingEvents(path, now, batch);
+    };
+    if (!fileWriter_->Post(std::move(task))) return;
     if (wait) fileWriter_->WaitIdleFor(kQuitGraceSeconds);
 }
 

@@ -6,13 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
-#include "foundation/MessageManager.h"
-#include "foundation/MessagePayloads.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/services/LiveSeam.h"
-#include "platform/AdMediation.h"
 #include "platform/AnalyticsService.h"
 #include "shop/AdsDataFile.h"
+#include "shop/AppOpen.h"
+#include "shop/MediationController.h"
 #include "shop/PlayerClassifyController.h"
 
 #include <algorithm>
@@ -23,32 +22,6 @@
 namespace game {
 
 namespace {
-
-void SendBannerState(bool shown) {
-    if (auto* bus = MessageManager::Instance()) bus->SendMessage(payload::BannerState{shown}.ToMessage());
-}
-
-class StandInMediation final : public IAdsMediation {
-public:
-    bool IsRewardedAdReady() override { return platform::AdMediation::Instance().IsRewardedVideoReady(); }
-    void ShowRewardedAd(std::function<void()> onEarned, std::function<void()> onClosed,
-                        std::function<void()> onFailed) override {
-        if (!platform::AdMediation::Instance().ShowRewardedVideo(std::move(onEarned), std::move(onClosed)) && onFailed)
-            onFailed();
-    }
-    bool IsInterstitialReady() override { return platform::AdMediation::Instance().IsInterstitialReady(); }
-    void ShowInterstitial(std::function<void()> onClosed, std::function<void()> onFailed) override {
-        if (!platform::AdMediation::Instance().ShowInterstitial(std::move(onClosed)) && onFailed) onFailed();
-    }
-    void ShowBanner() override {
-        platform::AdMediation::Instance().ShowBanner();
-        SendBannerState(true);
-    }
-    void HideBanner() override {
-        platform::AdMediation::Instance().HideBanner();
-        SendBannerState(false);
-    }
-};
 
 bool SameCalendarDay(double a, double b) {
     const auto da = ToolHelper::ConvertFromUnixTime(a);
@@ -67,7 +40,12 @@ bool Sanitise(AdsData& data) {
 
 }  // namespace
 
-std::unique_ptr<IAdsMediation> MakeStandInMediation() { return std::make_unique<StandInMediation>(); }
+std::unique_ptr<IAdsMediation> MakeStandInMediation() {
+    auto client = std::make_unique<MediationController>(AdUnits::Load());
+    // Only the game's facade decides whether a banner was asked for.
+    client->SetBannerRequested([] { return AdsController::Instance().firstLoad; });
+    return client;
+}
 
 AdsController::AdsController(PlayerClassifyController& classes, std::unique_ptr<IAdsMediation> mediation)
     : classes_(classes), mediation_(std::move(mediation)) {
@@ -207,12 +185,12 @@ void AdsController::ShowVideoReward(std::function<void()> onUserEarnedReward, st
     if (mediation_ && mediation_->IsRewardedAdReady()) {
         mediation_->ShowRewardedAd(std::move(onUserEarnedReward), std::move(onAdClosed),
                                    [] { engine::Log().warn("Show reward ads fail"); });
-        justAdsReward = true;
+        justAdsReward = AppOpen::isJustAdsReward = true;
         return;
     }
     for (auto& child : adsController) {
         if (!child->IsVideoRewardAdsReady()) continue;
-        justAdsReward = true;
+        justAdsReward = AppOpen::isJustAdsReward = true;
         child->ShowVideoAds(std::move(onUserEarnedReward), std::move(onAdClosed));
         adsFullTimestamp = gameTime_();
         return;
@@ -240,14 +218,14 @@ bool AdsController::IsInterstitialReady() {
 
 bool AdsController::ShowInterstitial(std::function<void()> onInterstitialClose) {
     if (mediation_ && mediation_->IsInterstitialReady()) {
-        justAdsFull = true;
+        justAdsFull = AppOpen::isJustAdsFull = true;
         mediation_->ShowInterstitial(std::move(onInterstitialClose), [] { engine::Log().warn("Add full fail: "); });
         ShowComplete();
         return true;
     }
     for (auto& child : adsController) {
         if (!child->IsInterstitialAdsReady()) continue;
-        justAdsFull = true;
+        justAdsFull = AppOpen::isJustAdsFull = true;
         child->ShowInterstitial(std::move(onInterstitialClose));
         ShowComplete();
         return true;

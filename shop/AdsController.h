@@ -6,6 +6,7 @@
 // minimum gap; the banner shows in the room for the classes that get adverts.
 #include "records/AdsData.h"
 #include "records/PlayerClassifyData.h"
+#include "engine/GameObject.h"
 #include "shop/AdsProviders.h"
 
 #include <filesystem>
@@ -82,6 +83,8 @@ public:
     bool justAdsReward = false;
     bool justAdsFull = false;
 
+    // The lead-in screen now open; its hand-over step destroys it.
+    engine::Handle<engine::GameObject> currAdsFullCanvas;
     AdsDataCollection adsDataCollection;
     std::filesystem::path dataPath;
     double adsFullTimestamp = -1000;

@@ -4,6 +4,7 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
@@ -104,6 +105,21 @@ void PackController::OnClickClose() {
         if (auto* mainMenu = engine::FindObjectOfType<MainMenuState>(); mainMenu && mainMenu->gameObject().activeInHierarchy())
             mainMenu->ShowLoginPanel();
     }
+}
+
+void RegisterPackComponents() {
+    using engine::Templates;
+    Templates::Register<StorePurchaseButton>("StorePurchaseButton").Field("productId", &StorePurchaseButton::productId);
+    Templates::Register<PriceLabel>("PriceLabel")
+        .Field("productId", &PriceLabel::productId)
+        .Field("priceText", &PriceLabel::priceText);
+    using T = PackController;
+    Templates::Register<T>("PackController")
+        .Field("packId", &T::packId)
+        .Field("rewardPanelTemplate", &T::rewardPanelTemplate)
+        .Field("closeAfterPurchase", &T::closeAfterPurchase)
+        .Method("OnClickPurchase", &T::OnClickPurchase)
+        .Method("OnClickClose", &T::OnClickClose);
 }
 
 }  // namespace game

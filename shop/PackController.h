@@ -74,4 +74,7 @@ protected:
     bool HasFirstPurchaseEffects() const override { return false; }
 };
 
+// The pack panel's components for the templates.
+void RegisterPackComponents();
+
 }  // namespace game

@@ -222,7 +222,8 @@ PurchaseGrant PurchaseRouter::Grant(const platform::StoreTransaction& tx, bool f
                                          record.GrantedTransactions.end() - GameData::kGrantedTransactionsKept);
     Store::Instance().CrashPointReached(StoreCrashPoint::Granted);
 
-    if (!dc->SaveData(fromPanel)) {
+    // A purchase is confirmed only once its grant is on disk, so the queued write is waited for.
+    if (!dc->SaveData(fromPanel) || !dc->FlushSaves()) {
         engine::Log().error("transaction {} granted but not saved; the store keeps it until a start finds it saved",
                             tx.transactionId);
         out.result = PurchaseGrant::Result::GrantedNotSaved;

@@ -4,12 +4,19 @@
 #include "engine/Log.h"
 #include "foundation/services/ShopSeam.h"
 #include "shop/AdsController.h"
+#include "shop/AdsFullCanvasController.h"
 #include "shop/AppOpen.h"
 #include "shop/GDPRController.h"
+#include "shop/PackController.h"
 #include "shop/PurchaseRouter.h"
 #include "shop/PlayerClassifyController.h"
+#include "shop/ItemFreebiesController.h"
+#include "shop/ShopOfferElements.h"
+#include "shop/ShopPanelController.h"
+#include "engine/ui/Canvas.h"
 
 #include <memory>
+#include <mutex>
 
 namespace game {
 
@@ -17,6 +24,9 @@ namespace {
 
 struct ShopStartupSteps final : IStartupSteps {
     void AddManagers(engine::GameObject& managers) override {
+        // A new run: the app-open flags and the advert held start afresh.
+        AppOpen::ResetFlags();
+        AppOpenAdManager::Instance().Reset();
         managers.AddComponent<AppOpen>();
         // The store is started before the record loads: what it delivers waits in the router.
         PurchaseRouter::Instance().Start();
@@ -45,17 +55,8 @@ struct ShopAds final : IAds {
     int GetAdsCount(const std::string& placement) override { return ads.GetAdsDataByName(placement).adsCount; }
     int GetAdsCooldownSecond(const std::string& placement) override { return ads.GetAdsCooldownSecond(placement); }
     bool IsInterstitialReady() override { return ads.IsInterstitialReady(); }
-    // The lead-in panel before an interstitial is not built: the interstitial shows at once, and
-    // `then` runs once when it closes (at once when none could show).
-    void ShowInterstitialLeadIn(std::function<void()> then) override {
-        auto once = std::make_shared<std::function<void()>>(std::move(then));
-        auto run = [once] {
-            auto step = std::move(*once);
-            *once = nullptr;
-            if (step) step();
-        };
-        if (!ads.ShowInterstitial(run)) run();
-    }
+    void ShowInterstitialLeadIn(std::function<void()> then) override { game::ShowInterstitialLeadIn(std::move(then)); }
+    void CountDownAfterAdsFull() override { AppOpen::CountDownAfterAdsFull(); }
     void AddToMapCount() override { ++ads.currentToMapCount; }
     void AddDoneLevelCount() override { ++ads.currentDoneLevelCount; }
     void AddDecorCount() override { ++ads.currentDecorCount; }
@@ -79,9 +80,44 @@ struct ShopPlayerClass final : IPlayerClass {
     int GetPlayerClassifyLevel() override { return PlayerClassifyController::Instance().GetPlayerClassifyLevel(); }
 };
 
+// The shop panel for the folders below.
+struct ShopPanels final : IShopPanels {
+    void OpenShop(const std::string& focusRegion) override {
+        // One shop at a time: a second request turns the open one to the asked tab.
+        if (auto* open = ShopPanelController::Find()) {
+            open->focusRegion = focusRegion;  // when its opening has not run yet, it opens there
+            open->ChooseShopElement(focusRegion);
+            return;
+        }
+        ShopPanelController::Spawn(focusRegion);
+    }
+    bool IsShopPanelOpen() override { return ShopPanelController::Find() != nullptr; }
+    void ClearShopActionAfterClose() override {
+        if (auto* open = ShopPanelController::Find()) open->SetActionAfterClose(false);
+    }
+    bool ShopCounterPositions(engine::Vec2& coin, engine::Vec2& gem, engine::Vec2& energy) override {
+        auto* open = ShopPanelController::Find();
+        if (!open || !open->tfCoin || !open->tfRuby || !open->tfEnergy) return false;
+        coin = engine::ui::WorldPosition(*open->tfCoin.Get());
+        gem = engine::ui::WorldPosition(*open->tfRuby.Get());
+        energy = engine::ui::WorldPosition(*open->tfEnergy.Get());
+        return true;
+    }
+};
+
 }  // namespace
 
 void RegisterShopServices() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterConsentComponents();
+        RegisterLeadInComponents();
+    });
+    RegisterPackComponents();
+    RegisterShopPanelComponents();
+    RegisterItemFreebiesComponents();
+    RegisterShopOfferComponents();
+    Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();
     Service<IAds>::Install(std::make_unique<ShopAds>());

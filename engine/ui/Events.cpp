@@ -23,11 +23,9 @@ void EventSystem::Reset() {
     Input::Reset();
 }
 
-GameObject* EventSystem::Hit(Vec2 world) const {
-    UiFrame frame;
-    frame.Build();
-    return frame.Raycast(world);
-}
+// The frame last drawn while it still matches the objects (no rebuild per event); handlers of a
+// press, a release or a wheel may change what is where, so the next event after them builds anew.
+GameObject* EventSystem::Hit(Vec2 world) const { return UiFrame::ForHitTest().Raycast(world); }
 
 GameObject* EventSystem::RaycastScreen(Vec2 screen) const { return Hit(ScreenToWorld(screen)); }
 
@@ -108,6 +106,7 @@ void EventSystem::PointerDown(Vec2 screen) {
 
     // Pressing elsewhere takes the focus away from an input field.
     SetSelected(GetEventHandler<ISelectHandler>(hit));
+    UiFrame::InvalidateShared();
 }
 
 void EventSystem::PointerMove(Vec2 screen) {
@@ -163,6 +162,7 @@ void EventSystem::PointerUp(Vec2 screen) {
     data_.dragging = false;
     data_.eligibleForClick = false;
     EnterExit(nullptr);  // the finger leaves the screen
+    UiFrame::InvalidateShared();
 }
 
 void EventSystem::Scroll(Vec2 screen, float delta) {
@@ -174,6 +174,7 @@ void EventSystem::Scroll(Vec2 screen, float delta) {
     e.pointerCurrentRaycast = Handle<GameObject>(hit);
     for (GameObject* o = hit; o; o = o->parent())
         if (Execute<IScrollHandler>(o, [&](auto& h) { h.OnScroll(e); })) break;
+    UiFrame::InvalidateShared();
 }
 
 void EventSystem::KeyDown(Key key) {

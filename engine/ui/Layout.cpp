@@ -5,8 +5,9 @@
 
 namespace engine::ui {
 
-std::vector<GameObject*> LayoutGroup::LayoutChildren() const {
-    std::vector<GameObject*> out;
+const std::vector<GameObject*>& LayoutGroup::LayoutChildren() const {
+    std::vector<GameObject*>& out = children_;
+    out.clear();
     for (const auto& ch : gameObject().children()) {
         if (!ch->activeSelf() || ch->IsDestroying()) continue;
         if (auto* le = ch->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
@@ -44,7 +45,7 @@ Vec2 HorizontalOrVerticalLayoutGroup::ChildSize(GameObject& child) const {
 }
 
 Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     float along = 0, across = 0;
     for (GameObject* ch : children) {
         const Vec2 s = ChildSize(*ch);
@@ -57,9 +58,10 @@ Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& rect) {
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     if (children.empty()) return;
-    std::vector<Vec2> sizes;
+    std::vector<Vec2>& sizes = sizes_;
+    sizes.clear();
     for (GameObject* ch : children) sizes.push_back(ChildSize(*ch));
     const float innerW = rect.width() - padding.left - padding.right;
     const float innerH = rect.height() - padding.top - padding.bottom;
@@ -110,10 +112,10 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::Arrange(const Rect& rect) {
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     if (children.empty()) return;
     const int n = static_cast<int>(children.size());
-    const int cols = Columns(rect.width());
+    const int cols = Columns(rect.width());  // fills the same list again, with the same children
     const int usedCols = std::min(cols, n);
     const int rows = (n + cols - 1) / cols;
     const float blockW = usedCols * cellSize.x + (usedCols - 1) * spacing.x;
@@ -147,6 +149,12 @@ void ApplySelfFit(GameObject& go) {
 void ContentSizeFitter::LateUpdate() { ApplySelfFit(gameObject()); }
 
 void ApplyChildLayout(GameObject& go, const Rect& rect) {
+    LayoutGroup* first = go.GetComponent<LayoutGroup>();
+    if (!first) return;
+    if (!go.HasSeveral<LayoutGroup>()) {
+        if (first->IsActiveAndEnabled()) first->Arrange(rect);
+        return;
+    }
     for (const auto& c : go.components())
         if (auto* group = dynamic_cast<LayoutGroup*>(c.get()); group && group->IsActiveAndEnabled()) {
             group->Arrange(rect);

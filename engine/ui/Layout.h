@@ -28,9 +28,14 @@ public:
     void LateUpdate() override { Arrange(LocalRect(gameObject())); }
 
 protected:
-    std::vector<GameObject*> LayoutChildren() const;
+    // The children that take part, in a list the group keeps (no allocation per call); valid
+    // until the group's next call.
+    const std::vector<GameObject*>& LayoutChildren() const;
     // Puts a child's rectangle of size `size` with its top-left corner at (x, -y) from the group's top-left.
     static void Place(GameObject& child, float x, float y, Vec2 size);
+
+private:
+    mutable std::vector<GameObject*> children_;
 };
 
 // Children in a row (horizontal) or a column (vertical), each keeping its size unless the group
@@ -52,6 +57,7 @@ protected:
 private:
     Vec2 ChildSize(GameObject& child) const;
     bool horizontal_;
+    std::vector<Vec2> sizes_;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

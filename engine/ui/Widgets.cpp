@@ -9,7 +9,18 @@ namespace engine::ui {
 
 // ---- Selectable ----
 
-bool Selectable::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    // The enabled canvas groups above change only with the trees, so they are found again only
+    // then; their interactable flags are read each time.
+    if (groupsVersion_ != Engine::structureVersion()) {
+        groupsVersion_ = Engine::structureVersion();
+        groups_.clear();
+        for (const GameObject* o = &gameObject(); o; o = o->parent())
+            if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) groups_.push_back(g);
+    }
+    return std::all_of(groups_.begin(), groups_.end(), [](const CanvasGroup* g) { return g->interactable; });
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = Handle<Graphic>(gameObject().GetComponent<Graphic>());

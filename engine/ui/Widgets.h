@@ -30,6 +30,10 @@ protected:
     void ApplyTint();
     bool pressed_ = false;
     bool inside_ = false;
+
+private:
+    mutable std::vector<CanvasGroup*> groups_;  // enabled groups from this object up
+    mutable unsigned long long groupsVersion_ = 0;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

@@ -24,6 +24,8 @@ struct IShopPanels {
     virtual void OpenShop(const std::string& /*focusRegion*/) { NotAvailable("IShopPanels::OpenShop"); }
     // The energy purchase panel with its after-close follow-up switched on.
     virtual void OpenEnergyPanel() { NotAvailable("IShopPanels::OpenEnergyPanel"); }
+    // The open energy panel's first free energy (its free button), as a tutorial's tap forwards it.
+    virtual void TakeFirstFreeEnergy() { NotAvailable("IShopPanels::TakeFirstFreeEnergy"); }
     virtual void OpenCashExchange() { NotAvailable("IShopPanels::OpenCashExchange"); }
     virtual bool IsShopPanelOpen() { return NotAvailable("IShopPanels::IsShopPanelOpen", false); }
     // Drops the follow-up the open shop panel would run when it closes.

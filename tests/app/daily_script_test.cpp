@@ -16,7 +16,7 @@ namespace {
 
 std::string RunScript(const std::filesystem::path& dir, const std::string& script, const std::string& now) {
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --seed 38 --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --seed 38 --data-dir " +
                             (dir / "data").string() + " --fake-now " + now + " --script " + (dir / "script.txt").string() +
                             " > " + (dir / "out.txt").string() + " 2> " + (dir / "log.txt").string();
     EXPECT_EQ(apptest::Run(cmd), 0) << apptest::ReadFile(dir / "out.txt") << apptest::ReadFile(dir / "log.txt");

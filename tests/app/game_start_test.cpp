@@ -21,7 +21,7 @@ GameRun RunGame(const std::string& tag, const std::string& script, const std::st
     GameRun r;
     r.dir = apptest::TempDir(tag);
     std::ofstream(r.dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --data-dir " +
                             (r.dir / "data").string() + " --script " + (r.dir / "script.txt").string() + " " + extra +
                             " > " + (r.dir / "out.txt").string() + " 2> " + (r.dir / "log.txt").string();
     r.status = apptest::Run(cmd);
@@ -67,7 +67,7 @@ TEST(GameStartTest, TheAnalyticsLogHoldsNoSaveTextAndNoToken) {
     const std::string secret = "{\"PlayerName\":\"Ada Secretname\",\"FacebookID\":\"fb-123456789\",\"Level\":";
     std::ofstream(dir / "data" / SaveFiles::kMainFile, std::ios::binary) << SaveFiles::Scramble(secret + std::string(400, '9'));
     std::ofstream(dir / "script.txt") << "wait 6\nexpect Tutorial10000000/PlayButton active\n";
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --data-dir " +
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() + " > /dev/null 2>&1";
     ASSERT_EQ(apptest::Run(cmd), 0);
     const std::string log = apptest::ReadFile(dir / "data" / "analytics.log");

@@ -72,7 +72,9 @@ TEST(MissionsGiftScript, AMergeFinishesAMissionThePanelPaysTheChestAndAVideoPays
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     const std::string missionsShot = (dir / "missions.png").string(), giftShot = (dir / "gift.png").string();
     RunScript(dir,
-              "wait 8\n"
+              "wait 10\n"
+              "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+              "wait 1\n"
               "tap MainCanvas/MainMenuState/Bottom/PlayButton\n"
               "wait 6\n"
               "drag 424,790 656,790\n"
@@ -135,7 +137,9 @@ TEST(MissionsGiftScript, MidnightStartsTheNewDaysMissionsOnce) {
     start.SaveTime = ToolHelper::ConvertToUnixTime(engine::DateTime::Make(2026, 12, 28, 23, 0, 0));
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     const std::string out = RunScript(dir,
-                                      "wait 8\n"
+                                      "wait 10\n"
+                                      "tap ShopPanel/Header/Close\n"  // opened by the day's first visit
+                                      "wait 1\n"
                                       "tap MainCanvas/MainMenuState/Bottom/MissionButton\n"
                                       "wait 1\n"
                                       "expect DailyMissionPanel active\n"

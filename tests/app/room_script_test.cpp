@@ -4,6 +4,7 @@
 #include "app_test_util.h"
 
 #include "foundation/SaveFiles.h"
+#include "merge/SourcePaths.h"
 #include "records/GameData.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,15 @@
 using namespace game;
 
 namespace {
+
+// The price of a skin in the shipped pack.
+int SkinPrice(int id, size_t skin) {
+    std::ifstream file(std::string(MERGE_SOURCE_DIR) + "/data/config/decoration_data");
+    const nlohmann::json pack = nlohmann::json::parse(file);
+    for (const auto& d : pack.at("decorationsCollection"))
+        if (d.at("id") == id) return d.at("skinPrices").at(skin).get<int>();
+    return -1;
+}
 
 GameData Finished(int level, const std::vector<std::string>& done) {
     GameData r;
@@ -112,7 +122,7 @@ TEST(RoomScript, ArrivingRaisesTheLevelOnceAndTheChooserBuysAndApplies) {
     EXPECT_EQ(Amount(last, Collectible::kGem), gems);
     EXPECT_EQ(Piece(last, 103)->skins, (std::vector<int>{0, 0, 1, -1}));
     EXPECT_EQ(Piece(last, 112)->skins, (std::vector<int>{0, 0, 1, -1}));
-    EXPECT_EQ(Amount(last, Collectible::kGold), 5000 - 440 - 620);  // skin 2 of 103, then of 112
+    EXPECT_EQ(Amount(last, Collectible::kGold), 5000 - SkinPrice(103, 2) - SkinPrice(112, 2));  // skin 2 of 103, then of 112
     std::filesystem::remove_all(dir);
 }
 
@@ -124,6 +134,8 @@ TEST(RoomScript, ButtonsOfPanelsNotBuiltSaySo) {
     GameData start = Finished(6, {});
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
+                   "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+                   "wait 1\n"
                    "tap MainCanvas/MainMenuState/Bottom/FreeGiftButton\n"
                    "wait 1\n"
                    "expect FreeGiftPanel active\n"
@@ -152,6 +164,8 @@ TEST(RoomScript, SettingsButtonOpensTheSettingsPanel) {
     start.userID = "a&cc=x#y";
     ASSERT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, start.ToJsonText()));
     RunScript(dir, "wait 10\n"
+                   "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+                   "wait 1\n"
                    "tap MainCanvas/MainMenuState/Bottom/SettingButton\n"
                    "wait 1\n"
                    "expect SettingPanel/Panel/MusicSwitch/On active\n"

@@ -84,6 +84,23 @@ TEST_F(DrawTest, RotationMaskAndHorizontalFill) {
     EXPECT_FALSE(IsRed(70, 100));
 }
 
+// Only what may show is drawn: an image whose edge alone reaches into the screen still draws that
+// edge, also when it is turned.
+TEST_F(DrawTest, AnImageReachingIntoTheScreenFromOutsideStillDraws) {
+    auto* img = Red();
+    auto& t = img->gameObject().transform;
+    t.anchoredPosition = {140, 0};  // 100 wide, centred at x 240 of 200: its left 10 px on screen
+    Draw();
+    EXPECT_TRUE(IsRed(195, 100));
+    EXPECT_FALSE(IsRed(150, 100));
+    t.sizeDelta = {100, 20};
+    t.localRotation = 90;             // 20 wide once turned,
+    t.anchoredPosition = {-105, 0};   // centred at x -5: its right 5 px on screen
+    Draw();
+    EXPECT_TRUE(IsRed(2, 100));
+    EXPECT_FALSE(IsRed(20, 100));
+}
+
 TEST_F(DrawTest, HugeAndBrokenGeometryIsClippedNotAllocated) {
     auto* img = Red();
     img->sprite = "panel";
@@ -201,4 +218,35 @@ TEST_F(DrawTest, VectorPicturesAreDrawnFromARasterOfTheirDrawnSize) {
     EXPECT_GT(opaque, 3000);
     EXPECT_EQ(far, 0);
     Sprites::SetVectorLoader(nullptr);
+}
+
+// The clear is left out only under a backdrop that paints every pixel opaquely; otherwise the
+// clear colour shows wherever nothing is drawn, frame after frame.
+TEST_F(DrawTest, TheClearIsSkippedOnlyUnderAFullOpaqueBackdrop) {
+    auto* img = Red();
+    Draw();
+    EXPECT_TRUE(IsRed(100, 100));
+    const uint8_t* corner = target.pixels().data();
+    EXPECT_EQ(corner[0], 0);  // cleared black around it
+    EXPECT_EQ(corner[3], 255);
+
+    struct Case {
+        const char* what;
+        float w, alpha;
+        bool clearShows;
+    };
+    const Case cases[] = {
+        {"a full opaque backdrop", 200, 1, false},
+        {"a backdrop not quite opaque", 200, 0.9f, true},
+        {"a backdrop smaller than the screen", 190, 1, true},
+    };
+    for (const Case& c : cases) {
+        img->gameObject().transform.sizeDelta = {c.w, c.w};
+        img->color = {1, 0, 0, c.alpha};
+        Draw();
+        ui::DrawUi(target, {0, 0, 1, 1});  // a blue clear: shows unless the backdrop covers it
+        const uint8_t* p = target.pixels().data();
+        EXPECT_EQ(p[2] > 0, c.clearShows) << c.what;
+        EXPECT_EQ(p[3], 255) << c.what;
+    }
 }

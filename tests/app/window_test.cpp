@@ -117,7 +117,7 @@ TEST(WindowTest, MouseDragMergesTwoItemsOnTheBoard) {
     const auto log = dir / "log.txt";
     const std::string env = "DISPLAY=" + name + " ";
     const std::string game = env + "ASAN_OPTIONS=detect_leaks=0 " + apptest::Executable().string() +
-                             " --frames 1500 --offline --data-dir " + (dir / "data").string() + " > " + log.string() +
+                             " --frames 1500 --offline --board-tutorials off --data-dir " + (dir / "data").string() + " > " + log.string() +
                              " 2>&1; echo $? > " + (dir / "status").string();
     ASSERT_EQ(apptest::Run("(" + game + ") &"), 0);
     const std::string wid = (dir / "wid").string();

@@ -8,7 +8,7 @@ tap Tutorial10000000/PlayButton
 wait 6
 dump record
 S
-    "$game" --headless --data-dir "$dir/data" --script "$dir/first.txt" --seed "$1" > "$dir/first.out" 2>/dev/null \
+    "$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/first.txt" --seed "$1" > "$dir/first.out" 2>/dev/null \
         || { echo "the first run failed"; return 1; }
     "$savetool" unscramble "$dir/data/data.dat" > "$dir/saved.json" || { echo "no readable save"; return 1; }
 }

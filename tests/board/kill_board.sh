@@ -22,7 +22,7 @@ wait 20
 dump record
 wait 3600
 S
-"$game" --headless --data-dir "$dir/data" --script "$dir/play.txt" --seed 3 > "$dir/play.out" 2>/dev/null &
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/play.txt" --seed 3 > "$dir/play.out" 2>/dev/null &
 pid=$!
 for _ in $(seq 1 6000); do
     grep -q '^{' "$dir/play.out" && break
@@ -40,7 +40,7 @@ tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 3
 dump record
 S
-"$game" --headless --data-dir "$dir/data" --script "$dir/again.txt" --seed 4 > "$dir/again.out" 2>/dev/null
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/again.txt" --seed 4 > "$dir/again.out" 2>/dev/null
 record_of "$dir/again.out" > "$dir/after.json"
 
 cat > "$dir/quit.txt" <<'S'
@@ -52,7 +52,7 @@ tap 540,790
 wait 1
 dump record
 S
-"$game" --headless --data-dir "$dir/data" --script "$dir/quit.txt" --seed 5 > "$dir/quit.out" 2>/dev/null
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/quit.txt" --seed 5 > "$dir/quit.out" 2>/dev/null
 record_of "$dir/quit.out" > "$dir/quitting.json"
 "$savetool" unscramble "$dir/data/data.dat" > "$dir/quit-saved.json"
 

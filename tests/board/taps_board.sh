@@ -19,7 +19,7 @@ dump record
 wait 600
 dump record
 S
-"$game" --headless --data-dir "$dir/data" --script "$dir/taps.txt" --seed 11 > "$dir/out.txt" 2>/dev/null || { echo "the script failed"; exit 1; }
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/taps.txt" --seed 11 > "$dir/out.txt" 2>/dev/null || { echo "the script failed"; exit 1; }
 python3 - "$dir/out.txt" <<'P'
 import json, sys
 records = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
@@ -61,7 +61,7 @@ wait 1
 expect MergeCanvas/InfoBar/Info/Name text=Coffee Grinder (Level: 2)
 dump record
 S
-"$game" --headless --data-dir "$dir/merge" --script "$dir/merge.txt" --seed 12 > "$dir/merge.out" 2>/dev/null ||
+"$game" --headless --board-tutorials off --data-dir "$dir/merge" --script "$dir/merge.txt" --seed 12 > "$dir/merge.out" 2>/dev/null ||
     { echo "the merge script failed:"; grep -v '^{' "$dir/merge.out" | tail -3; exit 1; }
 python3 - "$dir/merge.out" <<'P'
 import json, sys

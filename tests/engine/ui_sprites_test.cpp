@@ -83,8 +83,12 @@ TEST(SpritesTest, VectorFilesAreRasterisedOncePerSizeClassAndFallBackToTheDrawin
     EXPECT_EQ(small->width, 64);
     EXPECT_EQ(Sprites::GetSized("vt_a", 60, 58), small) << "one size class, rasterised once";
     EXPECT_EQ(Sprites::GetSized("vt_a", 100000, 100000)->width, Sprites::kMaxVectorSize);
+    // A tall picture past the largest raster keeps its shape (1040 x 1880 on a big screen).
+    const auto tall = Sprites::GetSized("vt_a", 2080, 3760);
+    EXPECT_EQ(tall->height, Sprites::kMaxVectorSize);
+    EXPECT_EQ(tall->width, Sprites::VectorSizeClass(2080 * Sprites::kMaxVectorSize / 3760));
     Sprites::Get("vt_a");
-    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls.size(), 4u);
 
     // A missing file: the drawing, and no vector name so renderers do not ask again.
     const auto drawn = Sprites::Get("vt_missing");

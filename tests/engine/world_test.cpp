@@ -88,6 +88,46 @@ TEST_F(WorldFixture, PositionsThroughNestedObjectsAndTheFollowedRig) {
     EXPECT_EQ(Camera::main(), camera);
 }
 
+// A confined camera keeps its whole view inside the area (x -5.4..5.4, y -9.6..48) on a 540x960
+// screen: the followed point is held back from the edges, a view too big is zoomed in to fit.
+TEST_F(WorldFixture, AConfinedViewStaysInsideItsArea) {
+    ui::Screen::SetSize(540, 960);
+    camera->confine = Camera::Area{{-5.4f, -9.6f}, {5.4f, 48}};
+    struct Case {
+        const char* what;
+        float size;
+        Vec2 asked;
+        float wantSize;
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {"a view exactly as wide as the area is centred", 9.6f, {-3.6f, 0}, 9.6f, {0, 0}},
+        {"zoomed in, a point inside stays", 4.8f, {1, 20}, 4.8f, {1, 20}},
+        {"zoomed in, the left edge holds the view", 4.8f, {-5, 20}, 4.8f, {-5.4f + 2.7f, 20}},
+        {"zoomed in, the bottom edge holds the view", 4.8f, {2, -9}, 4.8f, {2, -4.8f}},
+        {"zoomed in, the top edge holds the view", 4.8f, {-1, 60}, 4.8f, {-1, 43.2f}},
+        {"zoomed out past the area's width, the view shrinks to fit", 14, {4, 30}, 9.6f, {0, 30}},
+    };
+    GameObject* rig = At("Rig", {0, 0, 0});
+    camera->follow = Handle<GameObject>(rig);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->orthographicSize = c.size;
+        rig->transform.localPosition = {c.asked.x, c.asked.y, 0};
+        camera->Apply();
+        EXPECT_NEAR(camera->orthographicSize, c.wantSize, 1e-3f);
+        ExpectNear({camera->position().x, camera->position().y}, c.want, 1e-3f);
+        // Nothing outside the area shows: the screen's corners map inside it.
+        for (Vec3 corner : {Vec3{0, 0, 0}, Vec3{540, 960, 0}}) {
+            const Vec3 w = camera->ScreenToWorldPoint(corner);
+            EXPECT_GE(w.x, -5.4f - 1e-3f);
+            EXPECT_LE(w.x, 5.4f + 1e-3f);
+            EXPECT_GE(w.y, -9.6f - 1e-3f);
+            EXPECT_LE(w.y, 48 + 1e-3f);
+        }
+    }
+}
+
 TEST_F(WorldFixture, AWorldInsideAScaledCanvasCountsItsOwnUnits) {
     ui::Screen::SetSize(540, 960);
     GameObject* room = GameObject::Create("Room");

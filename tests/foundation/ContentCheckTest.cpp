@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <functional>
+#include <map>
+#include <stdexcept>
 #include <fstream>
 #include <unistd.h>
 #include <string>
@@ -92,7 +95,7 @@ TEST(ContentCheck, NamedIdsMissingFromThePackAreReportedByName) {
         {"kNoSpot", Kind::FurnitureSpot, "1_198", 0},
         {"kNoSkin", Kind::FurnitureSkin, "1_112_99", 0},
         {"kNoFurniture", Kind::Furniture, {}, 198},
-        {"kNoOrder", Kind::Order, "0_99_1", 0},
+        {"kNoOrder", Kind::Order, "0_999_1", 0},
         {"kNoLevel", Kind::Level, {}, 999},
         {"kJustAKey", Kind::Key, "1_2_99", 0},
         {"kAnItem", Kind::Item, "1_2_4", 0},
@@ -104,7 +107,7 @@ TEST(ContentCheck, NamedIdsMissingFromThePackAreReportedByName) {
                              "named by the game: kNoSpot \"1_198\": FunitureID \"1_198\" names unknown furniture 198",
                              "named by the game: kNoSkin \"1_112_99\": FunitureID \"1_112_99\" names a skin",
                              "named by the game: kNoFurniture 198: no furniture of decoration_data has this id",
-                             "named by the game: kNoOrder \"0_99_1\": no order of task_data has this TaskID"})
+                             "named by the game: kNoOrder \"0_999_1\": no order of task_data has this TaskID"})
         EXPECT_EQ(CountErrors(report, line), 1) << line << "\n" << report.Text();
     EXPECT_NE(report.Text().find("warning: named by the game: kNoLevel 999: Level_Data has no such level"),
               std::string::npos);
@@ -246,6 +249,117 @@ TEST(ContentCheck, IdsThatCannotNameAPictureAreErrors) {
     EXPECT_EQ(CountErrors(report, "cannot name a picture"), 1) << report.Text();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "2_1_1"), 1);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "../../etc/passwd"), 0);
+}
+
+// The shipped pack with some texts replaced, each by an edit of its parsed JSON.
+ContentSource EditedPack(std::map<std::string, std::function<void(Json&)>> edits) {
+    return [edits = std::move(edits)](const std::string& name) -> std::optional<std::string> {
+        auto text = FolderContent(kPack)(name);
+        const auto edit = edits.find(name);
+        if (!text || edit == edits.end()) return text;
+        Json json = Json::parse(*text);
+        edit->second(json);
+        return json.dump();
+    };
+}
+
+Json& Order(Json& tasks, const std::string& id) {
+    for (auto& t : tasks)
+        if (t["TaskID"] == id) return t;
+    throw std::runtime_error("no order " + id);
+}
+
+// An order may only ask for what its level can make: the start boards, what earlier levels handed
+// out, and what that drops and merges into. One generator piece from level 2 makes a second
+// generator, so level 3 can ask for the merged one; one of it, not two.
+TEST(ContentCheck, EachOrderAsksOnlyForWhatItsLevelCanMake) {
+    struct Case {
+        const char* order;
+        const char* need;
+        const char* count;
+        const char* error;  // nullptr: reachable
+    };
+    const Case cases[] = {
+        {"0_2_1", "1_2_5", "1", "level 2 order 0_2_1: needs 1 x 1_2_5, which nothing available by level 2 makes on board 0"},
+        {"0_3_1", "1_2_5", "1", nullptr},
+        {"0_3_1", "1_2_5", "2", "level 3 order 0_3_1: needs 2 x 1_2_5"},
+        {"0_2_1", "2_1_8", "1", nullptr},  // the generator's drops merge up the whole chain
+        {"0_2_1", "40_1_3", "1", nullptr},  // the recipe container cooks what the generators drop
+        {"0_6_3", "5_2_5", "1", "level 6 order 0_6_3: needs 1 x 5_2_5, which nothing available by level 6 makes on board 1"},
+    };
+    for (const Case& c : cases) {
+        const ValidationReport report = CheckContent(EditedPack({{"task_data", [&](Json& tasks) {
+            Order(tasks, c.order)["CompleteCondition"] = Json::array({{{"Key", c.need}, {"Value", c.count}}});
+        }}}), content::kAll, false);
+        if (c.error) {
+            EXPECT_EQ(report.errorCount(), 1) << c.order << " " << c.need << "\n" << report.Text();
+            EXPECT_TRUE(report.HasError(c.error)) << report.Text();
+        } else {
+            EXPECT_TRUE(report.ok()) << c.order << " " << c.need << "\n" << report.Text();
+        }
+    }
+}
+
+// Prices and rewards are positive and bounded: a typing slip (an extra zero, a minus) is an error.
+TEST(ContentCheck, PricesAndRewardsOutsideTheirBoundsAreErrors) {
+    struct Case {
+        const char* text;
+        std::function<void(Json&)> edit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"decoration_data", [](Json& d) { d["decorationsCollection"][0]["skinPrices"][2] = -5; },
+         "furniture 101: skin 2 costs -5, outside 0..100000"},
+        {"decoration_data", [](Json& d) { d["decorationsCollection"][1]["skinPrices"][3] = 2000000; },
+         "furniture 102: skin 3 costs 2000000"},
+        {"decoration_data", [](Json& d) { d["decorationsCollection"][2]["skinPrices"] = Json::array({0, 0, 0}); },
+         "nothing to buy"},
+        {"Level_Data", [](Json& l) { l[4]["Rewards"][0]["Value"] = "1000"; }, "level 5: reward 1000 of"},
+        {"task_data", [](Json& t) { Order(t, "0_2_1")["Rewards"][0]["Value"] = "0"; }, "order 0_2_1: count \"0\""},
+        {"Milestones_Data", [](Json& m) { m[0]["Rewards"][0]["Value"] = "500"; }, "milestone 1: reward 500 of"},
+        {"IAP_Config", [](Json& p) { p["packs"][0]["Price"] = 0; }, "price must be above 0"},
+    };
+    for (const Case& c : cases) {
+        const ValidationReport report = CheckContent(EditedPack({{c.text, c.edit}}), content::kAll, false);
+        EXPECT_TRUE(report.HasError(c.error)) << c.error << "\n" << report.Text();
+    }
+}
+
+// Every key the content makes the screens look up has its English text; a missing one is named.
+TEST(ContentCheck, EveryContentTextKeyHasItsEnglishText) {
+    const TextSource english = LanguageFile(std::string(MERGE_SOURCE_DIR) + "/data/lang/English.json");
+    ValidationReport shipped;
+    CheckTexts(FolderContent(kPack), english, shipped);
+    EXPECT_TRUE(shipped.ok()) << shipped.Text();
+
+    for (const std::string missing : {"name_level_168", "0_90_2_title", "name_day_47", "name_203_7_1"}) {
+        ValidationReport report(false);
+        CheckTexts(FolderContent(kPack), [&](const std::string& key) { return key != missing && english(key); }, report);
+        EXPECT_EQ(report.errorCount(), 1) << report.Text();
+        EXPECT_TRUE(report.HasError("English: no text for " + missing)) << report.Text();
+    }
+    ValidationReport none(false);
+    CheckTexts(FolderContent(kPack), LanguageFile("/nonexistent/English.json"), none);
+    EXPECT_FALSE(none.ok());
+}
+
+// Each level unlocks a piece of its own in the three restaurants, and every skin has its picture.
+TEST(ContentCheck, EveryLevelsFurnitureHasItsSkinsAndPictures) {
+    ValidationReport shipped;
+    CheckFurnitureArt(FolderContent(kPack), ArtFolder(std::string(MERGE_SOURCE_DIR) + "/data/art/furniture"), shipped);
+    EXPECT_TRUE(shipped.ok()) << shipped.Text();
+    ValidationReport report(false);
+    CheckFurnitureArt(FolderContent(kPack), [](const std::string& name) { return name != "343_2"; }, report);
+    EXPECT_EQ(report.errorCount(), 1) << report.Text();
+    EXPECT_TRUE(report.HasError("art: no picture for furniture 343 skin 2")) << report.Text();
+
+    // 168 levels: the rule that waits for level 92 runs, so the pack has no warning about it.
+    const ValidationReport pack = CheckContent(FolderContent(kPack), content::kAll, false);
+    for (const auto& line : pack.lines()) EXPECT_EQ(line.text.find("the rule never runs"), std::string::npos) << line.text;
+    const auto levels = Json::parse(*FolderContent(kPack)("Level_Data"));
+    ASSERT_EQ(levels.size(), 168u);
+    EXPECT_EQ(levels[21]["FunitureID"].get<std::string>().substr(0, 2), "2_");  // the cover of restaurant 2 lifts at 22
+    EXPECT_EQ(levels[90]["FunitureID"].get<std::string>().substr(0, 2), "3_");  // that of restaurant 3 at 91
 }
 
 }  // namespace

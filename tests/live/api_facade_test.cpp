@@ -280,7 +280,7 @@ TEST_F(ApiTest, GiftCodesGiveAPackOrTheBackendsMessage) {
     api->RedeemGiftCode("GOOD", ok, err);
     api->RedeemGiftCode("BROKEN", ok, err);
     api->RedeemGiftCode("USED", ok, err);
-    EXPECT_EQ(seen, (std::vector<std::string>{"pack Gem 50", "error This giftcode out of quota"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"pack Gem 50", "error Server error!", "error This giftcode out of quota"}));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(NotificationFixture, EnergyNoticeByEnergyAndTime) {
     for (const auto& c : cases) {
         manager.Reset(true);
         auto push = Make();
-        ASSERT_TRUE(manager.Schedule({1, "old", "old", earlier, 1, false, "reminder_channel1", "", ""}));
+        ASSERT_TRUE(manager.Schedule({1, "old", "old", earlier, 1, false, "reminder_channel1", "", "", ""}));
         energy = c.energy;
         now = c.at;
         push->SetFullEnergyNoti();
@@ -221,7 +221,7 @@ TEST_F(NotificationFixture, PendingListOutlivesTheRunAndAnUnreadableFileIsDroppe
         EXPECT_TRUE(next.Pending().empty()) << bad;
     }
     // A channel nobody registered is refused.
-    EXPECT_FALSE(manager.Schedule({5, "t", "b", now, 5, false, "other", "", ""}));
+    EXPECT_FALSE(manager.Schedule({5, "t", "b", now, 5, false, "other", "", "", ""}));
 }
 
 }  // namespace

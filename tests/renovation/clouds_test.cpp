@@ -173,4 +173,29 @@ TEST_F(RoomFixture, CoversOpenAtTheirRestaurantsLevelOnEnableOrASecondLater) {
     }
 }
 
+// Under its cover a restaurant's pieces sleep, and wake when the cover goes, at once or a second
+// later.
+TEST_F(RoomFixture, ACoveredRestaurantSleepsUntilItsCoverGoes) {
+    engine::GameObject* world = At("World", {0, 0, 0});
+    engine::GameObject* clouds = engine::GameObject::Create("Clouds", world);
+    engine::GameObject* restaurant = engine::GameObject::Create("Restaurant2", world);
+    engine::GameObject* other = engine::GameObject::Create("Restaurant3", world);
+    dc->SetLevel(21);
+    engine::GameObject* cover = engine::GameObject::Create("Cover2", clouds);
+    cover->SetActive(false);
+    cover->AddComponent<game::HideCloudScript>()->ResID = 2;
+    cover->SetActive(true);
+    EXPECT_FALSE(restaurant->activeSelf());
+    EXPECT_TRUE(other->activeSelf());
+    dc->SetLevel(22);
+    eng->StepFor(1.05, 0.05);
+    EXPECT_FALSE(cover->activeSelf());
+    EXPECT_TRUE(restaurant->activeSelf());
+    // Enabled again at its level, it does not cover the restaurant even for a frame.
+    cover->SetActive(true);
+    EXPECT_TRUE(restaurant->activeSelf());
+    EXPECT_FALSE(cover->activeSelf());
+    eng->DestroyImmediate(world);
+}
+
 }  // namespace

@@ -23,10 +23,12 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-// Headless, saving into dir/data, logging warnings and worse, plus any further options.
+// Headless, saving into dir/data, logging warnings and worse, plus any further options. The board's
+// tutorials are off (the journeys play the board itself); "--board-tutorials on" brings them back.
 inline std::optional<Options> HeadlessOptions(const std::filesystem::path& dir, std::string& error,
                                               std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"};
+    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn",
+                                  "--board-tutorials", "off"};
     args.insert(args.end(), more.begin(), more.end());
     return Options::Parse(args, error);
 }
@@ -43,9 +45,10 @@ struct Game {
     std::filesystem::path dir;
     std::unique_ptr<GameApp> app;
 
-    explicit Game(const std::string& tag) : dir(FreshDir(tag)) {
+    explicit Game(const std::string& tag, std::vector<std::string> more = {}) : dir(FreshDir(tag)) {
         std::string error;
-        auto options = HeadlessOptions(dir, error, {"--seed", "7"});
+        more.insert(more.begin(), {"--seed", "7"});
+        auto options = HeadlessOptions(dir, error, more);
         if (!options) throw std::runtime_error(error);
         app = std::make_unique<GameApp>(*options);
         app->StartHeadless();

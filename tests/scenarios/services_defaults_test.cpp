@@ -68,6 +68,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
 
         [] { S<IShopPanels>().OpenShop(""); },
         [] { S<IShopPanels>().OpenEnergyPanel(); },
+        [] { S<IShopPanels>().TakeFirstFreeEnergy(); },
         [] { S<IShopPanels>().OpenCashExchange(); },
         [] { S<IShopPanels>().IsShopPanelOpen(); },
         [] { S<IShopPanels>().ClearShopActionAfterClose(); },
@@ -165,9 +166,7 @@ const std::vector<std::string> kStillOnDefaults = {
     "IAccount::OpenLogOutPanel",
     "IAccount::OpenLoginPanel",
     "IAccount::OpenProfilePanel",
-    "IAds::CountDownAfterAdsFull",
     "IBoardHosts::SetUpOrderStrip",
-    "IGiftCode::OpenGiftCodePanel",
     "ILiveopsController::CanShowEndLeaderboard",
     "ILiveopsController::OnAddAchievementDataValue",
     "IOffers::CheckOpenPanelStater",
@@ -176,13 +175,9 @@ const std::vector<std::string> kStillOnDefaults = {
     "IOffers::IsStarterPackActive",
     "IOffers::OpenStarterPack",
     "IOffers::SpawnItemPack",
-    "IShopPanels::ClearShopActionAfterClose",
-    "IShopPanels::IsShopPanelOpen",
     "IShopPanels::OpenCashExchange",
     "IShopPanels::OpenEnergyPanel",
-    "IShopPanels::OpenShop",
-    "IShopPanels::ShopCounterPositions",
-    "IUIController::ShowDiscoveryReward",
+    "IShopPanels::TakeFirstFreeEnergy",
 };
 
 

@@ -41,9 +41,12 @@ print(json.dumps({r["adsName"]: r["adsCount"] for r in json.loads(b[at:at + n])[
 P
 }
 
-# Play in the room opens the level panel while a milestone waits.
+# Play in the room opens the level panel while a milestone waits (once the shop that the day's
+# first visit opens is closed).
 cat > "$dir/watch.txt" <<'S'
 wait 12
+tap ShopPanel/Header/Close
+wait 1
 tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 1
 tap LevelPanel/Panel/MilestoneReward/ClaimButtons/ClaimMilestoneX2

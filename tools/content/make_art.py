@@ -19,6 +19,7 @@ OUT = os.path.join(ROOT, "data", "art", "icons")
 BOARD_OUT = os.path.join(ROOT, "data", "art", "board")
 PEOPLE_OUT = os.path.join(ROOT, "data", "art", "people")
 FURNITURE_OUT = os.path.join(ROOT, "data", "art", "furniture")
+ROOMS_OUT = os.path.join(ROOT, "data", "art", "rooms")
 
 OL = "#3d2616"   # outline colour: a warm near-black
 SW = 10          # outline width (about 4 % of 256)
@@ -761,6 +762,15 @@ def energy_jar():
                + rect(54, 48, 148, 32, 10, "#5d646e") + hl_ellipse(78, 130, 6, 36, 0))
 
 
+def mission_box(coins):
+    """The daily missions' free boxes: a ribboned box with what it gives on its lid."""
+    body, lid = ("#5bbfb0", "#7fd6c8") if coins else ("#8a6fd1", "#a98ee6")
+    p = [shadow(rx=90), rect(46, 110, 164, 104, 12, body), rect(36, 88, 184, 34, 10, lid),
+         rect(114, 88, 28, 126, 0, "#ffe066"), hl_ellipse(64, 150, 6, 24, 0)]
+    p += [coin(128, 62, 26)] if coins else [gem(128, 60, 26)]
+    return svg("".join(p))
+
+
 def lucky_gift():
     g, defs = glow("#ffd0e4")
     return svg(g + shadow(rx=90) + rect(44, 104, 168, 110, 12, "#ff6f9c") + rect(34, 84, 188, 36, 10, "#ff8fb0")
@@ -885,7 +895,7 @@ def customer(seed, mood):
 
 
 # ---------------------------------------------------------------------------------------------
-# Furniture: eight kinds of piece (by id), each in four looks: worn (skin 0: faded, patched, empty),
+# Furniture: sixteen kinds of piece (FURNITURE_KIND_NAMES), each in four looks: worn (skin 0: faded, patched, empty),
 # then oak, painted enamel and walnut with brass, so skins differ in material, not only in hue.
 MATERIALS = [
     # main, dark, accent, cloth
@@ -955,6 +965,73 @@ def furniture(kind, skin, restaurant=1):
             p += [path("M52 178 L104 112 L140 150 L164 126 L204 178Z", LEAF), circle(170, 92, 16, "#ffd23f")]
         else:
             p += [stroke_path("M60 70 L120 130", "#ffffff", 4)]
+    elif kind == 8:  # sofa
+        body = cloth if skin else main
+        p += [rect(30, 70, 196, 100, 36, body), rect(14, 118, 52, 96, 22, main), rect(190, 118, 52, 96, 22, main),
+              rect(56, 140, 72, 58, 14, body), rect(128, 140, 72, 58, 14, body), rect(40, 196, 176, 24, 8, dark),
+              rect(52, 218, 14, 16, 4, dark), rect(190, 218, 14, 16, 4, dark)]
+        if skin >= 1:
+            p += [rect(66, 96, 44, 40, 12, accent), rect(146, 96, 44, 40, 12, accent)]
+        if skin == 3:
+            p += [line(40, 208, 216, 208, "#f2c230", 6)]
+    elif kind == 9:  # two bar stools
+        for x in (78, 178):
+            p += [line(x - 26, 120, x - 34, 226, OL, 14), line(x + 26, 120, x + 34, 226, OL, 14),
+                  line(x - 26, 120, x - 34, 226, dark, 6), line(x + 26, 120, x + 34, 226, dark, 6),
+                  line(x - 30, 180, x + 30, 180, dark, 8), ellipse(x, 112, 44, 16, cloth if skin else main)]
+    elif kind == 10:  # espresso machine on a cabinet
+        p += [rect(36, 150, 184, 80, 10, main), rect(52, 166, 70, 50, 6, dark), rect(134, 166, 70, 50, 6, dark),
+              rect(60, 44, 136, 106, 16, "#c9ced4" if skin != 3 else "#d8a84a"), rect(74, 58, 108, 30, 8, dark),
+              rect(84, 100, 20, 26, 4, OL), rect(152, 100, 20, 26, 4, OL), rect(86, 126, 16, 18, 4, "#fbf7f0"),
+              rect(154, 126, 16, 18, 4, "#fbf7f0")]
+        if skin >= 1:
+            p += steam([94, 162], top=8, h=34)
+            p += [circle(128, 73, 9, cloth, False)]
+    elif kind == 11:  # bread rack
+        p += [rect(34, 30, 16, 200, 5, dark), rect(206, 30, 16, 200, 5, dark)]
+        for y in (74, 132, 190):
+            p += [rect(34, y, 188, 12, 4, main)]
+        if not worn:
+            p += [ellipse(84, 60, 30, 14, "#d9913c"), ellipse(150, 58, 40, 15, "#e0a24a"), ellipse(190, 62, 16, 10, "#c87a2e"),
+                  circle(72, 118, 15, "#e8b45c"), circle(104, 118, 15, "#e8b45c"), path("M140 130 C150 96 196 96 204 130Z", "#d9913c"),
+                  ellipse(100, 176, 54, 14, "#c87a2e")]
+            if skin >= 2:
+                p += [rect(150, 160, 48, 30, 6, cloth)]
+    elif kind == 12:  # planter box with flowers
+        p += [path("M36 150 L220 150 L206 226 L50 226Z", main), rect(28, 138, 200, 22, 8, dark)]
+        if worn:
+            p += [stroke_path("M80 140 C78 110 70 100 60 104", "#8a7d5a", 7), stroke_path("M170 140 C172 116 184 108 192 112", "#8a7d5a", 7)]
+        else:
+            for i, x in enumerate((64, 104, 150, 192)):
+                p += [line(x, 140, x + (i % 2) * 6 - 3, 86 + (i % 2) * 16, "#3f8a36", 8)]
+                p += [leaf(x, 128, 38, 18, -50 if i % 2 else 50, LEAF)]
+                flower = ["#ff7aa0", "#ffd23f", "#ffffff", "#b37ae8"][(i + skin) % 4]
+                p += [circle(x + (i % 2) * 6 - 3, 80 + (i % 2) * 16, 18, flower), circle(x + (i % 2) * 6 - 3, 80 + (i % 2) * 16, 7, "#f5a623", False)]
+    elif kind == 13:  # pendant lamp over a small table
+        p = [shadow(128, 236, 70, 10), line(128, 0, 128, 60, OL, 6),
+             path("M72 110 C72 60 184 60 184 110Z", accent if skin else main), rect(66, 104, 124, 14, 6, dark),
+             rect(116, 176, 24, 52, 6, dark), ellipse(128, 172, 70, 16, main), ellipse(128, 228, 40, 8, dark)]
+        if skin >= 1:
+            p.insert(1, path("M76 118 L180 118 L214 170 L42 170Z", "#fff3a0", False, 'fill-opacity="0.45"'))
+        if skin == 3:
+            p += [line(70, 100, 186, 100, "#f2c230", 6)]
+    elif kind == 14:  # garden bench
+        p += [rect(30, 70, 196, 22, 8, main), rect(30, 100, 196, 22, 8, main), rect(22, 146, 212, 26, 8, main),
+              rect(40, 120, 14, 106, 4, dark), rect(202, 120, 14, 106, 4, dark), rect(40, 60, 12, 90, 4, dark),
+              rect(204, 60, 12, 90, 4, dark)]
+        if skin >= 1:
+            p += [rect(96, 124, 64, 26, 10, cloth)]
+        if skin == 3:
+            p += [circle(46, 58, 9, "#f2c230"), circle(210, 58, 9, "#f2c230")]
+    elif kind == 15:  # chalkboard menu on an easel
+        p += [line(70, 220, 100, 40, OL, 16), line(186, 220, 156, 40, OL, 16), line(70, 220, 100, 40, dark, 8),
+              line(186, 220, 156, 40, dark, 8), rect(50, 44, 156, 130, 10, main),
+              rect(62, 56, 132, 106, 6, "#2f3b34" if not worn else "#6b6f66")]
+        if not worn:
+            p += [stroke_path("M78 80 L150 80", "#ffffff", 6), stroke_path("M78 104 L170 104", "#ffffff", 5),
+                  stroke_path("M78 126 L138 126", "#ffffff", 5), circle(170, 136, 12, cloth, False)]
+        else:
+            p += [stroke_path("M80 90 L120 120", "#c8c8c0", 4)]
     else:  # cake display
         p += [rect(40, 180, 176, 46, 10, main), path("M56 180 C56 70 200 70 200 180Z", "#e6f6fb", True, 'fill-opacity="0.8"')]
         if not worn:
@@ -969,6 +1046,239 @@ def furniture(kind, skin, restaurant=1):
         p += [sparkle(222, 34, 14)]
     return svg("".join(p), defs)
 
+# What each restaurant is furnished with, in the order its pieces take them: a coffee house, a
+# bakery and a garden bistro each have their own pieces, and neighbouring pieces differ.
+FURNITURE_KIND_NAMES = ["Counter", "Table and Chairs", "Armchair", "Floor Lamp", "Potted Plant", "Jar Shelf",
+                        "Picture", "Cake Display", "Sofa", "Bar Stools", "Espresso Machine", "Bread Rack",
+                        "Flower Planter", "Pendant Lamp", "Garden Bench", "Menu Board"]
+RESTAURANT_KINDS = {
+    1: [0, 1, 10, 2, 3, 9, 6, 8, 15, 5, 4, 7],
+    2: [11, 7, 1, 13, 5, 0, 15, 4, 6, 9, 2, 10],
+    3: [14, 12, 1, 13, 4, 15, 8, 6, 3, 2, 5, 9],
+}
+
+
+def furniture_kind(fid, count):
+    """The kind of a restaurant's piece by its place in the room's grid (make_room.py: three columns,
+    or six in a hall of more than 21): each row starts five kinds on, so no column repeats one look."""
+    kinds = RESTAURANT_KINDS[fid // 100]
+    n = fid % 100 - 1
+    columns = 6 if count > 21 else 3
+    return kinds[(n % columns + 5 * (n // columns)) % len(kinds)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Rooms: the floor of each restaurant, 1040 x 1880 like its floor node. A wall with windows along
+# the top, the floor below in the restaurant's own material, a rug or path through the middle and a
+# few lamps' pools of light. A coffee house in warm wood, a bakery in cream and terracotta tiles, a
+# garden bistro on flagstones and grass.
+ROOMS = {
+    1: {"wall": "#c98f5a", "trim": "#7a4a2a", "floor": "#d9b07c", "seam": "#b98a58", "rug": "#b5523b",
+        "glass": "#bfe3f2", "light": "#fff1c4"},
+    2: {"wall": "#f3d7b6", "trim": "#c0704a", "floor": "#e7a77f", "seam": "#c9835c", "rug": "#6f9fd8",
+        "glass": "#cfe8f7", "light": "#fff5dc"},
+    3: {"wall": "#9ccf7a", "trim": "#4f8a3a", "floor": "#cbc2ad", "seam": "#a59b85", "rug": "#7fbf5a",
+        "glass": "#d6f0ff", "light": "#fffbe0"},
+}
+
+
+def room(r):
+    c = ROOMS[r]
+    W, H, wall = 1040, 1880, 300
+    p = [f'<rect x="0" y="0" width="{W}" height="{H}" fill="{c["floor"]}"/>']
+    if r == 1:  # planks
+        for y in range(wall, H, 60):
+            p.append(f'<line x1="0" y1="{y}" x2="{W}" y2="{y}" stroke="{c["seam"]}" stroke-width="4"/>')
+            off = 0 if (y // 60) % 2 else 130
+            for x in range(off, W, 260):
+                p.append(f'<line x1="{x}" y1="{y}" x2="{x}" y2="{y + 60}" stroke="{c["seam"]}" stroke-width="4"/>')
+    elif r == 2:  # chequered tiles
+        for y in range(wall, H, 104):
+            for x in range(0, W, 104):
+                if ((x + y) // 104) % 2:
+                    p.append(f'<rect x="{x}" y="{y}" width="104" height="104" fill="{c["seam"]}" fill-opacity="0.55"/>')
+    else:  # flagstones between grass
+        p.append(f'<rect x="0" y="{wall}" width="{W}" height="{H - wall}" fill="#8fc86a"/>')
+        for y in range(wall + 20, H, 120):
+            for i, x in enumerate(range(20 + (y // 120 % 2) * 60, W, 170)):
+                p.append(f'<rect x="{x}" y="{y}" width="150" height="100" rx="26" fill="{c["floor"]}" '
+                         f'stroke="{c["seam"]}" stroke-width="5"/>')
+    # A rug (a path in the garden) down the middle.
+    p.append(f'<rect x="{W / 2 - 150}" y="{wall + 80}" width="300" height="{H - wall - 160}" rx="40" '
+             f'fill="{c["rug"]}" fill-opacity="0.55"/>')
+    p.append(f'<rect x="{W / 2 - 120}" y="{wall + 110}" width="240" height="{H - wall - 220}" rx="30" fill="none" '
+             f'stroke="#ffffff" stroke-opacity="0.5" stroke-width="8"/>')
+    # Pools of light.
+    for x, y in ((260, 700), (780, 1100), (260, 1500)):
+        p.append(f'<ellipse cx="{x}" cy="{y}" rx="220" ry="120" fill="{c["light"]}" fill-opacity="0.35"/>')
+    # The wall, its trim and three windows (arched in the bakery, with shutters in the garden).
+    p.append(f'<rect x="0" y="0" width="{W}" height="{wall}" fill="{c["wall"]}"/>')
+    p.append(f'<rect x="0" y="{wall - 24}" width="{W}" height="24" fill="{c["trim"]}"/>')
+    for x in (120, 440, 760):
+        if r == 2:
+            p.append(f'<path d="M{x} 250 L{x} 120 A80 80 0 0 1 {x + 160} 120 L{x + 160} 250Z" fill="{c["glass"]}" '
+                     f'stroke="{c["trim"]}" stroke-width="14"/>')
+        else:
+            p.append(f'<rect x="{x}" y="60" width="160" height="190" rx="10" fill="{c["glass"]}" stroke="{c["trim"]}" '
+                     f'stroke-width="14"/>')
+        p.append(f'<line x1="{x + 80}" y1="60" x2="{x + 80}" y2="250" stroke="{c["trim"]}" stroke-width="8"/>')
+        p.append(f'<path d="M{x + 20} 90 L{x + 60} 90 L{x + 30} 200Z" fill="#ffffff" fill-opacity="0.45"/>')
+        if r == 3:
+            for sx in (x - 44, x + 164):
+                p.append(f'<rect x="{sx}" y="60" width="40" height="190" rx="6" fill="#e0903a" stroke="{OL}" stroke-width="6"/>')
+    p.append(f'<rect x="0" y="0" width="{W}" height="{H}" fill="none" stroke="{OL}" stroke-width="{SW}"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {W} {H}" width="{W}" height="{H}">'
+            + "".join(p) + "</svg>\n")
+
+
+
+# ---------------------------------------------------------------------------------------------
+# The room's walking host: a whole figure from shoes to hair inside the 256 square (the head's top
+# at y 14, nothing cut), turned a little to the right so the mirrored picture walks left.
+def walker():
+    skin, hair, shirt, apron = "#f6c9a0", "#5a3119", "#3a8fd6", "#fbf7f0"
+    p = [shadow(128, 244, 52, 9)]
+    # Legs and shoes.
+    p += [rect(100, 188, 22, 50, 8, "#3b3f58"), rect(134, 188, 22, 50, 8, "#3b3f58"),
+          ellipse(112, 240, 20, 9, OL, False), ellipse(148, 240, 20, 9, OL, False)]
+    # Arms behind the body, then the body with its apron.
+    p += [rect(70, 112, 24, 74, 12, shirt), circle(82, 186, 12, skin),
+          rect(162, 112, 24, 74, 12, shirt), circle(174, 186, 12, skin)]
+    p += [path("M88 120 C88 104 104 98 128 98 C152 98 168 104 168 120 L168 196 L88 196Z", shirt)]
+    p += [path("M100 132 L156 132 L160 202 L96 202Z", apron), rect(118, 146, 20, 16, 4, "#e0473a")]
+    p += [line(100, 132, 116, 104, OL, 6), line(156, 132, 140, 104, OL, 6)]
+    # Head: ear, face looking right (eyes and nose to that side), hair.
+    hx, hy = 130, 62
+    p += [circle(hx - 38, hy + 4, 10, skin), circle(hx, hy, 44, skin)]
+    p += [path(f"M{hx - 46} {hy - 2} C{hx - 50} {hy - 58} {hx + 48} {hy - 62} {hx + 46} {hy - 8} "
+               f"C{hx + 30} {hy - 30} {hx - 6} {hy - 34} {hx - 20} {hy - 16} C{hx - 30} {hy - 8} {hx - 40} {hy - 4} {hx - 46} {hy - 2}Z", hair)]
+    p += [circle(hx + 6, hy + 2, 6, OL, False), circle(hx + 30, hy + 2, 6, OL, False),
+          circle(hx + 8, hy, 2, "#ffffff", False), circle(hx + 32, hy, 2, "#ffffff", False)]
+    p += [path(f"M{hx + 40} {hy + 8} Q{hx + 52} {hy + 16} {hx + 40} {hy + 20}", skin, True, 'stroke-width="5"')]
+    p += [stroke_path(f"M{hx + 8} {hy + 24} Q{hx + 22} {hy + 34} {hx + 34} {hy + 22}", OL, 6)]
+    p += [circle(hx - 6, hy + 18, 8, "#ff8a8a", False, 'fill-opacity="0.5"')]
+    p.append(hl_ellipse(hx - 18, hy - 30, 12, 6, -30))
+    return svg("".join(p))
+
+
+# Clouds over what is not open yet: a puffy bank, lit from the top left, with a blue-grey belly.
+CLOUD, CLOUD_SHADE, CLOUD_EDGE = "#fbfcff", "#d9e2f0", "#9fb0c8"
+
+
+def cloud_shape(blobs, base, edge=CLOUD_EDGE, width=8):
+    """Overlapping discs on a flat base: the outline first (a thicker copy), then fill, then belly."""
+    p = [circle(x, y, r + width / 2, edge, False) for x, y, r in blobs]
+    p += [rect(base[0] - width / 2, base[1] - base[3] - width / 2, base[2] + width, base[3] + width, base[3] / 2, edge, False)]
+    p += [circle(x, y, r, CLOUD, False) for x, y, r in blobs]
+    p += [rect(base[0], base[1] - base[3], base[2], base[3], base[3] / 2, CLOUD, False)]
+    p += [rect(base[0] + 10, base[1] - base[3] * 0.55, base[2] - 20, base[3] * 0.5, base[3] / 4, CLOUD_SHADE, False)]
+    p += [ellipse(x - r * 0.3, y - r * 0.35, r * 0.35, r * 0.18, "#ffffff", False, 'fill-opacity="0.9"') for x, y, r in blobs[:2]]
+    return p
+
+
+def cloud(look):
+    """The four clouds of the first restaurant: a 3:2 bank in two silhouettes."""
+    if look == 0:
+        blobs = [(110, 90, 52), (180, 74, 60), (238, 104, 40), (66, 122, 34)]
+    else:
+        blobs = [(92, 100, 44), (150, 80, 58), (214, 96, 48), (254, 124, 28), (50, 128, 28)]
+    p = cloud_shape(blobs, (30, 176, 244, 70))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 200" width="300" height="200">'
+            + "".join(p) + "</svg>\n")
+
+
+def star_burst():
+    """The star a lifted cloud leaves: a golden five-point star with rays."""
+    p = [poly([(128 + 118 * math.cos(math.radians(a)), 128 + 118 * math.sin(math.radians(a))) if i % 2 == 0 else
+               (128 + 60 * math.cos(math.radians(a)), 128 + 60 * math.sin(math.radians(a)))
+               for i, a in enumerate(range(-90, 270, 22))], "#fff3a0", False, 'fill-opacity="0.6"')]
+    p += [poly(star_points(128, 132, 96, 42), "#ffd23f"), poly(star_points(128, 132, 56, 24), "#ffe98a", False)]
+    p.append(hl_ellipse(100, 96, 18, 9, -30))
+    return svg("".join(p))
+
+
+def cover(r):
+    """The bank of clouds over a whole closed restaurant, 1080 x 1920 like its node: rows of puffs
+    over a soft sky, a padlock-free hint of the room below (its wall colour at the top)."""
+    W, H = 1080, 1920
+    sky = {2: ("#e4ecf7", "#cbd8ea"), 3: ("#e6f0ea", "#c9dccf")}[r]
+    p = [f'<rect x="0" y="0" width="{W}" height="{H}" fill="{sky[0]}"/>',
+         f'<rect x="0" y="{H * 0.55}" width="{W}" height="{H * 0.45}" fill="{sky[1]}" fill-opacity="0.7"/>',
+         f'<rect x="0" y="0" width="{W}" height="120" fill="{ROOMS[r]["wall"]}" fill-opacity="0.5"/>']
+    rows = 7
+    for row in range(rows):
+        y = 160 + row * (H - 220) / (rows - 1)
+        shift = 0 if row % 2 else 130
+        blobs = []
+        for i in range(-1, 5):
+            x = shift + i * 260
+            rr = 120 + ((row * 7 + i * 3 + r) % 3) * 22
+            blobs.append((x + 40, y - 30, rr * 0.8))
+            blobs.append((x + 160, y - 60, rr))
+        p += cloud_shape(blobs, (-40, y + 110, W + 80, 150), CLOUD_EDGE, 10)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {W} {H}" width="{W}" height="{H}">'
+            + "".join(p) + "</svg>\n")
+
+
+# The board's selection frame (over a 120 cell) and the recharge clock's face (under its fill).
+def selection_frame():
+    p = [rect(8, 8, 240, 240, 40, "none", False, f'stroke="{OL}" stroke-width="22"'),
+         rect(8, 8, 240, 240, 40, "none", False, 'stroke="#ffc93c" stroke-width="14"'),
+         rect(20, 20, 216, 216, 30, "none", False, 'stroke="#fff3b0" stroke-width="4"')]
+    for x, y in ((8, 8), (248, 8), (8, 248), (248, 248)):
+        p.append(circle(x + (14 if x < 128 else -14), y + (14 if y < 128 else -14), 12, "#fff3b0", True, 'stroke-width="6"'))
+    return svg("".join(p))
+
+
+def clock_face():
+    p = [rect(60, 2, 40, 30, 10, "#d94f3d"), rect(156, 2, 40, 30, 10, "#d94f3d"),
+         circle(128, 132, 120, "#fbf7f0"), circle(128, 132, 104, "#e6ecf5", False)]
+    for h in range(12):
+        a = math.radians(h * 30)
+        r0 = 106 if h % 3 else 98
+        p.append(line(128 + r0 * math.sin(a), 132 - r0 * math.cos(a), 128 + 116 * math.sin(a), 132 - 116 * math.cos(a),
+                      OL, 8 if h % 3 == 0 else 5))
+    p += [circle(128, 132, 120, "none", True, 'stroke-width="12"'), hl_ellipse(76, 60, 22, 10, -35)]
+    return svg("".join(p))
+
+
+# The loading curtain: two drapes of red velvet (620 x 2200 like their nodes) with soft folds, a
+# gold fringe along the hem and a tie-back, and the round emblem that pops up between them.
+def drape(side):
+    W, H = 620, 2200
+    p = [f'<rect x="0" y="0" width="{W}" height="{H}" fill="#b8322e"/>']
+    for i in range(7):
+        x = 20 + i * 88
+        p.append(f'<rect x="{x}" y="0" width="44" height="{H}" fill="#8e2220" fill-opacity="0.55"/>')
+        p.append(f'<rect x="{x + 54}" y="0" width="14" height="{H}" fill="#e0574f" fill-opacity="0.55"/>')
+    # The rod's pelmet at the top and the fringe at the hem.
+    p.append(f'<rect x="0" y="0" width="{W}" height="90" fill="#7a1c1a"/>')
+    p.append(f'<rect x="0" y="80" width="{W}" height="16" fill="#f2c230"/>')
+    p.append(f'<rect x="0" y="{H - 70}" width="{W}" height="70" fill="#f2c230"/>')
+    for x in range(0, W, 24):
+        p.append(f'<rect x="{x + 4}" y="{H - 70}" width="10" height="70" fill="#c9961c"/>')
+    # The tie-back, on the side toward the middle of the screen.
+    tx = W - 90 if side == "left" else 90
+    p.append(f'<rect x="0" y="1380" width="{W}" height="40" fill="#f2c230" stroke="{OL}" stroke-width="8"/>')
+    p.append(f'<circle cx="{tx}" cy="1400" r="46" fill="#f2c230" stroke="{OL}" stroke-width="8"/>')
+    p.append(f'<circle cx="{tx}" cy="1400" r="18" fill="#c9961c"/>')
+    edge = W - 5 if side == "left" else 5
+    p.append(f'<line x1="{edge}" y1="0" x2="{edge}" y2="{H}" stroke="{OL}" stroke-width="10"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {W} {H}" width="{W}" height="{H}">'
+            + "".join(p) + "</svg>\n")
+
+
+def emblem():
+    """A round gold plaque with a cream middle for the loading text, a cloche on top, sprigs at the sides."""
+    p = [circle(128, 128, 116, "#f2c230"), circle(128, 128, 94, "#fbf3dc"),
+         circle(128, 128, 94, "none", False, 'stroke="#c9961c" stroke-width="6"')]
+    p += [path("M96 46 C96 18 160 18 160 46Z", "#d7dde4"), rect(86, 42, 84, 10, 4, "#b8c0c8"), circle(128, 20, 7, "#b8c0c8")]
+    for sx in (-1, 1):
+        for i in range(4):
+            y = 110 + i * 22
+            p.append(leaf(128 + sx * (104 - i * 6), y, 26, 12, sx * (30 + i * 12), LEAF))
+    p.append(hl_ellipse(78, 74, 22, 10, -35))
+    return svg("".join(p))
 
 # ---------------------------------------------------------------------------------------------
 def chain_picture(type_id, kind, level):
@@ -993,7 +1303,10 @@ def chain_picture(type_id, kind, level):
         return unlimited(level)
     if type_id == 211:
         return slot()
-    toks = {2001: "star", 2002: "heart", 2003: "leaf", 2004: "bell", 5001: "trophy"}
+    if type_id in (201, 203):
+        return mission_box(type_id == 201)
+    toks = {2001: "star", 2002: "heart", 2003: "leaf", 2004: "bell", 5001: "trophy",
+            3001: "star", 3002: "trophy", 3003: "heart", 3004: "bell"}
     if type_id in toks:
         return tokens(toks[type_id], level)
     if type_id == 36:
@@ -1057,8 +1370,12 @@ def main():
         for skin in range(len(piece["skinPrices"])):
             with open(os.path.join(FURNITURE_OUT, f"{piece['id']}_{skin}.svg"), "w") as fh:
                 restaurant = piece["id"] // 100
-                # Each restaurant starts the kinds at another place, so its rooms differ.
-                fh.write(furniture((piece["id"] + 3 * (restaurant - 1)) % 8, min(skin, 3), restaurant))
+                count = sum(1 for q in pieces if q["id"] // 100 == restaurant)
+                fh.write(furniture(furniture_kind(piece["id"], count), min(skin, 3), restaurant))
+    os.makedirs(ROOMS_OUT, exist_ok=True)
+    for r in ROOMS:
+        with open(os.path.join(ROOMS_OUT, f"{r}.svg"), "w") as fh:
+            fh.write(room(r))
     # Order customers: five of the orders, six of the daily orders, in three moods each.
     os.makedirs(PEOPLE_OUT, exist_ok=True)
     for kind, count, offset in (("new", 5, 0), ("daily", 6, 5)):
@@ -1066,6 +1383,18 @@ def main():
             for mood in ("idle", "happy", "sad"):
                 with open(os.path.join(PEOPLE_OUT, f"{kind}_{i}_{mood}.svg"), "w") as fh:
                     fh.write(customer(i + offset, mood))
+    # The room's figure, clouds, star and covers; the loading curtain; the board's frame and clock.
+    for folder, pictures in (("figures", {"host": walker()}),
+                             ("curtain", {"left": drape("left"), "right": drape("right"), "emblem": emblem()}),
+                             ("clouds", {"0": cloud(0), "1": cloud(1), "star": star_burst(),
+                                         "cover_2": cover(2), "cover_3": cover(3)})):
+        os.makedirs(os.path.join(ROOT, "data", "art", folder), exist_ok=True)
+        for name, text in pictures.items():
+            with open(os.path.join(ROOT, "data", "art", folder, name + ".svg"), "w") as fh:
+                fh.write(text)
+    for name, text in (("frame_selected", selection_frame()), ("clock_face", clock_face())):
+        with open(os.path.join(BOARD_OUT, name + ".svg"), "w") as fh:
+            fh.write(text)
     # Pictures of ids that are gone from the pack are removed, so the folder matches the pack.
     for name in os.listdir(OUT):
         if name.endswith(".svg") and name[:-4] not in wanted:

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the board's status pictures and frames into data/sprites/ as PNG files: the bubble, the
-cobweb, three carton looks, the selection frame and the clock face. Run from the repository root."""
+cobweb, three carton looks, the selection frame and the clock face (stand-ins for data/art/board/ when a file is missing). Run from the repository root."""
 import math
 import os
 import struct
@@ -130,8 +130,8 @@ def main():
         "status_carton_1": carton(1.0, True, True),
         "status_carton_2": carton(0.92, False, False),
         "status_carton_3": carton(1.06, True, False),
-        "frame_selected": frame(),
-        "clock_face": clock_face(),
+        "status_frame_selected": frame(),
+        "status_clock_face": clock_face(),
     }
     for name, px in pictures.items():
         png(os.path.join(OUT, name + ".png"), px)

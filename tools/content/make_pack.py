@@ -1,19 +1,52 @@
 #!/usr/bin/env python3
-"""Writes content pack v0 into data/config/ (one file per configuration key).
+"""Writes the game's content pack into data/config/ (one file per configuration key) and the English
+texts of that content into data/lang/English.json.
 
-The JSON files it writes are what the game reads; this script only keeps the large, regular tables
-(items, orders, levels) consistent while they are being designed. Run it from anywhere:
+The pack is described here in readable tables: item families and chains, the three restaurants with
+their furniture and skin prices, levels 1 to 168 with their orders, rewards and experience, the day
+milestones and the discovery rewards. Run it from anywhere:
 
     python3 tools/content/make_pack.py [output-dir]
 
-then check the result with `contentcheck data/config`. Python 3 standard library only.
+then check the result with `contentcheck data/config`. Python 3 standard library only; the output is
+deterministic, so re-running it changes nothing.
+
+It writes only the files it owns. The daily orders ("DailyTask"), the daily missions, free gifts and
+relax corner, the shop's catalogs ("Shop_Item_Config", "IAP_Config", "ProgressPackConfig"), the
+live-event texts ("Liveops/"), the player classes and the small start texts ("collectible_data",
+"Buy_Slot", "test_ids") are kept by hand or by their own tools; this script reads what it needs of
+them (the start balance) and leaves them as they are. In English.json it sets only the keys of the
+content it makes and keeps every other key.
+
+Balance rules (checked by `check_balance` below before anything is written; the soak,
+`contentsoak`, plays them):
+ 1. Demand. An item of chain level k is worth 2^(k-1) level-1 items ("base units"); an order's
+    demand is the sum over its needs. A level's experience target (`Exp`) is its orders' demand.
+ 2. Order pay. An order pays about COIN_RATE(level) coins per base unit of its demand, in coin
+    items (204_4_k, worth 1, 3, 8, 20, 50, 120), rounded to at most two coin entries. Every fourth
+    order also returns energy (202_4_k) worth about a tenth of the energy its items took.
+ 3. Level pay. A level-up pays LEVEL_BONUS of its orders' coins again, plus gems, energy and, on a
+    schedule, generator pieces (so the generators grow with the demand) and chests.
+ 4. Prices. Skin 0 (bare) and skin 1 (the one orders apply) are free. Skin 2 of a level's piece
+    costs SKIN2_SHARE of the coins that level pays, skin 3 SKIN3_SHARE, rounded down to 5 coins, at least
+    5 (a short level counts as paying at least 0.3 of the one before it, so no piece is nearly free). So the pieces of levels 1..L together never cost more than levels 1..L pay (the rule is
+    asserted for every L, with the start balance left out), and the first skin (piece 101) costs
+    less than level 1 pays: a new player can buy it within the first hour.
+ 5. Bounds. Every price and reward count is positive; a price stays below MAX_PRICE coins and a
+    reward entry below MAX_UNITS units (contentcheck enforces the same bounds).
+ 6. Reach. Every need of a level's orders is a product that the generators of its board drop, or
+    a merge of such products: families 2 and 3 on board 0, family 6 on board 1 (from level 6).
 """
 import json
+import math
 import os
+import random
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "config")
+LANG = os.path.join(ROOT, "data", "lang", "English.json") if len(sys.argv) <= 1 else os.path.join(OUT, "English.json")
 
 
 def kv(key, value):
@@ -98,8 +131,10 @@ def generator_chain(family, plain_top, gen_top, board, product, tables):
             continue
         weights, pity = drops(tables[lv])
         step = lv - plain_top - 1
+        # A stack refills in two minutes or less, far faster than energy comes back (30 points an
+        # hour): energy sets the pace, the generators only pause a player who taps one without a break.
         item(iid, 2, lv, family, Cost=60 * 2 ** step, MergeID=nxt, DropItem=weights, DropItemPoint=pity,
-             NumberDropPerStack=4 + 2 * step, MaxStack=2, StackRecharge=600 - 60 * step, SpeedUpCost=10 + 5 * step,
+             NumberDropPerStack=4 + 2 * step, MaxStack=2, StackRecharge=120 - 10 * step, SpeedUpCost=10 + 5 * step,
              BoardConfig=board)
     CHAINS[family] = ids
 
@@ -193,11 +228,28 @@ CHAINS[300] = ["300_1_1"]
 CHAINS[901] = ["901_10_1"]
 CHAINS[902] = ["902_10_1"]
 
+# Daily-mission chests (type 7, free taps): the mission panel hands them out; 203 drops gems and
+# energy, 201 coins.
+w, p = drops([("204_4_1", 60, 0), ("204_4_2", 30, 3), ("204_4_3", 10, 6)])
+item("201_7_1", 7, 1, 201, Cost=30, DropItem=w, DropItemPoint=p, NumberDropPerStack=4, MaxStack=1,
+     DropItemLastID="999_999_999", BoardConfig=-1)
+w, p = drops([("206_4_1", 50, 0), ("202_4_1", 40, 0), ("202_4_2", 10, 5)])
+item("203_7_1", 7, 1, 203, Cost=40, DropItem=w, DropItemPoint=p, NumberDropPerStack=4, MaxStack=1,
+     DropItemLastID="999_999_999", BoardConfig=-1)
+CHAINS[201] = ["201_7_1"]
+CHAINS[203] = ["203_7_1"]
+
+# The rush race's four tokens: order cards carry them while a race runs.
+for family in (3001, 3002, 3003, 3004):
+    item(f"{family}_4_1", 4, 1, family, Cost=0, MergeID="0")
+    CHAINS[family] = [f"{family}_4_1"]
+
 ITEM_IDS = {r["ID"] for r in ITEMS}
+BY_ID = {r["ID"]: r for r in ITEMS}
 
 # Item-chain rows: every family gets one, since the info bar and the chain panel look them up.
 SOURCES = {2: "1_2_4", 3: "4_2_4,37_9_1,60_3_1", 6: "5_2_4,38_9_1", 1: "shop", 4: "shop", 5: "shop",
-           202: "205_7_1,23_6_1", 204: "23_6_1,107_6_1", 206: "23_6_1,107_6_1"}
+           202: "205_7_1,23_6_1,203_7_1", 204: "23_6_1,107_6_1,201_7_1", 206: "23_6_1,107_6_1,203_7_1"}
 info_max_level = []
 for family in sorted(CHAINS):
     ids = CHAINS[family]
@@ -205,28 +257,77 @@ for family in sorted(CHAINS):
                            "LevelThreshold": max(1, len(ids) - 2)})
 
 # ----------------------------------------------------------------------------------------------
-# Furniture: three restaurants; ids named by the code: 106, 109, 112, 113, 114 and 343.
+# Balance knobs (see the rules at the top)
 # ----------------------------------------------------------------------------------------------
-RESTAURANTS = {1: list(range(101, 115)), 2: list(range(201, 209)), 3: list(range(301, 307)) + [343]}
-decorations = []
-for r, ids in RESTAURANTS.items():
-    for n, fid in enumerate(ids):
-        base = 100 * r + 20 * n
-        # Skin 0 is bare and skin 1 is the one orders apply, so both are owned from the start.
-        decorations.append({"id": fid, "skinPrices": [0, 0, 300 + base, 600 + 2 * base],
-                            "currencies": [1000000, 1000000, 1000000, 1000000]})
+LAST_LEVEL = 168          # above it the game counts as finished
+COIN_TABLE = [1, 3, 8, 20, 50, 120]    # what one 204_4_k is worth (the game's coin amount table)
+ENERGY_TABLE = [1, 6, 15, 40, 100]     # 202_4_k
+LEVEL_BONUS = 0.3         # a level-up pays this share of its orders' coins again
+SKIN2_SHARE = 0.35        # skin 2 of a level's piece costs this share of what the level pays
+SKIN3_SHARE = 0.50        # skin 3 likewise
+MAX_PRICE = 100000
+MAX_UNITS = 50
+
+
+def coin_rate(level):
+    """Coins per base unit of demand: a little more later on, when orders take longer."""
+    return 1.0 if level <= 20 else 1.1 if level <= 90 else 1.2
+
+
+def worth(iid):
+    return 2 ** (int(iid.split("_")[2]) - 1)
+
+
+def denominated(family, table, amount, entries=2):
+    """Amount as at most `entries` reward entries of a currency family, biggest coins first."""
+    out, left = [], int(round(amount))
+    for _ in range(entries):
+        if left <= 0:
+            break
+        k = max(i for i, v in enumerate(table) if v <= left)
+        n = min(left // table[k], MAX_UNITS)
+        out.append((chain_id(family, 4, k + 1), n))
+        left -= n * table[k]
+    return out
+
+
+def combine(entries):
+    """Entries of one id add up into one."""
+    out = {}
+    for iid, n in entries:
+        out[iid] = out.get(iid, 0) + n
+    return list(out.items())
+
+
+def paid(entries, table):
+    return sum(table[int(i.split("_")[2]) - 1] * n for i, n in entries)
+
 
 # ----------------------------------------------------------------------------------------------
-# Orders and levels
+# Restaurants and furniture: restaurant 1 for levels 1..21, restaurant 2 (its cover lifts at level
+# 22) for 22..90, restaurant 3 (from level 91) for 91..168. Each level unlocks one piece of its own,
+# because a level-up resets its piece's skins. Ids the code names: 106, 109, 112, 113, 114, 343.
 # ----------------------------------------------------------------------------------------------
-# Restaurant 1 first: 114 and 106 stand behind the clouds that open after levels 5 and 7, 109 leads
-# on to restaurant 2; the last level opens the level panel (3_343_1).
+RES2_LEVEL, RES3_LEVEL = 22, 91
 LEVEL_FURNITURE = {1: "1_101", 2: "1_102", 3: "1_112_1", 4: "1_103", 5: "1_104", 6: "1_114", 7: "1_105",
-                   8: "1_106", 9: "1_107", 10: "1_109", 11: "1_113", 12: "2_201", 13: "2_202", 14: "2_203",
-                   15: "3_343_1"}
-ORDERS_PER_LEVEL = {1: 13, 2: 3, 3: 4}
+                   8: "1_106", 9: "1_107", 10: "1_109", 11: "1_113"}
+for level, fid in zip(range(12, RES2_LEVEL), [108, 110, 111, 115, 116, 117, 118, 119, 120, 121]):
+    LEVEL_FURNITURE[level] = f"1_{fid}"
+for level in range(RES2_LEVEL, RES3_LEVEL):
+    LEVEL_FURNITURE[level] = f"2_{201 + level - RES2_LEVEL}"
+for level in range(RES3_LEVEL, LAST_LEVEL + 1):
+    fid = 301 + level - RES3_LEVEL
+    LEVEL_FURNITURE[level] = f"3_{fid}_1" if fid == 343 else f"3_{fid}"  # 343 re-opens the level panel
+assert len({v.split("_")[1] for v in LEVEL_FURNITURE.values()}) == LAST_LEVEL
 
 
+def piece_of(level):
+    return int(LEVEL_FURNITURE[level].split("_")[1])
+
+
+# ----------------------------------------------------------------------------------------------
+# Orders
+# ----------------------------------------------------------------------------------------------
 def p2(lv):
     return chain_id(2, 1, lv)
 
@@ -239,8 +340,8 @@ def p6(lv):
     return chain_id(6, 1, lv)
 
 
-def order_needs(level, n):
-    """At most three needs, harder with the level; board 1 orders from level 6 on, every third."""
+def early_needs(level, n):
+    """Levels 1..5, the tutorial stretch: at most three needs, harder with the level."""
     if level == 1:
         first = [[(p2(1), 1)], [(p2(2), 1)], [(p2(1), 2)], [(p2(2), 1), (p2(1), 1)], [(p2(3), 1)],
                  [(p2(2), 2)], [(p2(3), 1), (p2(1), 1)], [(p2(4), 1)], [(p2(3), 2)], [(p2(2), 1), (p2(3), 1)],
@@ -256,28 +357,78 @@ def order_needs(level, n):
     return [(p3(top3), 1), (p2(max(1, top2 - 2)), 2)], 0
 
 
-tasks = []
-levels = []
-for level in range(1, 16):
-    count = ORDERS_PER_LEVEL.get(level, 3)
-    ids = []
+def top_level(level):
+    """The highest chain level an order asks for."""
+    return min(6, 3 + level // 4) if level <= 40 else 7 if level <= 120 else 8
+
+
+def level_demand(level):
+    """Base units a level asks for in all, from level 6 on: a ramp to level 15, then steady growth."""
+    return 20 + 8 * level if level < 16 else 80 + 5 * level
+
+
+def order_count(level):
+    if level == 1:
+        return 13
+    if level == 3:
+        return 4
+    if level <= 15:
+        return 3
+    return 4 if level < 60 else 5
+
+
+EARLY_LEVELS = 5  # the tutorial stretch keeps its hand-set small orders
+
+
+def later_needs(level, n, count):
+    """From level 6: the level's demand split over its orders, each one or two needs (a third,
+    small one now and then); every third order is board 1's."""
+    rng = random.Random(level * 1000 + n)
+    target = level_demand(level) / count * rng.uniform(0.8, 1.2)
+    board = 1 if n % 3 == 0 else 0
+    families = [6] if board == 1 else ([2, 3] if n % 2 else [3, 2])
+    needs, left = [], target
+    for i, family in enumerate(families * 2):
+        if left < 1 or len(needs) == 3:
+            break
+        k = min(top_level(level), int(math.log2(left)) + 1 if i else max(3, int(math.log2(left)) + 1))
+        k = max(1, k)
+        needs.append((chain_id(family, 1, k), 1))
+        left -= 2 ** (k - 1)
+        if i == 1 and left < target * 0.25:
+            break
+    # Repeated ids add up into one need.
+    merged = {}
+    for iid, c in needs:
+        merged[iid] = merged.get(iid, 0) + c
+    return list(merged.items()), board
+
+
+tasks, levels, level_pay = [], [], {}
+for level in range(1, LAST_LEVEL + 1):
+    count = order_count(level)
     furniture = LEVEL_FURNITURE[level].split("_")
+    ids, level_coins, level_units = [], 0, 0
     for n in range(1, count + 1):
         tid = f"0_{level}_{n}"
-        needs, board = order_needs(level, n)
-        coin_level = min(1 + level // 4, 6)
-        rewards = [kv(chain_id(204, 4, coin_level), 1)]
-        if n == count:
-            rewards.append(kv("202_4_1", 1))
+        needs, board = early_needs(level, n) if level <= EARLY_LEVELS else later_needs(level, n, count)
+        units = sum(worth(i) * c for i, c in needs)
+        coins = denominated(204, COIN_TABLE, max(1, units * coin_rate(level)))
+        rewards = list(coins)
+        if n % 4 == 0:  # a little of the energy back
+            rewards += denominated(202, ENERGY_TABLE, max(1, units / 13), entries=1)
+        if n == count and level > 1:
+            rewards.append(("202_4_1", 1))
+        level_coins += paid(coins, COIN_TABLE)
+        level_units += units
         tasks.append({"TaskID": tid, "TaskType": 0, "UnlockRequirements": [],
                       "CompleteCondition": [kv(i, c) for i, c in needs],
-                      "FunitureID": f"{furniture[0]}_{furniture[1]}_1", "Rewards": rewards, "BoardConfig": board})
+                      "FunitureID": f"{furniture[0]}_{furniture[1]}_1", "Rewards": [kv(i, c) for i, c in combine(rewards)],
+                      "BoardConfig": board})
         ids.append(tid)
-    level_rewards = [kv(chain_id(206, 4, min(1 + level // 5, 4)), 1), kv(chain_id(202, 4, min(1 + level // 4, 5)), 1)]
-    if level % 3 == 0:
-        level_rewards.append(kv("23_6_1", 1))
-    levels.append({"Level": level, "Exp": 10 * level, "Rewards": level_rewards, "TaskRequire": ids,
+    levels.append({"Level": level, "Exp": level_units, "Rewards": [], "TaskRequire": ids,
                    "FunitureID": LEVEL_FURNITURE[level], "StoryID": "", "IconID": f"lv{level}"})
+    level_pay[level] = [level_coins, level_units]
 
 # A level-gated order: finishing 0_4_1 and reaching level 5 lets it count (its rewards come in the room).
 tasks.append({"TaskID": "0_5_4", "TaskType": 4, "UnlockRequirements": [kv(1, "0_4_1"), kv(2, 5)],
@@ -285,25 +436,97 @@ tasks.append({"TaskID": "0_5_4", "TaskType": 4, "UnlockRequirements": [kv(1, "0_
               "BoardConfig": -1})
 levels[4]["TaskRequire"].append("0_5_4")
 
-# Daily orders: two groups, each with difficulty sets 1 and 2.
-daily = []
-for group in (1, 2):
-    for set_no in (1, 2):
-        for n in range(1, 3):
-            lv = set_no + n
-            needs = [kv(p2(lv + 1), 1)] if group == 1 else [kv(p3(lv), 1), kv(p2(lv), 1)]
-            daily.append({"GameTask": {"TaskID": f"1_{group}{set_no}_{n}", "TaskType": 0, "UnlockRequirements": [],
-                                       "CompleteCondition": needs, "FunitureID": "",
-                                       "Rewards": [kv("Coin", 20 * set_no), kv("206_4_1", 1)] if n == 2
-                                       else [kv("Coin", 15 * set_no)],
-                                       "BoardConfig": 0},
-                          "ItemType": group, "LevelUnlock": 2 if group == 1 else 4, "SetNo": set_no,
-                          "TimeLimit": 3600 * set_no})
+# Generator pieces handed out at level-ups, so each generator grows with the demand: two pieces of
+# level 3 make a generator, two generators of one level the next one.
+GENERATOR_PIECES = {2: ["1_1_3"], 8: ["4_1_3"], 14: ["4_1_3"], 12: ["1_1_3"], 16: ["1_1_3"], 20: ["1_1_3"],
+                    24: ["1_1_3"], 18: ["5_1_3"], 26: ["5_1_3"], 30: ["4_1_3"], 36: ["4_1_3"], 42: ["4_1_3"],
+                    48: ["4_1_3"], 50: ["5_1_3"], 56: ["5_1_3"], 62: ["5_1_3"], 68: ["5_1_3"]}
+for level in range(40, 80, 5):
+    GENERATOR_PIECES.setdefault(level, []).append("1_1_3")
 
+for rec in levels:
+    level = rec["Level"]
+    coins, units = level_pay[level]
+    bonus = denominated(204, COIN_TABLE, max(3, coins * LEVEL_BONUS))
+    rewards = list(bonus)
+    rewards += denominated(202, ENERGY_TABLE, max(6, units / 10), entries=1)
+    rewards.append(("206_4_1" if level < 20 else "206_4_2", 1 if level % 5 else 2))
+    rewards += [(i, 1) for i in GENERATOR_PIECES.get(level, [])]
+    if level % 10 == 0:
+        rewards.append(("107_6_1", 1))
+    elif level % 3 == 0:
+        rewards.append(("23_6_1", 1))
+    rec["Rewards"] = [kv(i, c) for i, c in combine(rewards)]
+    level_pay[level][0] = coins + paid(bonus, COIN_TABLE)
+
+# ----------------------------------------------------------------------------------------------
+# Furniture prices, from what the levels pay
+# ----------------------------------------------------------------------------------------------
+SKIN_FLOOR = (15, 25)  # skins 2 and 3 cost at least this, however short their level
+
+
+def rounded_price(value, floor):
+    return max(floor, int(value // 5) * 5)
+
+
+decorations = {}
+basis = 0
+for level in range(1, LAST_LEVEL + 1):
+    # A short level keeps some of the price of the one before, so no piece is nearly free.
+    basis = max(level_pay[level][0], 0.3 * basis)
+    pay = basis
+    # Skin 0 is bare and skin 1 is the one orders apply, so both are owned from the start.
+    decorations[piece_of(level)] = {"id": piece_of(level),
+                                    "skinPrices": [0, 0, rounded_price(SKIN2_SHARE * pay, SKIN_FLOOR[0]),
+                                                   rounded_price(SKIN3_SHARE * pay, SKIN_FLOOR[1])],
+                                    "currencies": [1000000, 1000000, 1000000, 1000000]}
+decorations = [decorations[k] for k in sorted(decorations)]
+
+
+def start_coins():
+    """The new player's coins, from the start balance kept by hand in collectible_data."""
+    with open(os.path.join(ROOT, "data", "config", "collectible_data"), encoding="utf-8") as f:
+        return next(c["amount"] for c in json.load(f)["collectibles"] if c["id"] == 1000000)
+
+
+START_COINS = start_coins()
+
+
+def check_balance():
+    price = {d["id"]: sum(d["skinPrices"]) for d in decorations}
+    earned, spent = START_COINS, 0
+    for level in range(1, LAST_LEVEL + 1):
+        earned += level_pay[level][0]
+        spent += price[piece_of(level)]
+        assert spent <= earned, f"level {level}: its furniture costs {spent} coins in all, the levels paid {earned}"
+    first = min(d["skinPrices"][2] for d in decorations if d["id"] == 101)
+    assert first <= level_pay[1][0], "the first skin costs more than level 1 pays"
+    for d in decorations:
+        assert all(0 <= p < MAX_PRICE for p in d["skinPrices"]) and d["skinPrices"][2] > 0, d
+    for rec in tasks + levels:
+        for r in rec["Rewards"]:
+            assert 0 < int(r["Value"]) <= MAX_UNITS, (rec, r)
+    # Reach: every need is a product of its board's families.
+    for t in tasks:
+        for c in t["CompleteCondition"]:
+            family = int(c["Key"].split("_")[0])
+            assert family in ((6,) if t["BoardConfig"] == 1 else (2, 3)) and c["Key"] in ITEM_IDS, t
+
+
+check_balance()
+
+# ----------------------------------------------------------------------------------------------
+# Day milestones: the first seven take two levels each, then two each up to level 20, then four.
+# ----------------------------------------------------------------------------------------------
+milestone_levels = [[2 * m - 1, 2 * m] for m in range(1, 11)]
+milestone_levels += [list(range(lo, min(lo + 4, LAST_LEVEL + 1))) for lo in range(21, LAST_LEVEL + 1, 4)]
 milestones = []
-for mid in range(1, 8):
-    milestones.append({"ID": mid, "Exp": 0, "Rewards": [kv(chain_id(204, 4, min(mid, 6)), 1), kv("206_4_2", 1)],
-                       "LevelRequire": [2 * mid - 1, 2 * mid], "IconID": f"milestone{mid}"})
+for mid, required in enumerate(milestone_levels, start=1):
+    if mid <= 7:
+        rewards = [kv(chain_id(204, 4, min(mid, 6)), 1), kv("206_4_2", 1)]
+    else:
+        rewards = [kv("204_4_5", 1 + mid // 10), kv("206_4_2", 1), kv("202_4_3", 1)]
+    milestones.append({"ID": mid, "Exp": 0, "Rewards": rewards, "LevelRequire": required, "IconID": f"milestone{mid}"})
 
 discovery_list = [i for f in (2, 3, 6) for i in CHAINS[f][3:]] + ["1_2_5", "1_2_6", "1_2_7", "4_2_5", "4_2_6",
                                                                   "5_2_5", "5_2_6", "40_1_3"]
@@ -362,135 +585,89 @@ item_type_8 = [{"ItemID": "40_8_1", "Slot1": ["2_1_3", "3_1_3"], "Slot1Icon": "i
                              {"Target": "40_1_2", "Source": ["2_1_3"], "Final": ""}]}]
 
 # ----------------------------------------------------------------------------------------------
-# Shop, gifts, classes
 # ----------------------------------------------------------------------------------------------
-shop_items = []
-for family in (2, 3, 6):
-    for lv in range(1, 6):
-        iid = chain_id(family, 1, lv)
-        shop_items.append({"ID": iid, "Cost": [kv("Coin", 20 * 2 ** (lv - 1)), kv("Gem", max(1, 2 ** (lv - 2)))],
-                           "Ads": 1 if lv <= 2 else 0, "Type_ID": family, "LevelThreshold": 1 if family != 6 else 5,
-                           "Limit": 3 if lv <= 3 else 1})
-for iid, gem, level in (("1_2_4", 30, 1), ("4_2_4", 30, 3), ("5_2_4", 40, 5), ("23_6_1", 10, 2),
-                        ("107_6_1", 18, 4), ("202_4_2", 5, 1), ("209_4_1", 4, 3), ("210_4_1", 12, 6),
-                        ("211_4_1", 20, 4)):
-    shop_items.append({"ID": iid, "Cost": [kv("Gem", gem)], "Ads": 0, "Type_ID": int(iid.split("_")[0]),
-                       "LevelThreshold": level, "Limit": 1})
-
-PLACEMENTS = ["Ad_EnergyItem", "remove_interstitial", "Ad_ShopBox", "Ad_ShopRefresh", "Ad_Relax",
-              "Ad_Luckygift_Map", "Ad_FreeGift", "freeGift", "Ad_Gem", "Ad_ItemRecharge", "Ad_Bubble",
-              "Ad_Luckygift_Bubble", "MilestoneX2", "LevelUpx2", "Ad_EnergyChest", "Ad_EnergyChest_2_22"]
-
-
-def ads_settings(cls):
-    quota = {"Ad_Relax": 20, "freeGift": 10, "Ad_FreeGift": 10}
-    cooldown = {"Ad_Relax": 60, "remove_interstitial": 3600, "Ad_EnergyChest": 0, "Ad_EnergyChest_2_22": 0}
-    out = []
-    for name in PLACEMENTS:
-        q = quota.get(name, 5) + (2 if cls >= 4 else 0)
-        c = cooldown.get(name, 120 if cls < 4 else 60)
-        out.append({"adsName": name, "adsQuota": q, "adsCooldown": c})
-    return {"adsSettings": out}
+# English texts of this content
+# ----------------------------------------------------------------------------------------------
+NEW_ITEM_TEXTS = {
+    "201_7_1": ("Tip Box", "Tap it for coins, free of energy."),
+    "203_7_1": ("Gift Box", "Tap it for gems and energy, free of energy."),
+    "3001_4_1": ("Race Flag", "Counts for the race while it runs."),
+    "3002_4_1": ("Race Cup", "Counts for the race while it runs."),
+    "3003_4_1": ("Race Medal", "Counts for the race while it runs."),
+    "3004_4_1": ("Race Ribbon", "Counts for the race while it runs."),
+}
+LEVEL_WORDS = {
+    1: (["Morning", "Golden", "Steaming", "Quiet", "Busy", "Cosy"], ["Cups", "Counter", "Regulars", "Brew", "Corner"]),
+    2: (["Fresh", "Sweet", "Crusty", "Warm", "Flaky", "Sugared", "Rising", "Glazed", "Toasted", "Buttery", "Honeyed",
+         "Early"], ["Loaves", "Ovens", "Crumbs", "Dough", "Bakers", "Pastries", "Rolls", "Trays", "Batches", "Crowds"]),
+    3: (["Green", "Blooming", "Sunny", "Leafy", "Herbal", "Ripe", "Wild", "Shady", "Dewy", "Harvest", "Summer",
+         "Evening"], ["Beds", "Terrace", "Pickings", "Sprouts", "Orchard", "Lanterns", "Gardeners", "Baskets",
+                      "Arbour", "Tables"]),
+}
+DAY_WORDS = (["Steady", "Lucky", "Bright", "Long", "Happy", "Grand", "Good", "Full", "Fine", "Proud"],
+             ["Week", "Stretch", "Season", "Run", "Streak"])
 
 
-def full_condition(cls):
-    if cls == 0 or cls >= 4:  # no interstitials for new and paying players
-        return {"Task_ID": "0_1_1", "ToMapCount": 1000, "DoneTaskCount": 1000, "DoneLevelCount": 1000,
-                "DecorCount": 1000, "TimeCheck": 300}
-    return {"Task_ID": "0_1_1", "ToMapCount": 5 - cls, "DoneTaskCount": 1000, "DoneLevelCount": 3 - cls // 2,
-            "DecorCount": 4 - cls, "TimeCheck": 300 - 60 * cls}
+def restaurant_of(level):
+    return 1 if level < RES2_LEVEL else 2 if level < RES3_LEVEL else 3
 
 
-player_classify = {"moneyThreshold": [0.99, 9.99, 19.99], "LevelThresholds": [7, 15, 21],
-                   "adsSettingsCollection": [ads_settings(c) for c in range(7)],
-                   "adsFullConditions": [full_condition(c) for c in range(7)], "LevelBannerAds": 8}
-
-PRODUCT = "marrowick.merge.ondrel."
-packs = []
+def level_name(level):
+    adjectives, nouns = LEVEL_WORDS[restaurant_of(level)]
+    i = level - {1: 1, 2: RES2_LEVEL, 3: RES3_LEVEL}[restaurant_of(level)]
+    return f"{adjectives[i % len(adjectives)]} {nouns[(i // len(adjectives)) % len(nouns)]}"
 
 
-def pack(pid, price, name, items, life=0):
-    packs.append({"PackID": pid, "Price": price, "PackName": name, "Items": items, "packLifeTime": life})
+def update_texts(path):
+    """Adds the keys of this content that English.json lacks, drops keys of orders, levels and
+    days that left the pack, and keeps every value already there (texts edited by hand stay)."""
+    with open(path, encoding="utf-8") as f:
+        texts = json.load(f)
+    wanted = {}
+    # The level panel above the last level: the finished game.
+    wanted["txt_more_levels_coming"] = "Every restaurant is finished! More levels are coming soon."
+    for iid, (name, des) in NEW_ITEM_TEXTS.items():
+        wanted["name_" + iid] = name
+        wanted["des_" + iid] = des
+    for t in tasks:
+        level, n = t["TaskID"].split("_")[1:]
+        wanted[t["TaskID"] + "_title"] = f"Level {level}, order {n}"
+    for level in range(1, LAST_LEVEL + 1):
+        wanted[f"name_level_{level}"] = level_name(level)
+    for m in milestones:
+        mid = m["ID"]
+        wanted[f"name_day_{mid}"] = f"{DAY_WORDS[0][mid % 10]} {DAY_WORDS[1][(mid // 10) % 5]}"
+    owned = lambda k: (k.startswith("0_") and k.endswith("_title")) or k.startswith(("name_level_", "name_day_"))
+    for k in [k for k in texts if owned(k) and k not in wanted]:
+        del texts[k]
+    # New keys go right after the last key of their kind, so additions of other kinds elsewhere in
+    # the file merge without touching the same lines.
+    kind = lambda k: re.sub(r"[0-9]+", "#", k)
+    last_of_kind = {kind(k): k for k in texts}
+    after = {}
+    for k, v in wanted.items():
+        if k not in texts:
+            anchor = last_of_kind.get(kind(k))
+            after.setdefault(anchor, []).append((k, v))
+            last_of_kind.setdefault(kind(k), k)
+    ordered = {}
+    for k, v in texts.items():
+        ordered[k] = v
+        for nk, nv in after.pop(k, []):
+            ordered[nk] = nv
+    for pending in after.values():
+        for nk, nv in pending:
+            ordered[nk] = nv
+    texts = ordered
+    for iid in ITEM_IDS:
+        assert "name_" + iid in texts, "no English name for " + iid
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(texts, indent=1, ensure_ascii=False) + "\n")
+    return len(wanted)
 
-
-for n, (price, coins) in enumerate(((0.99, 500), (4.99, 2800), (9.99, 6000), (19.99, 13000)), start=1):
-    pack(f"{PRODUCT}coinpack{n}", price, f"Coin pack {n}", [kv("Coin", coins)])
-for n, (price, gems) in enumerate(((0.99, 60), (4.99, 330), (9.99, 700), (19.99, 1500), (49.99, 4000),
-                                   (99.99, 8500)), start=1):
-    pack(f"{PRODUCT}gempack{n}", price, f"Gem pack {n}", [kv("Gem", gems)])
-for n, (price, energy) in enumerate(((0.99, 100), (1.99, 220), (4.99, 600), (9.99, 1300)), start=1):
-    pack(f"{PRODUCT}energypack{n}", price, f"Energy pack {n}", [kv("Energy", energy)])
-for n in range(1, 5):
-    pack(f"{PRODUCT}inventorypack{n}", round(1.99 * n, 2), f"Inventory pack {n}",
-         [kv("211_4_1", n), kv("Gem", 20 * n)], 3600)
-for n in range(1, 6):
-    pack(f"{PRODUCT}itempack{n}", [0.99, 1.99, 4.99, 9.99, 19.99][n - 1], f"Item pack {n}",
-         [kv(chain_id(2, 1, min(n + 2, 8)), 1), kv(chain_id(3, 1, min(n + 2, 8)), 1), kv("Gem", 10 * n)], 1800)
-for n in range(1, 4):
-    pack(f"{PRODUCT}progresspack{n}", [2.99, 4.99, 9.99][n - 1], f"Progress pack {n}",
-         [kv("Coin", 1000 * n), kv("Gem", 50 * n), kv("210_4_" + str(n), 1)], 86400)
-pack(f"{PRODUCT}dailypack1", 1.99, "Daily pack", [kv("Gem", 50), kv("Energy", 100), kv("23_6_1", 1)])
-pack("marrowick.merge.quillfen.newstarter1", 1.99, "Starter pack",
-     [kv("Gem", 100), kv("Coin", 1000), kv("Energy", 100), kv("107_6_1", 1)], 172800)
-pack("marrowick.merge.quillfen.newstarter2", 4.99, "Big starter pack",
-     [kv("Gem", 300), kv("Coin", 3000), kv("210_4_3", 1), kv("211_4_1", 2)], 172800)
-iap_config = {"packs": packs, "ItemOfferCooldown": 1800, "InventoryOfferCooldown": 3600}
-progress_pack_config = [kv(5, f"{PRODUCT}progresspack1"), kv(9, f"{PRODUCT}progresspack2"),
-                        kv(13, f"{PRODUCT}progresspack3")]
-
-relax_steps = [("Coin", 20), ("Energy", 10), ("Gem", 2), ("202_4_2", 1), ("Coin", 50), ("Energy", 20),
-               ("Gem", 5), ("23_6_1", 1), ("Coin", 100), ("Energy", 30), ("Gem", 8), ("107_6_1", 1),
-               ("Coin", 150), ("Energy", 40), ("Gem", 10), ("210_4_1", 1), ("Coin", 200), ("Energy", 50),
-               ("Gem", 15), ("210_4_2", 1)]
-relax_corner = {"packs": [{"PackID": f"relax_{n}", "Price": 0, "PackName": f"Relax step {n}",
-                           "Items": [kv(k, v)], "packLifeTime": 0} for n, (k, v) in enumerate(relax_steps, start=1)],
-                "ItemOfferCooldown": 0, "InventoryOfferCooldown": 0}
-
-free_gift = {"LevelThresholds": [7, 9], "IAPThresholds": [5.99], "FreeGifts": []}
-for gtype in range(5):
-    scale = 1 + gtype
-    free_gift["FreeGifts"].append({"Type": gtype, "Items": [
-        {"Reward": kv("Coin", 50 * scale), "Description": "free_gift_coin", "Progress": 1, "Quota": 3},
-        {"Reward": kv("Energy", 20 * scale), "Description": "free_gift_energy", "Progress": 2, "Quota": 2},
-        {"Reward": kv("Gem", 5 * scale), "Description": "free_gift_gem", "Progress": 3, "Quota": 1},
-        {"Reward": kv("23_6_1" if gtype < 3 else "107_6_1", 1), "Description": "free_gift_chest", "Progress": 4,
-         "Quota": 1},
-    ]})
-
-daily_missions = [
-    {"ID": 1, "Rewards": [kv("Energy", 10)], "Count": 1},
-    {"ID": 2, "Rewards": [kv("Gem", 2)], "Count": 1},
-    {"ID": 3, "Rewards": [kv("Coin", 5)], "Count": 50},
-    {"ID": 4, "Rewards": [kv("Energy", 15)], "Count": 40},
-    {"ID": 5, "Rewards": [kv("Coin", 10)], "Count": 5},
-    {"ID": 6, "Rewards": [kv("Gem", 3)], "Count": 1},
-    {"ID": 7, "Rewards": [kv("Energy", 10)], "Count": 2},
-    {"ID": 8, "Rewards": [kv("Coin", 8)], "Count": 1},
-    {"ID": 9, "Rewards": [kv("Gem", 5)], "Count": 1},
-    {"ID": 10, "Rewards": [kv("Energy", 20)], "Count": 2},
-]
-
-collectible_data = {"collectibles": [{"id": 1000000, "amount": 100}, {"id": 2000000, "amount": 10},
-                                     {"id": 3000000, "amount": 100}, {"id": 4000000, "amount": 0}]}
-buy_slot = [10 + 5 * i for i in range(40)]
-
-liveops_config = {"Ranking": True, "Collect": True, "Achievement": True, "Rush": True}
-event_collect = {"SpawnPercent": 10.0, "MergePercent": 5.0, "RewardThresholds": [
-    {"Point": 20, "Rewards": [kv("Coin", 100)]},
-    {"Point": 40, "Rewards": [kv("Energy", 50)]},
-    {"Point": 60, "Rewards": [kv("Gem", 20)]},
-    {"Point": 100, "Rewards": [kv("107_6_1", 1)]},
-    {"Point": 150, "Rewards": [kv("Gem", 50), kv("210_4_3", 1), kv("Coin", 500)]},
-]}
-event_achievement = {"Missions": [{"ID": i, "Count": c, "Reward": r} for i, c, r in (
-    (1, 30, 10), (2, 100, 25), (3, 30, 10), (4, 100, 25), (5, 5, 15), (6, 15, 30), (7, 2, 10), (8, 6, 25))],
-    "RewardThresholds": [{"Point": 20, "Rewards": [kv("Coin", 150)]},
-                         {"Point": 50, "Rewards": [kv("Energy", 60)]},
-                         {"Point": 100, "Rewards": [kv("Gem", 30)]},
-                         {"Point": 150, "Rewards": [kv("Gem", 60), kv("107_6_1", 1), kv("210_4_2", 1)]}]}
 
 # ----------------------------------------------------------------------------------------------
-# Write everything
+# Write everything this script owns
 # ----------------------------------------------------------------------------------------------
 write("Item_Data", ITEMS)
 write("Info_Max_Level", info_max_level)
@@ -501,22 +678,11 @@ write("First_Board_Data1", board1)
 write("First_Drops_Data", first_drops)
 write("task_data", tasks)
 write("Level_Data", levels)
-write("DailyTask", daily)
 write("Milestones_Data", milestones)
 write("DiscoveryList", discovery_list)
 write("DiscoveryRewards", discovery_rewards)
-write("free_gift_data", free_gift)
-write("Shop_Item_Config", shop_items)
-write("Player_Classify_Data", player_classify)
-write("test_ids", {"ids": []})
-write("Liveops/liveops_config", liveops_config)
-write("Liveops/event_collect_config", event_collect)
-write("Liveops/event_achievement_config", event_achievement)
-write("collectible_data", collectible_data)
-write("Buy_Slot", buy_slot)
-write("DailyMissions", daily_missions)
-write("relax_corner", relax_corner)
 write("decoration_data", {"decorationsCollection": decorations})
-write("IAP_Config", iap_config)
-write("ProgressPackConfig", progress_pack_config)
-print(f"wrote {len(ITEMS)} items, {len(tasks)} orders, {len(levels)} levels into {OUT}")
+if os.path.exists(LANG):
+    update_texts(LANG)
+print(f"wrote {len(ITEMS)} items, {len(tasks)} orders, {len(levels)} levels, {len(decorations)} pieces of furniture, "
+      f"{len(milestones)} milestones into {OUT}")

@@ -2,8 +2,10 @@
 """Writes the room, data/templates/Room.json, from the furniture of data/config/decoration_data.
 
 Each restaurant is a floor of 1080 x 1920 reference units stacked upwards (restaurant r is centred
-at y = (r - 1) * 1920 under "World"); its pieces stand on a grid, one "FurnitureSpot" per piece,
-named "{r}_{id}". Run it after changing the furniture:
+at y = (r - 1) * 1920 under "World"), drawn by data/art/rooms/<r>.svg ("room_<r>", make_art.py);
+its pieces stand on a grid, one "FurnitureSpot" per piece, named "{r}_{id}": the first
+restaurant's few pieces in three roomy columns, the second's and third's many in a dense hall of
+smaller spots (the camera zooms in on them). Run it after changing the furniture:
 
     python3 tools/content/make_room.py [decoration_data Room.json [--bare]]
 
@@ -14,9 +16,11 @@ import os
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-FLOORS = {1: "#E8D5B5", 2: "#CFE3D4", 3: "#D9D2EC"}
 COLUMNS = [-330, 0, 330]
 TOP, STEP = 700, 260
+# The halls of restaurants 2 and 3: six columns, rows from below the wall down, spots at 0.6 size.
+HALL_COLUMNS = [-425 + 170 * i for i in range(6)]
+HALL_TOP, HALL_STEP, HALL_SCALE = 560, 118, 0.6
 
 
 # Props that wait for an order or a level: a kettle from level 3 whose steam puffs in bursts, and a
@@ -71,13 +75,16 @@ def main():
     for r in sorted(by_restaurant):
         cy = (r - 1) * 1920
         floors.append(node(f"Floor{r}", [0, cy], [1040, 1880],
-                           [{"type": "Image", "sprite": "panel", "imageType": "Sliced",
-                             "color": FLOORS.get(r, "#DDDDDD"), "raycastTarget": False}]))
+                           [{"type": "Image", "sprite": f"room_{r}", "color": "#FFFFFF", "raycastTarget": False}]))
         spots = []
-        for n, fid in enumerate(sorted(by_restaurant[r])):
-            x = COLUMNS[n % len(COLUMNS)]
-            y = TOP - (n // len(COLUMNS)) * STEP
-            spot = {"template": "FurnitureSpot", "name": f"{r}_{fid}", "rect": {"pos": [x, y]},
+        pieces = sorted(by_restaurant[r])
+        hall = len(pieces) > 3 * 7
+        for n, fid in enumerate(pieces):
+            if hall:
+                rect = {"pos": [HALL_COLUMNS[n % 6], HALL_TOP - (n // 6) * HALL_STEP], "scale": [HALL_SCALE, HALL_SCALE]}
+            else:
+                rect = {"pos": [COLUMNS[n % len(COLUMNS)], TOP - (n // len(COLUMNS)) * STEP]}
+            spot = {"template": "FurnitureSpot", "name": f"{r}_{fid}", "rect": rect,
                     "components": [{"type": "DecorationItem", "id": fid}]}
             spots.append(spot)
         restaurants.append(node(f"Restaurant{r}", [0, cy], [1080, 1920], [{"type": "RestaurantHelper"}],
@@ -94,6 +101,8 @@ def main():
         "components": [
             {"type": "Canvas", "sortingOrder": -10},
             {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+            {"type": "CanvasDynamicAdjust"},
+            {"type": "ForceCanvasRatio"},
             {"type": "GraphicRaycaster"},
         ],
         "children": [

@@ -224,6 +224,75 @@ std::string RandomHex(size_t bytes) {
     return engine::text::Hex(raw);
 }
 
+// Creative files for the cross-promotion campaigns, made from a short description so that the seed
+// stays small: a real (uncompressed) PNG of one colour, a header alone, an MP4 box, or filler.
+uint32_t Crc32(const std::string& data) {
+    uint32_t c = 0xffffffffu;
+    for (unsigned char b : data) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+void PutBe32(std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xff);
+}
+void PngChunk(std::string& out, const std::string& type, const std::string& data) {
+    PutBe32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    PutBe32(out, Crc32(body));
+}
+std::string PngHeader(uint32_t w, uint32_t h) {
+    std::string png("\x89PNG\r\n\x1a\n", 8), ihdr;
+    PutBe32(ihdr, w);
+    PutBe32(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    PngChunk(png, "IHDR", ihdr);
+    return png;
+}
+std::string SolidPng(uint32_t w, uint32_t h) {
+    std::string png = PngHeader(w, h), raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        raw += '\0';
+        for (uint32_t x = 0; x < w; ++x) {
+            const bool stripe = ((x + y) / 16) % 2 == 0;
+            raw += stripe ? std::string("\x2a\x9d\x8f", 3) : std::string("\xe9\xc4\x6a", 3);
+        }
+    }
+    std::string z("\x78\x01", 2);
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z += static_cast<char>(at + n >= raw.size() ? 1 : 0);
+        z += static_cast<char>(n & 0xff);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xff);
+        z += static_cast<char>((~n >> 8) & 0xff);
+        z += raw.substr(at, n);
+        if (raw.empty()) break;
+    }
+    PutBe32(z, (b << 16) | a);
+    PngChunk(png, "IDAT", z);
+    PngChunk(png, "IEND", "");
+    return png;
+}
+std::string MakeCampFile(const json& d) {
+    constexpr size_t kMaxFill = size_t{64} << 20;
+    if (d.contains("text")) return d["text"].get<std::string>();
+    if (d.contains("png")) return SolidPng(std::min(d["png"][0].get<uint32_t>(), 1024u), std::min(d["png"][1].get<uint32_t>(), 1024u));
+    if (d.contains("pngHeader")) return PngHeader(d["pngHeader"][0].get<uint32_t>(), d["pngHeader"][1].get<uint32_t>());
+    if (d.contains("mp4")) {
+        std::string box;
+        PutBe32(box, 24);
+        box += "ftypisom";
+        box.resize(std::clamp<size_t>(d["mp4"].get<size_t>(), box.size(), kMaxFill), '\0');
+        return box;
+    }
+    return std::string(std::min(d.value("fill", size_t{0}), kMaxFill), 'x');
+}
+
 Answer Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
 Answer JsonAnswer(const ojson& j, int status = 200) { return {status, Dump(j), "application/json"}; }
 Answer Error(int status, const std::string& message) {
@@ -349,6 +418,8 @@ struct LocalBackend::Impl {
         if (c.value("expireTokens", false)) db->Exec("UPDATE tokens SET valid=0;");
         if (c.contains("login")) loginOverride = c["login"];
         if (c.contains("config")) configOverride = c["config"];
+        // The cross-promotion campaigns and files replaced, as a campaign update on the server would.
+        if (c.contains("crossPromo")) seed["crossPromo"] = c["crossPromo"];
         return Text("ok");
     }
 
@@ -382,6 +453,11 @@ struct LocalBackend::Impl {
                 }
             } else if (t.path == "/__events" && req.method == "GET") {
                 a = ListEvents();
+            } else if (t.path == "/__campReports" && req.method == "GET") {
+                ojson list = ojson::array();
+                for (auto& row : db->Query("SELECT kind, body FROM reports WHERE kind IN ('campList', 'campUpdate') ORDER BY id"))
+                    list.push_back({{"kind", row[0]}, {"body", row[1]}});
+                a = JsonAnswer(list);
             } else if (t.path == "/__requests" && req.method == "GET") {
                 a = Text("use --log");
             } else {
@@ -903,6 +979,34 @@ void LocalBackend::Impl::InstallRoutes() {
         return Text("");
     });
     AddRoute("GET", "/api/ads/getAdSource", true, [this](Request&) { return Text(SeedOr("adSource", "0").get<std::string>()); });
+    // Cross-promotion campaigns of the game itself (not the SDK's in-house ads): the seed's
+    // "crossPromo" holds "campaigns" (the list's "result", with "{origin}" in any text standing
+    // for this server) and "files" (name -> one of {"text"}, {"png": [w, h]} a real image,
+    // {"pngHeader": [w, h]} only a header claiming that size, {"mp4": N} an MP4 box of N bytes,
+    // {"fill": N} N bytes). Reports are stored and listed by GET /__campReports.
+    AddRoute("GET", "/api/camp/get", false, [this](Request& r) {
+        const json promo = SeedOr("crossPromo", json::object());
+        ojson answer;
+        answer["code"] = 0;
+        if (promo.contains("campaigns")) {
+            std::string text = Dump(promo["campaigns"]);
+            const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+            for (size_t at; (at = text.find("{origin}")) != std::string::npos;) text.replace(at, 8, origin);
+            answer["result"] = ojson::parse(text);
+        }
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES('', 'campList', ?1)", {Storable(r.target.rawQuery, "the query")});
+        return JsonAnswer(answer);
+    });
+    AddRoute("POST", "/api/camp/update", false, [this](Request& r) {
+        db->Query("INSERT INTO reports(user_id, kind, body) VALUES('', 'campUpdate', ?1)", {Storable(r.http.body, "the report")});
+        return Text("");
+    });
+    AddRoute("GET", "/campfiles/*", false, [this](Request& r) {
+        const json files = SeedOr("crossPromo", json::object()).value("files", json::object());
+        const std::string name = r.target.segments[1];
+        if (!files.contains(name)) return Text("Not Found", 404);
+        return Answer{200, MakeCampFile(files[name]), "application/octet-stream"};
+    });
     // 35. Creatives by name.
     AddRoute("GET", "/creatives/*", false, [this](Request& r) {
         json creatives = SeedOr("creatives", json::object());

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A player opens the settings panel, types a gift code of the local backend's seed into the
+# gift-code panel and receives its pack in the reward popup. Screenshots go to $MERGE_SHOTS when set.
+#   gift_code_run.sh GAME SAVETOOL VORNBACKEND
+set -u
+game="$1"
+savetool="$2"
+backend="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+dir="$(mktemp -d)"
+shots="${MERGE_SHOTS:-$dir}"
+bpid=""
+cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+
+# The week seed's gift codes, without its events (their popups would stand over the room).
+python3 - "$here/../../tools/vornbackend/seed.week.json" "$dir/seed.json" <<'P' || exit 1
+import json, sys
+week = json.load(open(sys.argv[1]))
+json.dump({"giftCodes": week["giftCodes"]}, open(sys.argv[2], "w"))
+P
+"$backend" --port 0 --seed "$dir/seed.json" --quiet > "$dir/backend.out" 2>&1 &
+bpid=$!
+for _ in $(seq 100); do grep -q "listening on" "$dir/backend.out" && break; sleep 0.05; done
+port="$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
+[ -n "$port" ] || { echo "the backend did not start"; exit 1; }
+
+. "$here/../board/board_runs.sh"
+new_player_on_board 41 || exit 1
+python3 - "$dir" <<'P' || exit 1
+import json, sys
+d = sys.argv[1]
+rec = json.load(open(f"{d}/saved.json"))
+rec["Level"] = 8
+rec["Day"] = 4
+json.dump(rec, open(f"{d}/level8.json", "w"))
+P
+cat > "$dir/run.txt" <<S
+wait 12
+dump record
+tap MainCanvas/MainMenuState/Bottom/SettingButton
+wait 1
+tap SettingPanel/Panel/GiftCodeButton
+wait 1
+expect GiftCodePanel/Panel/States/Input active
+tap GiftCodePanel/Panel/States/Input/Field
+type WEL
+wait 1.5
+shot $dir/panel_short.png
+paste COME
+wait 1.5
+shot $dir/panel.png
+tap GiftCodePanel/Panel/States/Input/Redeem
+wait 4
+expect RewardPanel active
+shot $dir/reward.png
+dump record
+S
+"$savetool" scramble "$dir/level8.json" > "$dir/data/data.dat"
+"$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 42 \
+    > "$dir/run.out" 2>&1 || { echo "the run failed:"; grep '^line' "$dir/run.out"; tail -5 "$dir/run.out"; exit 1; }
+for f in panel_short.png panel.png reward.png; do
+    [ -s "$dir/$f" ] || { echo "no screenshot $f"; exit 1; }
+    [ "$shots" = "$dir" ] || cp "$dir/$f" "$shots/giftcode_$f"
+done
+python3 - "$dir/run.out" <<'P'
+import json, sys
+records = [r for r in (json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")) if "collectibles" in r]
+if len(records) != 2:
+    print("expected two record dumps, got", len(records)); sys.exit(1)
+def gems(r):
+    return next((c["amount"] for c in r["collectibles"] if c["id"] == 2000000), 0)
+before, after = (gems(r) for r in records)
+if after != before + 50:
+    print(f"the code's 50 gems did not arrive: {before} -> {after}"); sys.exit(1)
+print(f"gems {before} -> {after}")
+P
