@@ -5,6 +5,7 @@
 #include "engine/Settings.h"
 #include "foundation/DataController.h"
 #include "foundation/SceneController.h"
+#include "platform/FacebookSession.h"
 
 #include <system_error>
 
@@ -28,7 +29,7 @@ CloudCopy& CloudCopy::Instance() {
 bool CloudCopy::IsLoggedIn() const {
     if (isLoggedIn) return isLoggedIn();
     auto& s = engine::Settings::Instance();
-    return s.GetInt("LoginFacebook", 0) == 1 || s.GetInt("LoginApple", 0) == 1;
+    return platform::FacebookSession::Instance().IsLoggedIn() || s.GetInt("LoginApple", 0) == 1;
 }
 
 std::string CloudCopy::RecordOwner() {
@@ -174,19 +175,21 @@ void CloudCopy::Tick(DataController& dc, double now) {
     PostData();
 }
 
-void CloudCopy::DeleteAccount() {
+bool CloudCopy::DeleteAccount(std::function<void(const std::string&)> failed) {
     const auto user = ServicesMissing() ? std::nullopt : Cloud().CurrentUser();
     if (!user) {
         engine::Log().error("DeleteAccount: no signed-in user; nothing deleted");
-        return;
+        return false;
     }
-    Cloud().Remove(user->uid, [this](const platform::CloudResult& r) {
+    Cloud().Remove(user->uid, [this, failed](const platform::CloudResult& r) {
         if (!r.ok()) {
             engine::Log().error("can't delete data: {}", r.error);
+            if (failed) failed(r.error);
             return;
         }
         AfterDelete();
     });
+    return true;
 }
 
 void CloudCopy::AfterDelete() {
@@ -207,7 +210,7 @@ void CloudCopy::AfterDelete() {
     for (const char* f : kProfileFiles) engine::fs::remove(folder / f, ec);
     engine::fs::remove(folder / kOwnerFile, ec);
     SignOutAuth();
-    settings.SetInt("LoginFacebook", 0);
+    platform::FacebookSession::Instance().LogOut();
     settings.SetInt("LoginApple", 0);
     settings.Save();
     if (dc) dc->LoadData(false);

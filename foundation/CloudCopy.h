@@ -21,8 +21,8 @@ public:
 
     static CloudCopy& Instance();
 
-    // Whether the player counts as signed in (a social session or the Apple flag); the account
-    // controllers set it, the default reads the settings flags.
+    // Whether the player counts as signed in (a social session or the Apple flag); tests set it,
+    // the default asks the social session and the settings' Apple flag.
     std::function<bool()> isLoggedIn;
     bool IsLoggedIn() const;
 
@@ -39,8 +39,10 @@ public:
     void PostData();
     // The data controller's per-second tick: runs the cloud answers that arrived, then the throttled upload.
     void Tick(DataController& dc, double now);
-    // Removes the cloud copy, then every local data file and setting, and starts a new player.
-    void DeleteAccount();
+    // Removes the cloud copy, then every local data file and setting, ends the social session and
+    // starts a new player. False (logged, nothing changed) without a signed-in user; `failed` runs
+    // when the cloud refuses (nothing local changes then either).
+    bool DeleteAccount(std::function<void(const std::string&)> failed = {});
 
     // The user the local record belongs to ("" for a record nobody synced yet).
     static std::string RecordOwner();

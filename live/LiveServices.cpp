@@ -1,7 +1,10 @@
 #include "live/LiveServices.h"
 
 #include "engine/Engine.h"
+#include "engine/Sprites.h"
 #include "live/APIController.h"
+#include "live/AccountControllers.h"
+#include "live/PlayerProfilePanelController.h"
 #include "live/AdjustTrackingController.h"
 #include "live/EventCollect.h"
 #include "live/EventPopups.h"
@@ -20,6 +23,10 @@ void RegisterLiveServices() {
         [] { return engine::Engine::Exists() ? engine::Engine::Get().clock().UtcNow() : 0.0; }));
     Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
     Service<INotifications>::Install(std::make_unique<PushNotificationController>());
+    Service<IAccount>::Install(std::make_unique<AccountTransactionController>());
+    RegisterAccountPanels();
+    RegisterProfilePanel();
+    engine::Sprites::SetVectorFolder("avatar_", "art/avatars");
     RegisterEventPopups();
     RegisterEventCollect();
 }
