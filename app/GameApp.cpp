@@ -6,6 +6,8 @@
 #include "app/SdlRenderer.h"
 #include "app/Subsystems.h"
 #include "app/Window.h"
+#include "platform/CloudServices.h"
+#include "platform/FacebookSession.h"
 #include "engine/Engine.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -61,6 +63,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     engine_ = std::make_unique<engine::Engine>(MakeClock(options_));
     platform::Network::SetReachable(!options_.offline);
+    // The sign-in and cloud services are served by the same local backend.
+    if (!options_.vornBackend.empty()) platform::CloudServices::Instance().SetOrigin(options_.vornBackend);
+    if (auto login = platform::FacebookSession::ParseLoginSetting(options_.facebookLogin))
+        platform::FacebookSession::Instance().SetNextLogin(*login);
     if (!options_.vornBackend.empty() && !vorn::VornInitialization::SetBackendOverride(options_.vornBackend))
         engine::Log().error("--vorn-backend {} is not an accepted origin (https, or http on loopback)", options_.vornBackend);
     // "dump record" prints the live player record once the game has loaded it.

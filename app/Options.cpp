@@ -3,6 +3,7 @@
 #include "engine/DateTime.h"
 #include "engine/Text.h"
 #include "platform/AdMediation.h"
+#include "platform/FacebookSession.h"
 
 #include <fmt/format.h>
 
@@ -36,6 +37,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--facebook-login") {
+            if (!value(o.facebookLogin)) return std::nullopt;
+            if (!platform::FacebookSession::ParseLoginSetting(o.facebookLogin)) {
+                error = "--facebook-login needs account:NAME, cancel or error:TEXT";
+                return std::nullopt;
+            }
         } else if (a == "--vorn-backend") {
             if (!value(o.vornBackend)) return std::nullopt;
         } else if (a == "--demo") {
@@ -161,6 +168,8 @@ std::string Options::Usage() {
            "  --headless            run without a window\n"
            "  --offline             run as if the network were unreachable\n"
            "  --vorn-backend URL    point the backend SDK at one origin, e.g. http://127.0.0.1:18080\n"
+           "  --facebook-login A    the social login dialog's answer: account:NAME (default account:player),\n"
+           "                        cancel or error:TEXT\n"
            "  --demo                show the interface demo instead of the game\n"
            "  --data-dir DIR        folder for the save files and settings\n"
            "  --assets DIR          folder of the built-in data (default: the game's data/)\n"

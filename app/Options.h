@@ -29,6 +29,7 @@ struct Options {
     std::string shot;    // PNG of the last frame, written on exit
     std::string script;  // input script to play (see ScriptRunner)
     int width = 540, height = 960;  // headless surface, or the window's first size, in pixels
+    std::string facebookLogin;  // what the social login dialog answers: account:NAME, cancel or error:TEXT
     std::string vornBackend;  // every backend host at this origin (the local backend), "" for the settings' hosts
 
     // Parses argv; on a bad argument returns nullopt and writes the reason to `error`.

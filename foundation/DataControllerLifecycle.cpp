@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "foundation/CloudCopy.h"
 #include "foundation/SceneController.h"
 #include "foundation/services/LiveSeam.h"
 #include "foundation/services/RenovationSeam.h"
@@ -64,7 +65,10 @@ void DataController::LoadData(bool loadSceneDeco) {
         engine::Log().warn("no scene controller: staying in the start-up scene");
 }
 
-void DataController::OnTick() { CheckInfinityEnergyExpiry(); }
+void DataController::OnTick() {
+    if (auto* clock = GlobalTimer::Instance()) CloudCopy::Instance().Tick(*this, clock->GetUnixTimeStampNow());
+    CheckInfinityEnergyExpiry();
+}
 
 bool DataController::IsNull() { return IsDestroying() || !AliveToken() || !*AliveToken(); }
 

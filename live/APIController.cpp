@@ -5,6 +5,9 @@
 #include "engine/Random.h"
 #include "foundation/DataController.h"
 #include "live/LiveopsController.h"
+#include "live/PushNotificationController.h"
+#include "live/AccountControllers.h"
+#include "platform/CloudServices.h"
 #include "records/GameData.h"
 
 #include <nlohmann/json.hpp>
@@ -34,11 +37,13 @@ UpdateProfileRequest::UpdateProfileRequest(std::string playerName, std::string f
 namespace {
 APIController* g_current = nullptr;
 
-// Runs the facade's session wait once per frame, for the whole run.
+// Runs the facade's session wait once per frame, for the whole run, and hands over the cloud
+// services' answers (a sign-in is three of them in a row: the panel shows it within frames).
 class LivePump final : public engine::Component {
 public:
     void Update() override {
         if (auto* api = APIController::Current()) api->Tick();
+        platform::CloudServices::Instance().Poll();
     }
 };
 }  // namespace
@@ -112,6 +117,13 @@ void APIController::Init() {
         engine::GameObject* go = engine::GameObject::Create("LiveServices");
         go->AddComponent<LivePump>();
         engine::Engine::Get().DontDestroyOnLoad(go);
+    }
+    // The notification schedule is renewed once per run, from the data load on.
+    if (auto* push = PushNotificationController::Current()) push->Start();
+    // The social SDK starts once per run, from the data load on (the persistent folder is set then).
+    if (!socialStarted_) {
+        socialStarted_ = true;
+        FacebookController::Instance().Register();
     }
     Tick();
 }

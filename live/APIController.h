@@ -118,6 +118,7 @@ private:
     std::function<double()> gameTime_, deviceUtc_;
     bool waitingForSession_ = false;
     bool pumpStarted_ = false;
+    bool socialStarted_ = false;
     bool isLoadedLBData_ = false;
     std::string scoreType_;
     int eventFetches_ = 0;

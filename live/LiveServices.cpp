@@ -1,7 +1,10 @@
 #include "live/LiveServices.h"
 
 #include "engine/Engine.h"
+#include "engine/Sprites.h"
 #include "live/APIController.h"
+#include "live/AccountControllers.h"
+#include "live/PlayerProfilePanelController.h"
 #include "live/AdjustTrackingController.h"
 #include "live/EventAchievement.h"
 #include "live/EventCollect.h"
@@ -10,6 +13,7 @@
 #include "live/EventRush.h"
 #include "live/LiveopsController.h"
 #include "live/MainMenuEventButtons.h"
+#include "live/PushNotificationController.h"
 #include "live/VornLiveBackend.h"
 
 #include <memory>
@@ -22,6 +26,11 @@ void RegisterLiveServices() {
         std::make_unique<VornLiveBackend>(), [] { return engine::Engine::Exists() ? engine::Engine::Get().time() : 0.0; },
         [] { return engine::Engine::Exists() ? engine::Engine::Get().clock().UtcNow() : 0.0; }));
     Service<ILiveopsController>::Install(std::make_unique<LiveopsController>());
+    Service<INotifications>::Install(std::make_unique<PushNotificationController>());
+    Service<IAccount>::Install(std::make_unique<AccountTransactionController>());
+    RegisterAccountPanels();
+    RegisterProfilePanel();
+    engine::Sprites::SetVectorFolder("avatar_", "art/avatars");
     RegisterEventPopups();
     RegisterEventCollect();
     RegisterMainMenuEventButtons();

@@ -167,15 +167,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
 
 // The operations no subsystem provides yet.
 const std::vector<std::string> kStillOnDefaults = {
-    "IAccount::IsLoggedIn",
-    "IAccount::IsLoggedInFacebook",
-    "IAccount::OpenDeleteAccountPanel",
-    "IAccount::OpenLogOutPanel",
-    "IAccount::OpenLoginPanel",
-    "IAccount::OpenProfilePanel",
     "IBoardHosts::SetUpOrderStrip",
-    "INotifications::RescheduleEnergyFull",
-    "INotifications::RescheduleRecharged",
 };
 
 

@@ -15,7 +15,7 @@ class NotificationClickTest : public sdktest::SdkTest {
 protected:
     void SetUp() override {
         SdkTest::SetUp();
-        platform::LocalNotifications::Reset();
+        platform::LocalNotifications::Instance().Reset();
         backend_ = std::make_unique<sdktest::BackendProcess>(dir_->path());
         core_ = MakeCore(backend_->origin());
         core_->Init();
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         NotificationManager::OnLog.Unsubscribe(logToken_);
-        platform::LocalNotifications::Reset();
+        platform::LocalNotifications::Instance().Reset();
         SdkTest::TearDown();
     }
     std::vector<nlohmann::json> Clicks() const {

@@ -1,5 +1,6 @@
 #include "tools/vornbackend/LocalBackend.h"
 
+#include "engine/Random.h"
 #include "engine/Text.h"
 
 #include <httplib.h>
@@ -35,6 +36,8 @@ constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
 constexpr size_t kMaxBodyBytes = 1u << 20;
 constexpr int kMaxJsonDepth = 32;
 constexpr size_t kMaxStoredValueBytes = 16u << 10;
+// A cloud node is a whole player record; a larger one is refused (413), never stored in part.
+constexpr size_t kMaxNodeBytes = 512u << 10;
 constexpr size_t kMaxLoggedBodyBytes = 64u << 10;
 constexpr size_t kMaxPropertiesPerRequest = 100;
 // Seconds a connection may stay silent (waiting for the next request, or inside one), the requests
@@ -170,7 +173,12 @@ public:
              "CREATE TABLE IF NOT EXISTS mails(id TEXT PRIMARY KEY, user_id TEXT NOT NULL DEFAULT '', lang TEXT NOT NULL DEFAULT '', title TEXT, type INTEGER, meta_data TEXT, position INTEGER);"
              "CREATE TABLE IF NOT EXISTS mail_inputs(user_id TEXT, mail_id TEXT, value TEXT, PRIMARY KEY(user_id, mail_id));"
              "CREATE TABLE IF NOT EXISTS triggers(user_id TEXT, trigger_point TEXT, PRIMARY KEY(user_id, trigger_point));"
-             "CREATE TABLE IF NOT EXISTS gift_codes(code TEXT PRIMARY KEY, gift TEXT, gift_type INTEGER, quota INTEGER, used INTEGER);");
+             "CREATE TABLE IF NOT EXISTS gift_codes(code TEXT PRIMARY KEY, gift TEXT, gift_type INTEGER, quota INTEGER, used INTEGER);"
+             // The sign-in stand-ins and the cloud copy: social tokens, accounts, per-user tokens, nodes.
+             "CREATE TABLE IF NOT EXISTS social_tokens(token TEXT PRIMARY KEY, provider TEXT, social_id TEXT, name TEXT, nonce TEXT);"
+             "CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, provider TEXT, social_id TEXT, name TEXT, UNIQUE(provider, social_id));"
+             "CREATE TABLE IF NOT EXISTS account_tokens(token TEXT PRIMARY KEY, uid TEXT NOT NULL, valid INTEGER NOT NULL DEFAULT 1);"
+             "CREATE TABLE IF NOT EXISTS nodes(uid TEXT PRIMARY KEY, body TEXT NOT NULL);");
     }
     ~Db() { sqlite3_close(db_); }
 
@@ -657,6 +665,9 @@ struct LocalBackend::Impl {
     }
 
     void InstallRoutes();
+    void InstallAccountRoutes();
+    // The user id a sign-in token belongs to ("" when none or signed out).
+    std::string AccountOf(const httplib::Request& req);
 };
 
 void LocalBackend::Impl::InstallRoutes() {
@@ -1006,6 +1017,103 @@ void LocalBackend::Impl::InstallRoutes() {
         if (!creatives.contains(name)) return Text("Not Found", 404);
         return Answer{200, creatives[name].get<std::string>(), "application/octet-stream"};
     });
+    InstallAccountRoutes();
+}
+
+std::string LocalBackend::Impl::AccountOf(const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0) return "";
+    auto rows = db->Query("SELECT uid FROM account_tokens WHERE token=?1 AND valid=1", {header.substr(prefix.size())});
+    return rows.empty() ? "" : rows[0][0];
+}
+
+void LocalBackend::Impl::InstallAccountRoutes() {
+    // The two social sign-ins: an account name in, a social token out. Accounts are made on first
+    // use, so tests and the desktop game can name any; "apple" also binds the SHA-256 of the nonce
+    // the game made into the identity token, as the real provider does.
+    AddRoute("POST", "/social/*/login", false, [this](Request& r) {
+        const std::string provider = r.target.segments[1];
+        if (provider != "facebook" && provider != "apple") return Error(404, "no such sign-in");
+        const json body = ParseBody(r.http.body);
+        const std::string account = body.value("account", "");
+        if (account.empty() || account.size() > 64) return Error(400, "account is required (at most 64 bytes)");
+        const std::string name = Storable(body.value("name", account), "the name");
+        std::string nonce;
+        if (provider == "apple") {
+            nonce = body.value("nonce", "");
+            if (nonce.size() != 64 || nonce.find_first_not_of("0123456789abcdef") != std::string::npos)
+                return Error(400, "nonce must be a SHA-256 in lower-case hex");
+        }
+        const std::string token = RandomHex(16);
+        db->Query("INSERT INTO social_tokens(token, provider, social_id, name, nonce) VALUES(?1, ?2, ?3, ?4, ?5)",
+                  {token, provider, provider + ":" + account, name, nonce});
+        ojson a;
+        a["socialId"] = provider + ":" + account;
+        a["name"] = name;
+        a["token"] = token;
+        if (provider == "apple") a["authorizationCode"] = RandomHex(8);
+        return JsonAnswer(a);
+    });
+    // The auth service: a social token (and for "apple" the raw nonce) in, a user id that stays the
+    // same for that social account and a token bound to it out.
+    AddRoute("POST", "/auth/signin", false, [this](Request& r) {
+        const json body = ParseBody(r.http.body);
+        const std::string provider = body.value("provider", "");
+        const std::string token = body.value("token", "");
+        auto rows = db->Query("SELECT social_id, name, nonce FROM social_tokens WHERE token=?1 AND provider=?2", {token, provider});
+        if (rows.empty()) return Error(401, "The supplied auth credential is malformed or has expired.");
+        if (provider == "apple" && engine::Sha256Hex(body.value("rawNonce", "")) != rows[0][2])
+            return Error(401, "The nonce in the identity token does not match the given nonce.");
+        const std::string& socialId = rows[0][0];
+        auto account = db->Query("SELECT uid, name FROM accounts WHERE provider=?1 AND social_id=?2", {provider, socialId});
+        std::string uid;
+        if (account.empty()) {
+            uid = RandomHex(14);
+            db->Query("INSERT INTO accounts(uid, provider, social_id, name) VALUES(?1, ?2, ?3, ?4)", {uid, provider, socialId, rows[0][1]});
+        } else {
+            uid = account[0][0];
+        }
+        const std::string idToken = RandomHex(24);
+        db->Query("INSERT INTO account_tokens(token, uid) VALUES(?1, ?2)", {idToken, uid});
+        ojson a;
+        a["uid"] = uid;
+        a["displayName"] = rows[0][1];
+        a["idToken"] = idToken;
+        return JsonAnswer(a);
+    });
+    AddRoute("POST", "/auth/signout", false, [this](Request& r) {
+        const std::string header = r.http.get_header_value("Authorization");
+        if (header.rfind("Bearer ", 0) == 0) db->Query("UPDATE account_tokens SET valid=0 WHERE token=?1", {header.substr(7)});
+        return Text("");
+    });
+    // The cloud database: one node per user, the plain record JSON, read and written only with
+    // that user's own token.
+    auto node = [this](const std::function<Answer(Request&, const std::string& uid)>& then) {
+        return [this, then](Request& r) {
+            const std::string caller = AccountOf(r.http);
+            if (caller.empty()) return Error(401, "Unauthorized");
+            const std::string uid = r.target.segments[2];
+            if (uid != caller) return Error(403, "Permission denied");
+            return then(r, uid);
+        };
+    };
+    AddRoute("GET", "/db/users/*", false, node([this](Request&, const std::string& uid) {
+        auto rows = db->Query("SELECT body FROM nodes WHERE uid=?1", {uid});
+        if (rows.empty()) return Answer{204, "", "application/json"};
+        return Answer{200, rows[0][0], "application/json"};
+    }));
+    AddRoute("PUT", "/db/users/*", false, node([this](Request& r, const std::string& uid) {
+        if (r.http.body.size() > kMaxNodeBytes) return Error(413, "the node is too large to store");
+        const json record = ParseBounded(r.http.body, "the node");
+        if (!record.is_object()) return Error(400, "the node must be a JSON object");
+        db->Query("INSERT INTO nodes(uid, body) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET body=excluded.body", {uid, r.http.body});
+        return Text("");
+    }));
+    AddRoute("DELETE", "/db/users/*", false, node([this](Request&, const std::string& uid) {
+        db->Query("DELETE FROM nodes WHERE uid=?1", {uid});
+        return Text("");
+    }));
 }
 
 LocalBackend::LocalBackend(Options options) : impl_(std::make_unique<Impl>()) {
