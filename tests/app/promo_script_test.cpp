@@ -1,0 +1,129 @@
+// Cross-promotion in the running game, headless, against the local backend serving one campaign
+// with small PNG creatives: the icon on the main screen from level 7 (not at 6), and on the fifth
+// trip from the board to the room (the mediation stand-in having no interstitial) the lead-in and
+// then the campaign's full-screen image, whose close button comes after 3 s. The backend receives
+// the list request and the "shown" reports.
+#include "app_test_util.h"
+#include "../shop/PromoBackend.h"
+
+#include "engine/DateTime.h"
+#include "foundation/SaveFiles.h"
+#include "records/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace game;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kNow = "2026-12-28T12:00:00";
+
+GameData Player(int level) {
+    const double now = engine::DateTime::Parse(kNow)->ToEpochSeconds() -
+                       engine::DateTime::Make(2000, 1, 1, 0, 0, 0).ToEpochSeconds();
+    GameData r;
+    r.Level = level;
+    r.Day = 999;
+    r.SaveTime = now;
+    r.Tutorials = {"10000000", "tutorialDoubBubble", "tutorialRecharge"};
+    r.IIDOnBoard.emplace_back("1_1_1", Point(1, 1));
+    return r;
+}
+
+json Promo() {
+    auto element = [](const char* type, const char* name) {
+        return json{{"type", type}, {"url", std::string("{origin}/campfiles/") + name}, {"name", name}, {"targetUrl", ""}, {"id", ""}};
+    };
+    return {{"campaigns", json::array({{{"id", "c1"},
+                                        {"pknId", "com.example.other"},
+                                        {"targetUrl", "https://example.org/other-game"},
+                                        {"arrImages", json::array({element("1", "c1_icon.png"), element("4", "c1_port.png")})},
+                                        {"time", 1}}})},
+            {"files", {{"c1_icon.png", {{"png", {96, 96}}}}, {"c1_port.png", {{"png", {270, 480}}}}}}};
+}
+
+class PromoScript : public ::testing::Test {
+protected:
+    std::filesystem::path dir = apptest::TempDir("promo_script");
+    std::unique_ptr<shoptest::PromoBackend> backend;
+    const char* keep = std::getenv("MERGE_SHOTS");
+
+    void SetUp() override { backend = std::make_unique<shoptest::PromoBackend>(dir, json{{"crossPromo", Promo()}}); }
+    void TearDown() override {
+        backend.reset();
+        if (!HasFailure()) std::filesystem::remove_all(dir);
+    }
+    std::string Shot(const char* name) const { return ((keep ? std::filesystem::path(keep) : dir) / name).string(); }
+
+    // Runs the script over a fresh data folder holding `record`; returns the log.
+    std::string Run(const GameData& record, const std::string& script, const std::string& extra = "") {
+        std::filesystem::remove_all(dir / "data");
+        std::filesystem::create_directories(dir / "data");
+        EXPECT_TRUE(SaveFiles::Write(dir / "data" / SaveFiles::kMainFile, record.ToJsonText()));
+        std::ofstream(dir / "script.txt") << script;
+        const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() +
+                                " --headless --board-tutorials off --seed 7 --fake-now " + kNow + " --vorn-backend " +
+                                backend->origin() + " " + extra + " --data-dir " + (dir / "data").string() + " --script " +
+                                (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
+                                (dir / "log.txt").string();
+        const int status = apptest::Run(cmd);
+        const std::string log = apptest::ReadFile(dir / "log.txt");
+        EXPECT_EQ(status, 0) << apptest::ReadFile(dir / "out.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        return log;
+    }
+    int ShownReports() const {
+        int n = 0;
+        for (const auto& r : backend->Reports()) n += r["kind"] == "campUpdate" && r["body"].get<std::string>().find("\"act\":1") != std::string::npos;
+        return n;
+    }
+};
+
+constexpr const char* kIcon = "MainCanvas/MainMenuState/Bottom/PromoIcon/Frame";
+
+TEST_F(PromoScript, TheIconShowsOnTheMainScreenAtLevelSevenNotSix) {
+    // The day's first visit to the room opens the shop; the icon comes 10 s after the main screen.
+    const std::string script = std::string("wait 10\ntap ShopPanel/Header/Close\nwait 1\n") + "expect " + kIcon +
+                               " inactive\nwait 9\n";
+    Run(Player(6), script + "expect " + kIcon + " inactive\n");
+    EXPECT_EQ(ShownReports(), 0);
+    Run(Player(7), script + "expect " + kIcon + " active\nshot " + Shot("promo_icon.png") + "\n");
+    EXPECT_EQ(ShownReports(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data" / "promo" / "c1_icon.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data" / "ads_inhouse_data.dat"));
+}
+
+TEST_F(PromoScript, TheCampaignImageStandsInForAnInterstitial) {
+    std::string trips;
+    for (int i = 0; i < 4; ++i)
+        trips += "tap MergeCanvas/HomeButton\nwait 4\ntap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\n";
+    const std::string script =
+        "wait 10\n"
+        "tap ShopPanel/Header/Close\n"
+        "wait 1\n"
+        "tap MainCanvas/MainMenuState/Bottom/PlayButton\n"
+        "wait 4\n" + trips +
+        "tap MergeCanvas/HomeButton\n"
+        "wait 0.5\n"
+        "expect AdsFullCanvas active\n"
+        "wait 1.2\n"  // the lead-in asks for the interstitial after 1.5 s
+        "expect PeltInterstitialAds/Panel/Picture active\n"
+        "expect PeltInterstitialAds/Panel/CloseButton inactive\n"
+        "wait 2.5\n"
+        "expect PeltInterstitialAds/Panel/CloseButton inactive\n"
+        "wait 0.6\n"
+        "expect PeltInterstitialAds/Panel/CloseButton active\n"
+        "shot " + Shot("promo_image.png") + "\n"
+        "tap PeltInterstitialAds/Panel/CloseButton\n"
+        "wait 1\n"
+        "expect PeltInterstitialAds inactive\n"
+        "expect MainCanvas/MainMenuState active\n";
+    const std::string log = Run(Player(10), script, "--interstitial none --log-level debug");
+    EXPECT_NE(log.find("Time scale 0"), std::string::npos);
+    EXPECT_NE(log.find("Time scale 1"), std::string::npos);
+    EXPECT_GE(ShownReports(), 1);
+}
+
+}  // namespace
