@@ -1,8 +1,9 @@
 // Cross-promotion in the running game, headless, against the local backend serving one campaign
-// with small PNG creatives: the icon on the main screen from level 7 (not at 6), and on the fifth
-// trip from the board to the room (the mediation stand-in having no interstitial) the lead-in and
-// then the campaign's full-screen image, whose close button comes after 3 s. The backend receives
-// the list request and the "shown" reports.
+// with small PNG creatives and a video: the icon on the main screen from level 7 (not at 6); with
+// the mediation stand-in filling nothing, on the fifth trip from the board to the room the lead-in
+// and then the campaign's full-screen image, whose close button comes after 3 s, and then the
+// campaign's video for the bubble's rewarded advert, whose reward opens the bubble. The backend
+// receives the "shown" reports.
 #include "app_test_util.h"
 #include "../shop/PromoBackend.h"
 
@@ -29,6 +30,10 @@ GameData Player(int level) {
     r.Day = 999;
     r.SaveTime = now;
     r.Tutorials = {"10000000", "tutorialDoubBubble", "tutorialRecharge"};
+    IngameItemData bubble("2_1_1", Point(2, 2));
+    bubble.ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+    bubble.BubbleTimeStamp = now + 600;
+    r.IIDOnBoard.push_back(bubble);
     r.IIDOnBoard.emplace_back("1_1_1", Point(1, 1));
     return r;
 }
@@ -40,9 +45,10 @@ json Promo() {
     return {{"campaigns", json::array({{{"id", "c1"},
                                         {"pknId", "com.example.other"},
                                         {"targetUrl", "https://example.org/other-game"},
-                                        {"arrImages", json::array({element("1", "c1_icon.png"), element("4", "c1_port.png")})},
+                                        {"arrImages", json::array({element("1", "c1_icon.png"), element("4", "c1_port.png"),
+                                                                   element("6", "c1_port.mp4")})},
                                         {"time", 1}}})},
-            {"files", {{"c1_icon.png", {{"png", {96, 96}}}}, {"c1_port.png", {{"png", {270, 480}}}}}}};
+            {"files", {{"c1_icon.png", {{"png", {96, 96}}}}, {"c1_port.png", {{"png", {270, 480}}}}, {"c1_port.mp4", {{"mp4", 4096}}}}}};
 }
 
 class PromoScript : public ::testing::Test {
@@ -95,7 +101,7 @@ TEST_F(PromoScript, TheIconShowsOnTheMainScreenAtLevelSevenNotSix) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data" / "ads_inhouse_data.dat"));
 }
 
-TEST_F(PromoScript, TheCampaignImageStandsInForAnInterstitial) {
+TEST_F(PromoScript, TheCampaignImageAndVideoStandInForTheInterstitialAndTheRewardedVideo) {
     std::string trips;
     for (int i = 0; i < 4; ++i)
         trips += "tap MergeCanvas/HomeButton\nwait 4\ntap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\n";
@@ -117,13 +123,36 @@ TEST_F(PromoScript, TheCampaignImageStandsInForAnInterstitial) {
         "expect PeltInterstitialAds/Panel/CloseButton active\n"
         "shot " + Shot("promo_image.png") + "\n"
         "tap PeltInterstitialAds/Panel/CloseButton\n"
-        "wait 1\n"
+        "wait 3\n"
         "expect PeltInterstitialAds inactive\n"
-        "expect MainCanvas/MainMenuState active\n";
-    const std::string log = Run(Player(10), script, "--interstitial none --log-level debug");
+        "expect MainCanvas/MainMenuState active\n"
+        "tap MainCanvas/MainMenuState/Bottom/PlayButton\n"
+        "wait 4\n"
+        "tap MergeCanvas/Board/Cells/2_2/2_1_1\n"
+        "wait 0.5\n"
+        "tap MergeCanvas/InfoBar/Buttons/UnlockAds\n"
+        "wait 1.5\n"
+        "expect PeltVideoAds/Panel/Still active\n"
+        "expect PeltVideoAds/Panel/CountDown/Number text=9\n"
+        "expect PeltVideoAds/Panel/CloseButton inactive\n"
+        "shot " + Shot("promo_video.png") + "\n"
+        "wait 9.5\n"
+        "expect PeltVideoAds/Panel/CloseButton active\n"
+        "expect PeltVideoAds/Panel/InstallButton active\n"
+        "tap PeltVideoAds/Panel/CloseButton\n"
+        "wait 1\n"
+        "expect PeltVideoAds inactive\n"
+        "dump record\n";
+    const std::string log = Run(Player(10), script, "--interstitial none --rewarded-video none --log-level debug");
     EXPECT_NE(log.find("Time scale 0"), std::string::npos);
     EXPECT_NE(log.find("Time scale 1"), std::string::npos);
-    EXPECT_GE(ShownReports(), 1);
+    EXPECT_GE(ShownReports(), 2);  // the image and the video (and the icon on a long enough visit)
+    const std::string out = apptest::ReadFile(dir / "out.txt");
+    ASSERT_NE(out.find('{'), std::string::npos) << out;
+    const GameData after = GameData::FromJsonText(out.substr(out.find('{')));
+    bool bubbleLeft = false;
+    for (const auto& i : after.IIDOnBoard) bubbleLeft |= i.ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE;
+    EXPECT_FALSE(bubbleLeft) << "the video's reward opens the bubble";
 }
 
 }  // namespace
