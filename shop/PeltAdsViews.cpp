@@ -4,6 +4,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SceneManager.h"
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
@@ -240,6 +241,15 @@ void PeltVideoAds::OnClickClose() {
 }
 
 // ---- Icon ----
+
+PeltAdsIcon* PeltAdsIcon::PlaceOnMainScreen() {
+    engine::GameObject* canvas = engine::SceneManager::GetActiveScene().FindRoot(kCanvas);
+    engine::GameObject* parent = canvas ? canvas->Find(kParent) : nullptr;
+    if (!parent) return nullptr;
+    if (engine::GameObject* placed = parent->Find(kTemplate)) return placed->GetComponent<PeltAdsIcon>();
+    engine::GameObject* go = engine::Templates::Instantiate(kTemplate, parent);
+    return go ? go->GetComponent<PeltAdsIcon>() : nullptr;
+}
 
 void PeltAdsIcon::Start() { StartRoutine(ShowRoutine()); }
 

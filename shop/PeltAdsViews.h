@@ -84,6 +84,14 @@ private:
 class PeltAdsIcon final : public PeltAdsView {
 public:
     static constexpr int kMinLevelExclusive = 6;  // shown from level 7
+    static constexpr const char* kTemplate = "PromoIcon";
+    // Where the icon goes on the main screen (the room's scene), from its canvas.
+    static constexpr const char* kCanvas = "MainCanvas";
+    static constexpr const char* kParent = "MainMenuState/Bottom";
+
+    // Puts the icon on the main screen of the active scene unless it has one; null when there is no
+    // main screen.
+    static PeltAdsIcon* PlaceOnMainScreen();
 
     engine::Handle<engine::GameObject> adsImage;  // the Image showing the creative
     engine::Handle<engine::GameObject> frame;     // what the player sees and taps

@@ -12,6 +12,7 @@
 #include "shop/PeltAdsViews.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
+#include "foundation/MessageManager.h"
 #include "shop/PurchaseRouter.h"
 #include "shop/PlayerClassifyController.h"
 #include "shop/ItemFreebiesController.h"
@@ -28,12 +29,23 @@ namespace {
 
 std::string g_promoServer;
 
-// Ticks the cross-promotion controller with game time: it lives with the managers, across scenes.
-class PeltAdsUpdater final : public engine::Component {
+// Ticks the cross-promotion controller with game time (it lives with the managers, across scenes)
+// and puts the promotion icon on the main screen each time the room's scene has loaded (the icon
+// belongs to the shop, the screen to the room).
+class PeltAdsUpdater final : public engine::Component, public IMessageHandle {
 public:
+    void Start() override {
+        if (auto* bus = MessageManager::Instance()) subscription_ = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+    }
     void Update() override {
         if (auto* c = PeltAdsController::Instance()) c->Update(engine::Time::deltaTime());
     }
+    void Handle(const Message& message) override {
+        if (message.type == QelMessageType::OnLoadingCompleted) PeltAdsIcon::PlaceOnMainScreen();
+    }
+
+private:
+    MessageSubscription subscription_;
 };
 
 // The game's cross-promotion controller, made at the first start of the game in this process and

@@ -48,6 +48,8 @@ json Element(const std::string& type, const std::string& name) {
     return {{"type", type}, {"url", "https://cdn.example.org/" + name}, {"name", name}, {"targetUrl", ""}, {"id", ""}};
 }
 
+bool Active(const engine::Handle<engine::GameObject>& h) { return h && h->activeInHierarchy(); }
+
 struct PromoViews : datatest::DataFixture {
     std::unique_ptr<PeltAdsController> controller;
     std::unique_ptr<shoptest::PromoBackend> backend;
@@ -110,7 +112,6 @@ struct PromoViews : datatest::DataFixture {
 
     template <class T>
     T* Open() const { return engine::FindObjectOfType<T>(); }
-    static bool Active(const engine::Handle<engine::GameObject>& h) { return h && h->activeInHierarchy(); }
 
     // The reports the backend received (the list requests are not made here).
     json Reports(size_t expected) const {
@@ -228,16 +229,10 @@ TEST_F(PromoViews, NothingReadyShowsNothingAndRunsNoCallback) {
     EXPECT_EQ(Open<PeltInterstitialAds>(), nullptr);
 }
 
-// The icon as the main screen holds it: an object with the component, a frame and a picture.
+// The icon as the shop puts it on the main screen.
 PeltAdsIcon* MakeIcon() {
-    auto* root = engine::GameObject::Create("PromoIcon");
-    auto* frame = engine::GameObject::Create("Frame", root);
-    auto* picture = engine::GameObject::Create("Picture", frame);
-    picture->AddComponent<engine::ui::Image>();
-    frame->SetActive(false);
-    auto* icon = root->AddComponent<PeltAdsIcon>();
-    icon->frame = engine::Handle<engine::GameObject>(frame);
-    icon->adsImage = engine::Handle<engine::GameObject>(picture);
+    auto* icon = engine::Templates::InstantiateOrThrow(PeltAdsIcon::kTemplate)->GetComponent<PeltAdsIcon>();
+    EXPECT_FALSE(Active(icon->frame)) << "hidden until a creative shows";
     return icon;
 }
 
