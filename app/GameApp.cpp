@@ -27,6 +27,7 @@
 #include "platform/AdMediation.h"
 #include "platform/DeviceInfo.h"
 #include "progression/Tutorials.h"
+#include "shop/ShopServices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +70,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
         platform::FacebookSession::Instance().SetNextLogin(*login);
     if (!options_.vornBackend.empty() && !vorn::VornInitialization::SetBackendOverride(options_.vornBackend))
         engine::Log().error("--vorn-backend {} is not an accepted origin (https, or http on loopback)", options_.vornBackend);
+    // The campaign server is the same local backend; PeltAdsController checks the origin again.
+    game::SetCrossPromoServer(options_.vornBackend);
     // "dump record" prints the live player record once the game has loaded it.
     SetRecordDump([]() -> std::optional<std::string> {
         auto* dc = game::DataController::Instance();

@@ -219,6 +219,8 @@ std::map<std::string, std::shared_ptr<const Picture>> g_cache;
 std::map<std::string, std::shared_ptr<const Picture>> g_sizedCache;  // by "name@WxH" of the size class
 std::map<std::string, std::string> g_vectorFolders;                    // by name prefix
 Sprites::FileLoader g_loader;
+// Guards g_loader for DecodeFile, which drawers call while g_mutex is held; writers take both.
+std::mutex g_loaderMutex;
 Sprites::VectorLoader g_vectorLoader;
 
 // The vector file of a name, under the longest matching prefix. Caller holds g_mutex.
@@ -366,8 +368,21 @@ std::optional<fs::path> Sprites::VectorPath(const std::string& name) {
 
 void Sprites::SetFileLoader(FileLoader loader) {
     std::lock_guard lock(g_mutex);
-    g_loader = std::move(loader);
+    {
+        std::lock_guard loaderLock(g_loaderMutex);
+        g_loader = std::move(loader);
+    }
     g_cache.clear();
+}
+
+std::optional<Picture> Sprites::DecodeFile(const std::filesystem::path& file) {
+    FileLoader loader;
+    {
+        std::lock_guard lock(g_loaderMutex);
+        loader = g_loader;
+    }
+    if (!loader) return std::nullopt;
+    return loader(file);
 }
 
 void Sprites::SetDrawer(const std::string& prefix, Drawer drawer) {

@@ -40,6 +40,9 @@ public:
     // The picture of a name, or null when no file and no drawing exists for it. Cached.
     static std::shared_ptr<const Picture> Get(const std::string& name);
     static void SetFileLoader(FileLoader loader);
+    // Decodes one picture file with the installed file loader; none without a loader or when it
+    // cannot be read. Callers check untrusted files (size, header) first. Safe inside a drawer.
+    static std::optional<Picture> DecodeFile(const std::filesystem::path& file);
     // Whether a name has a picture, without rasterising a vector file (its file exists); other
     // names are looked up as Get does.
     static bool Exists(const std::string& name);

@@ -6,6 +6,8 @@
 #include "platform/HttpClient.h"
 #include "shop/AdsDataFile.h"
 #include "shop/GDPRController.h"
+#include "shop/PeltAdsViews.h"
+#include "engine/Random.h"
 
 #include <algorithm>
 #include <cctype>
@@ -256,6 +258,71 @@ void PeltAdsController::UpdateAdsCampaign(const std::string& campId, int act, in
         const auto r = platform::HttpPerform(request, &stop);
         completions_.Add([status = r.status] { engine::Log().info("Status Code: {}", status); });
     });
+}
+
+// ---- As an advert provider ----
+
+namespace {
+const AdsElement& PickOne(const std::vector<AdsElement>& from) {
+    return from[static_cast<size_t>(engine::Random::Instance().Range(0, static_cast<int>(from.size())))];
+}
+}  // namespace
+
+std::vector<AdsElement> PeltAdsController::Videos() const {
+    auto v = GetAdsElementWithType("7");
+    auto portrait = GetAdsElementWithType("6");
+    v.insert(v.end(), portrait.begin(), portrait.end());
+    return v;
+}
+
+std::vector<AdsElement> PeltAdsController::Images() const {
+    auto v = GetAdsElementWithType("5");
+    auto portrait = GetAdsElementWithType("4");
+    v.insert(v.end(), portrait.begin(), portrait.end());
+    return v;
+}
+
+bool PeltAdsController::IsVideoRewardAdsReady() {
+    if (Videos().empty()) return false;
+    return platform::Network::IsReachable() || canShowRewardOffline;
+}
+
+void PeltAdsController::ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed) {
+    if (!platform::Network::IsReachable()) {
+        if (!canShowRewardOffline) return;
+        canShowRewardOffline = false;  // one offline video per run
+    }
+    const auto videos = Videos();
+    if (videos.empty()) return;
+    const AdsElement& e = PickOne(videos);
+    const std::string& view = e.type == "7" ? landscapeVideoAdsTemplate : verticalVideoAdsTemplate;
+    if (!PeltVideoAds::Spawn(view, e, onUserEarnedReward, onAdClosed)) {
+        if (onAdClosed) onAdClosed();  // no view could be built: the caller is not left waiting
+        return;
+    }
+    UpdateAdsCampaign(e.id, 1, e.type == "7" ? 7 : 6);
+}
+
+bool PeltAdsController::IsInterstitialAdsReady() { return !Images().empty(); }
+
+void PeltAdsController::ShowInterstitial(std::function<void()> onIntersAdsClosed) {
+    const auto images = Images();
+    if (images.empty()) return;
+    const AdsElement& e = PickOne(images);
+    const std::string& view = e.type == "5" ? landscapeInterstitialAdsTemplate : verticalInterstitialAdsTemplate;
+    if (!PeltInterstitialAds::Spawn(view, e, onIntersAdsClosed)) {
+        if (onIntersAdsClosed) onIntersAdsClosed();
+        return;
+    }
+    UpdateAdsCampaign(e.id, 1, e.type == "5" ? 5 : 4);
+}
+
+void PeltAdsController::LoadRewardedVideo() {
+    engine::Log().error("cross-promotion: LoadRewardedVideo is not implemented (videos are downloaded ahead)");
+}
+
+void PeltAdsController::LoadInterstitial() {
+    engine::Log().error("cross-promotion: LoadInterstitial is not implemented (images are downloaded ahead)");
 }
 
 }  // namespace game

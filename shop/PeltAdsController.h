@@ -6,7 +6,11 @@
 // to the cache folder through a temporary file. The views ask it for cached creatives by type and
 // have it report what was shown and clicked. The device id goes into a report only while the
 // player's consent allows it.
+//
+// As a provider behind the ad facade a cached full-screen image stands in for an interstitial and a
+// cached video for a rewarded advert; offline, one video per run.
 #include "engine/JobQueue.h"
+#include "shop/AdsProviders.h"
 #include "shop/PromoCampaigns.h"
 
 #include <atomic>
@@ -21,12 +25,15 @@
 
 namespace game {
 
-class PeltAdsController {
+class PeltAdsController final : public IAdsInterface {
 public:
     static constexpr const char* kDataFileName = "ads_inhouse_data.dat";
     static constexpr const char* kListPath = "/api/camp/get";
     static constexpr const char* kUpdatePath = "/api/camp/update";
     static constexpr double kStartDelaySeconds = 4;
+    // The settings-store key of the app key, and the key used when none is stored.
+    static constexpr const char* kAppKeySetting = "PeltAdsAppKey";
+    static constexpr const char* kDefaultAppKey = "000000000000000000000000";
 
     struct Options {
         std::string origin;   // the campaign server: https, or http on loopback
@@ -38,7 +45,7 @@ public:
     };
 
     explicit PeltAdsController(Options options);
-    ~PeltAdsController();
+    ~PeltAdsController() override;
     PeltAdsController(const PeltAdsController&) = delete;
     PeltAdsController& operator=(const PeltAdsController&) = delete;
 
@@ -59,6 +66,24 @@ public:
     // The report body as it would be sent now.
     AdsCampaignStatus MakeStatus(const std::string& campId, int act, int type) const;
 
+    // ---- As an advert provider ----
+    bool IsVideoRewardAdsReady() override;
+    // Runs exactly one of the two callbacks when the video view closes; nothing when none is ready.
+    void ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed) override;
+    bool IsInterstitialAdsReady() override;
+    void ShowInterstitial(std::function<void()> onIntersAdsClosed) override;
+    // Creatives are downloaded ahead, never on request: these only say so.
+    void LoadRewardedVideo() override;
+    void LoadInterstitial() override;
+
+    // The view templates (landscape for types "7" and "5", vertical for "6" and "4").
+    std::string landscapeVideoAdsTemplate = "PeltVideoAdsLandscape";
+    std::string verticalVideoAdsTemplate = "PeltVideoAds";
+    std::string landscapeInterstitialAdsTemplate = "PeltInterstitialAdsLandscape";
+    std::string verticalInterstitialAdsTemplate = "PeltInterstitialAds";
+    // One offline video per run.
+    bool canShowRewardOffline = true;
+
     void LoadData();
     bool SaveData() const;
     const AdsCampaignCollection& campaigns() const { return campaigns_; }
@@ -78,6 +103,8 @@ private:
     void OnListAnswer(long status, const std::string& body, const std::string& error);
     void DownloadNext();
     void OnDownloaded(const AdsElement& element, long status, const std::string& body, const std::string& error);
+    std::vector<AdsElement> Videos() const;
+    std::vector<AdsElement> Images() const;
 
     Options options_;
     AdsCampaignCollection campaigns_;

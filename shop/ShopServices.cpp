@@ -15,6 +15,11 @@
 #include "shop/RemoveAds.h"
 #include "shop/GDPRController.h"
 #include "shop/PackController.h"
+#include "shop/PeltAdsController.h"
+#include "shop/PeltAdsViews.h"
+#include "engine/Engine.h"
+#include "engine/Settings.h"
+#include "foundation/MessageManager.h"
 #include "shop/PurchaseRouter.h"
 #include "shop/PlayerClassifyController.h"
 #include "shop/ItemFreebiesController.h"
@@ -56,6 +61,45 @@ private:
     MessageSubscription loaded_;
 };
 
+std::string g_promoServer;
+
+// Ticks the cross-promotion controller with game time (it lives with the managers, across scenes)
+// and puts the promotion icon on the main screen each time the room's scene has loaded (the icon
+// belongs to the shop, the screen to the room).
+class PeltAdsUpdater final : public engine::Component, public IMessageHandle {
+public:
+    void Start() override {
+        if (auto* bus = MessageManager::Instance()) subscription_ = bus->Subscribe(QelMessageType::OnLoadingCompleted, this);
+    }
+    void Update() override {
+        if (auto* c = PeltAdsController::Instance()) c->Update(engine::Time::deltaTime());
+    }
+    void Handle(const Message& message) override {
+        if (message.type == QelMessageType::OnLoadingCompleted) PeltAdsIcon::PlaceOnMainScreen();
+    }
+
+private:
+    MessageSubscription subscription_;
+};
+
+// The game's cross-promotion controller, made at the first start of the game in this process and
+// handed to the ad facade as a child provider (which owns it from then on).
+void StartCrossPromotion() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    PeltAdsController::Options o;
+    o.origin = g_promoServer;
+    o.appKey = engine::Settings::Instance().GetString(PeltAdsController::kAppKeySetting, PeltAdsController::kDefaultAppKey);
+    if (!PeltAdsController::IsAppKey(o.appKey)) {
+        engine::Log().warn("cross-promotion: the stored app key is not 24 lower-case hexadecimal digits; the default is used");
+        o.appKey = PeltAdsController::kDefaultAppKey;
+    }
+    o.os = 2;  // not Android
+    auto controller = std::make_unique<PeltAdsController>(std::move(o));
+    if (controller->IsInstance()) AdsController::Instance().AddChildProvider(std::move(controller));
+}
+
 struct ShopStartupSteps final : IStartupSteps {
     void AddManagers(engine::GameObject& managers) override {
         // A new run: the app-open flags and the advert held start afresh.
@@ -63,6 +107,8 @@ struct ShopStartupSteps final : IStartupSteps {
         AppOpenAdManager::Instance().Reset();
         managers.AddComponent<AppOpen>();
         managers.AddComponent<RoomOffersHook>();
+        StartCrossPromotion();
+        managers.AddComponent<PeltAdsUpdater>();
         // The store is started before the record loads: what it delivers waits in the router.
         PurchaseRouter::Instance().Start();
     }
@@ -171,11 +217,15 @@ struct ShopOffers final : IOffers {
 
 }  // namespace
 
+void SetCrossPromoServer(const std::string& origin) { g_promoServer = origin; }
+
 void RegisterShopServices() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterConsentComponents();
         RegisterLeadInComponents();
+        RegisterPeltAdsComponents();
+        promo::InstallCreativePictures();
     });
     RegisterPackComponents();
     RegisterShopPanelComponents();
