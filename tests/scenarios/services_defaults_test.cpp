@@ -57,6 +57,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ITaskPanel>().ShowTaskPanel(); },
         [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
+        [] { S<ILuckyGift>().StartLuckyGiftTutorial(); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
 
         [] { S<IDecorationService>().LoadDecorationData(); },
@@ -84,6 +85,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IAds>().OnWatchAdsCompleted("none"); },
         [] { S<IAds>().GetAdsCount("none"); },
         [] { S<IAds>().GetAdsCooldownSecond("none"); },
+        [] { S<IAds>().GetAdsCooldownSetting("none"); },
         [] { S<IAds>().IsInterstitialReady(); },
         [] { S<IAds>().ShowInterstitialLeadIn({}); },
         [] { S<IAds>().AddToMapCount(); },
