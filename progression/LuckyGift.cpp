@@ -42,6 +42,7 @@ KeyValue GrantLuckyGift(DataController& dc, const std::string& placement, bool b
     context.adPlacement = placement;
     // The grant saves: the roll's flag and the reward are kept together.
     RewardGranter(dc).Grant(GrantFeature::LuckyGift, {reward}, context);
+    settings.Save();  // the first gift's flag, so that a restart does not force the item again
     if (byAd) {
         Service<IAds>::Get().OnWatchAdsCompleted(placement);
         FirebaseServiceController::LogAdsView(placement);
