@@ -238,6 +238,8 @@ IItem* GamePlayController::GetAnItemCanDropIntoInventory() {
     return nullptr;
 }
 
+void GamePlayController::OnTUTIngameLuckyGift() { Service<ILuckyGift>::Get().StartLuckyGiftTutorial(); }
+
 void GamePlayController::EnableAllChestCanOpen(bool canOpen) {
     const auto views = ItemControllers;
     for (IItem* v : views)

@@ -37,6 +37,8 @@ public:
     void Spawn202_4_5();
     IItem* GetAnItemCanDropIntoInventory();
     void EnableAllChestCanOpen(bool canOpen);
+    // Starts the tutorial of the board's lucky-gift character (the shop asks when it closes).
+    void OnTUTIngameLuckyGift();
     void MoveToBoard(int board) override;
     void OnShowInfo(const IngameItemData& record) override;
     void OnReShowInfo(const IngameItemData& record) override;

@@ -42,6 +42,7 @@ KeyValue GrantLuckyGift(DataController& dc, const std::string& placement, bool b
     context.adPlacement = placement;
     // The grant saves: the roll's flag and the reward are kept together.
     RewardGranter(dc).Grant(GrantFeature::LuckyGift, {reward}, context);
+    settings.Save();  // the first gift's flag, so that a restart does not force the item again
     if (byAd) {
         Service<IAds>::Get().OnWatchAdsCompleted(placement);
         FirebaseServiceController::LogAdsView(placement);
@@ -96,7 +97,9 @@ bool BoardLuckyGiftCycle::Tick(double now, bool offerPossible, bool inTutorial) 
         case State::Visible: {
             double active = now;
             Stored(kActiveKey, active);
-            remain_ = inTutorial ? static_cast<int>(kWindow) : static_cast<int>(kWindow - (now - active));
+            // Whole seconds since the showing, to the nearest: the ticks come a frame late, and
+            // truncating that would skip a number and end the window a second early.
+            remain_ = inTutorial ? static_cast<int>(kWindow) : static_cast<int>(kWindow - std::round(now - active));
             if (remain_ > 0) return true;
             state_ = State::Cooldown;
             Stamp(kDeactiveKey, now, true);

@@ -10,6 +10,7 @@
 #include "progression/FreeGiftPanel.h"
 #include "progression/GiftCodePanel.h"
 #include "progression/ItemDoneTaskController.h"
+#include "progression/LuckyGiftViews.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
@@ -51,6 +52,7 @@ void RegisterProgressionScreens() {
     RegisterGiftCodePanel();
     RegisterDiscoveryRewardsPanel();
     RegisterRelaxCornerViews();
+    RegisterLuckyGiftViews();
     Templates::Register<UIController>("UIController")
         .Field("AniRight", &UIController::AniRight)
         .Field("AniBotRight", &UIController::AniBotRight)
@@ -71,6 +73,11 @@ void RegisterProgressionScreens() {
         if (engine::Engine::Get().activeScene().name() != "Merge") return;
         GameObject* go = Templates::Instantiate(NewTaskUIController::kTemplate);
         if (auto* strip = go ? go->GetComponent<NewTaskUIController>() : nullptr) strip->SetUpData();
+    });
+    // The board's lucky-gift character.
+    AddScreenOverlay("IngameLuckyGift", [] {
+        if (engine::Engine::Get().activeScene().name() != "Merge") return;
+        if (engine::Templates::Exists(IngameLuckyGift::kTemplate)) Templates::Instantiate(IngameLuckyGift::kTemplate);
     });
     // The board's copy of the daily-mission button (the room's sits on its main screen).
     AddScreenOverlay("DailyMissionBoardButton", [] {

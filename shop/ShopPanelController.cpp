@@ -14,7 +14,6 @@
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "progression/RelaxCorner.h"
-#include "progression/Tutorials.h"
 #include "shop/AdsController.h"
 #include "shop/ShopOfferElements.h"
 
@@ -187,11 +186,8 @@ void ShopPanelController::ClosePanel() {
     if (auto* animator = gameObject().GetComponentInChildren<engine::Animator>()) animator->Play("Disappear");
     dataChange_ = {};
     auto* dc = DataController::Instance();
-    if (dc && !dc->IsDoneTutorial(kLuckyGiftTutorial) && isInMergeScene() && GamePlayController::Instance()) {
-        // Recorded only when it can show: a tutorial without its screen must not be spent.
-        if (!Tutorials::TemplateOf(kLuckyGiftTutorial).empty()) Tutorials::TryOpen(kLuckyGiftTutorial);
-        else engine::Log().info("the in-game lucky gift tutorial has no screen yet");
-    }
+    if (dc && !dc->IsDoneTutorial(kLuckyGiftTutorial) && isInMergeScene())
+        if (auto* board = GamePlayController::Instance()) board->OnTUTIngameLuckyGift();
     engine::Engine::Get().Destroy(&gameObject(), kDestroyDelay);
 }
 

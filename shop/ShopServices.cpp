@@ -135,6 +135,9 @@ struct ShopAds final : IAds {
     void OnWatchAdsCompleted(const std::string& placement) override { ads.OnWatchAdsCompleted(placement); }
     int GetAdsCount(const std::string& placement) override { return ads.GetAdsDataByName(placement).adsCount; }
     int GetAdsCooldownSecond(const std::string& placement) override { return ads.GetAdsCooldownSecond(placement); }
+    int GetAdsCooldownSetting(const std::string& placement) override {
+        return ads.GetAdsSettingByName(placement).adsCooldown;
+    }
     bool IsInterstitialReady() override { return ads.IsInterstitialReady(); }
     void ShowInterstitialLeadIn(std::function<void()> then) override { game::ShowInterstitialLeadIn(std::move(then)); }
     void CountDownAfterAdsFull() override { AppOpen::CountDownAfterAdsFull(); }

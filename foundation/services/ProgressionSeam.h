@@ -80,6 +80,13 @@ struct IGiftCode {
     virtual void OpenGiftCodePanel() { NotAvailable("IGiftCode::OpenGiftCodePanel"); }
 };
 
+// The board's lucky-gift character.
+struct ILuckyGift {
+    virtual ~ILuckyGift() = default;
+    // The shop closed on the board while the lucky-gift tutorial was not done.
+    virtual void StartLuckyGiftTutorial() { NotAvailable("ILuckyGift::StartLuckyGiftTutorial"); }
+};
+
 // The board's tutorials, by their tutorial key, and its order strip.
 struct IBoardHosts {
     virtual ~IBoardHosts() = default;

@@ -57,6 +57,10 @@ struct IAds {
     virtual int GetAdsCooldownSecond(const std::string& /*placement*/) {
         return NotAvailable("IAds::GetAdsCooldownSecond", 0);
     }
+    // The placement's configured cool-down in seconds (1800 unless its setting says otherwise).
+    virtual int GetAdsCooldownSetting(const std::string& /*placement*/) {
+        return NotAvailable("IAds::GetAdsCooldownSetting", 1800);
+    }
     virtual bool IsInterstitialReady() { return NotAvailable("IAds::IsInterstitialReady", false); }
     // The interstitial lead-in; `then` runs when it has closed.
     virtual void ShowInterstitialLeadIn(std::function<void()> then) {

@@ -1,13 +1,25 @@
 // Lucky gifts: the roll table with a seeded draw, the first gift ever, the tutorial's free gift,
-// and the board gift's window and cooldown across taps and scene changes.
+// the board gift's window and cooldown across taps and scene changes, and the two gifts on screen
+// (the main screen's bubble and the board's gift with its tutorial), each paying once, kept by a
+// restart.
 #include "FakeAds.h"
 #include "GameFixture.h"
 
+#include "engine/Engine.h"
 #include "engine/Settings.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/Startup.h"
 #include "progression/LuckyGift.h"
+#include "progression/LuckyGiftViews.h"
+#include "progression/ProgressionScreens.h"
+#include "progression/RewardPanelController.h"
+#include "records/ContentIds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 using namespace game;
@@ -98,6 +110,8 @@ TEST_F(LuckyGiftTest, ATapWithoutRewardKeepsTheWindowAndAReturnResumesIt) {
     BoardLuckyGiftCycle board;
     board.Start(100, 1800);
     EXPECT_TRUE(board.Tick(100, true, false));
+    EXPECT_TRUE(board.Tick(101.02, true, false));
+    EXPECT_EQ(board.remain(), 19) << "a tick a frame late counts the second it is in";
     BoardLuckyGiftCycle again;  // left at 10 s, back 4 s later
     again.Start(114, 1800);
     EXPECT_EQ(again.state(), BoardLuckyGiftCycle::State::Visible);
@@ -109,4 +123,146 @@ TEST_F(LuckyGiftTest, ATapWithoutRewardKeepsTheWindowAndAReturnResumesIt) {
     EXPECT_EQ(later.state(), BoardLuckyGiftCycle::State::Cooldown);
 }
 
+// ---- The gifts on screen ----
+
+struct LuckyGiftViewTest : LuckyGiftTest {
+    void SetUp() override {
+        LuckyGiftTest::SetUp();
+        engine::ui::Screen::SetSize(1080, 1920);
+        RegisterGameComponents();
+        RegisterProgressionScreens();
+        data().Level = 5;
+        engine::Settings::Instance().SetInt("first_lucky_gift", 0);  // the gift is then always the item
+        data().IIDOnBoard.emplace_back("2_1_1", Point(0, 0));  // a record a restart accepts
+        ASSERT_TRUE(dc->SaveData(false));
+    }
+    static bool Popup() {
+        auto* popup = engine::FindObjectOfType<RewardPanelController>();
+        return popup && !popup->IsDestroying();
+    }
+    static engine::GameObject* Overlay() {
+        auto* tut = engine::FindObjectOfType<InGameLuckyGiftTUT>();
+        return tut && !tut->IsDestroying() ? &tut->gameObject() : nullptr;
+    }
+    size_t Hourglasses() {
+        const auto q = Queue();
+        return static_cast<size_t>(std::count(q.begin(), q.end(), std::string(kLuckyGiftItem)));
+    }
+    IngameLuckyGift* BoardGift() {
+        engine::GameObject* go = engine::Templates::Instantiate(IngameLuckyGift::kTemplate);
+        eng->Step(0.016);
+        return go ? go->GetComponent<IngameLuckyGift>() : nullptr;
+    }
+};
+
+TEST_F(LuckyGiftViewTest, TheMainScreenBubbleIsOfferedPastLevelFourAndPaysOnceForItsVideo) {
+    data().Level = 4;
+    engine::GameObject* host = engine::GameObject::Create("LuckyGift");
+    host->SetActive(false);
+    engine::GameObject* bubble = engine::GameObject::Create("Bubble", host);
+    engine::GameObject::Create("Present", bubble);
+    auto* gift = host->AddComponent<CharacterGift>();
+    gift->giftPopUp = engine::Handle<engine::GameObject>(bubble);
+    host->SetActive(true);
+    eng->Step(0.016);
+    EXPECT_FALSE(bubble->activeSelf()) << "level 4";
+    data().Level = 5;
+    eng->StepFor(10.1, 0.1);
+    EXPECT_TRUE(bubble->activeSelf()) << "the next look, 10 s later";
+    eng->StepFor(20, 0.1);
+    EXPECT_EQ(gift->offersLogged, 1) << "one offer logged per run of the checks";
+
+    ads->earnReports = 2;  // a facade reporting its reward twice
+    gift->OnClickFreeGift();
+    eng->StepFor(0.2, 0.02);
+    EXPECT_FALSE(bubble->activeSelf());
+    EXPECT_EQ(Hourglasses(), 1u) << "the first gift ever, paid once";
+    EXPECT_EQ(ads->counts[kLuckyGiftMapPlacement], 1);
+    EXPECT_TRUE(Popup());
+
+    ads->earn = false;  // closed before its reward
+    gift->OnClickFreeGift();
+    eng->StepFor(0.2, 0.02);
+    EXPECT_EQ(ads->counts[kLuckyGiftMapPlacement], 1);
+    EXPECT_TRUE(Popup());
+
+    dc->LoadLocalData();  // a kill and a restart
+    EXPECT_EQ(Hourglasses(), 1u);
+}
+
+TEST_F(LuckyGiftViewTest, TheBoardGiftWaitsForItsTutorialWhoseTapGivesTheFirstGiftFree) {
+    IngameLuckyGift* gift = BoardGift();
+    ASSERT_NE(gift, nullptr);
+    eng->StepFor(3, 0.1);
+    EXPECT_FALSE(gift->cycleRunning()) << "nothing starts before the tutorial";
+    EXPECT_FALSE(gift->goGift->activeSelf());
+
+    ads->ready = false;  // no advert possible: the tutorial is not spent, the cycle starts
+    Service<ILuckyGift>::Get().StartLuckyGiftTutorial();
+    eng->StepFor(1, 0.1);
+    EXPECT_TRUE(gift->cycleRunning());
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_FALSE(dc->IsDoneTutorial(content::kTutInGameLuckyGift));
+
+    ads->ready = true;
+    gift->IngameLuckyGiftTUT();
+    eng->StepFor(0.4, 0.1);
+    EXPECT_EQ(Overlay(), nullptr) << "the overlay comes 0.5 s later";
+    eng->StepFor(0.2, 0.1);
+    ASSERT_NE(Overlay(), nullptr);
+    ads->allowed = false;  // whatever the adverts do, the free gift waits for its tap
+    eng->StepFor(30, 0.5);
+    EXPECT_TRUE(gift->goGift->activeSelf());
+    EXPECT_EQ(gift->txtCoolDown->text, "20");
+
+    dc->LoadLocalData();  // a kill before the tap: the tutorial comes again, nothing was paid
+    EXPECT_FALSE(dc->IsDoneTutorial(content::kTutInGameLuckyGift));
+    EXPECT_EQ(Hourglasses(), 0u);
+
+    auto* tut = Overlay()->GetComponent<InGameLuckyGiftTUT>();
+    tut->OnIngameTUTClick();
+    tut->OnIngameTUTClick();
+    gift->OnFirstClick();
+    eng->StepFor(0.3, 0.05);
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_FALSE(gift->goGift->activeSelf());
+    EXPECT_EQ(Hourglasses(), 1u);
+    EXPECT_EQ(ads->counts[kLuckyGiftMapPlacement], 0) << "no video: no view counted";
+    EXPECT_EQ(AdsViewed(), 0);
+    EXPECT_TRUE(Popup());
+    dc->LoadLocalData();
+    EXPECT_TRUE(dc->IsDoneTutorial(content::kTutInGameLuckyGift));
+    EXPECT_EQ(Hourglasses(), 1u);
+}
+
+TEST_F(LuckyGiftViewTest, ATappedBoardGiftPaysOnceAndAnotherVisitFindsItCoolingDown) {
+    dc->AddDoneTutorial(content::kTutInGameLuckyGift);
+    IngameLuckyGift* gift = BoardGift();
+    ASSERT_NE(gift, nullptr);
+    EXPECT_TRUE(gift->goGift->activeSelf());
+    eng->StepFor(5, 0.5);
+    EXPECT_EQ(gift->txtCoolDown->text, "15");
+    EXPECT_NEAR(gift->MaskClock->fillAmount, 0.25f, 0.01f);
+    EXPECT_EQ(gift->offersLogged, 1);
+
+    ads->earnReports = 2;
+    gift->OnClickFreeGift();
+    ads->allowed = false;  // the placement's own cool-down after the view
+    eng->StepFor(3, 0.1);
+    EXPECT_FALSE(gift->goGift->activeSelf());
+    EXPECT_EQ(Hourglasses(), 1u);
+    EXPECT_EQ(ads->counts[kLuckyGiftMapPlacement], 1);
+    EXPECT_EQ(AdsViewed(), 1);
+
+    engine::Engine::Get().Destroy(&gift->gameObject());  // the board unloads
+    eng->Step(0.016);
+    ads->allowed = true;
+    IngameLuckyGift* again = BoardGift();
+    ASSERT_NE(again, nullptr);
+    eng->StepFor(3, 0.1);
+    EXPECT_EQ(again->cycle().state(), BoardLuckyGiftCycle::State::Cooldown);
+    EXPECT_FALSE(again->goGift->activeSelf());
+}
+
 }  // namespace
+

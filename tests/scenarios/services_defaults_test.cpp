@@ -58,6 +58,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ITaskPanel>().ShowTaskPanel(); },
         [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
+        [] { S<ILuckyGift>().StartLuckyGiftTutorial(); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
 
         [] { S<IDecorationService>().LoadDecorationData(); },
@@ -85,6 +86,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<IAds>().OnWatchAdsCompleted("none"); },
         [] { S<IAds>().GetAdsCount("none"); },
         [] { S<IAds>().GetAdsCooldownSecond("none"); },
+        [] { S<IAds>().GetAdsCooldownSetting("none"); },
         [] { S<IAds>().IsInterstitialReady(); },
         [] { S<IAds>().ShowInterstitialLeadIn({}); },
         [] { S<IAds>().AddToMapCount(); },
