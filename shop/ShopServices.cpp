@@ -1,3 +1,4 @@
+#include "shop/ShopTutorial.h"
 #include "shop/ShopServices.h"
 
 #include "engine/GameObject.h"
@@ -117,6 +118,7 @@ void RegisterShopServices() {
     RegisterShopPanelComponents();
     RegisterItemFreebiesComponents();
     RegisterShopOfferComponents();
+    RegisterShopTutorial();
     Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();
