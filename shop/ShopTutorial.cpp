@@ -33,8 +33,9 @@ DailyOfferElement* ShopTutorial::FreeSupply() {
 }
 
 void ShopTutorial::OnClickBtnShop() {
-    // Below the shop's level the top bar opens nothing; the step still ends, so nothing locks.
-    if (auto* bar = TopBarController::Find()) bar->OnClickOpenShop("");
+    // Opened on the supplies, where the free supply the next step points at sits. Below the
+    // shop's level the top bar opens nothing; the step still ends, so nothing locks.
+    if (auto* bar = TopBarController::Find()) bar->OnClickOpenShop(kSuppliesRegion);
     EndStep(*this);
 }
 

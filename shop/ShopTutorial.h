@@ -11,6 +11,7 @@ class ShopTutorial : public engine::Component {
 public:
     // The free daily supply the tutorial points at (the shop's supply under the "Get_Free" key).
     static constexpr const char* kFreeSupplyKey = "Get_Free";
+    static constexpr const char* kSuppliesRegion = "CoinShop";
     static DailyOfferElement* FreeSupply();
 
     void OnClickBtnShop();

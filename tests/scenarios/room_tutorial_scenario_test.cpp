@@ -166,3 +166,48 @@ TEST_F(RoomTutorials, TheSkipButtonEndsAStoryAtOnceWithGameTimeRunning) {
     EXPECT_EQ(ActiveStep("TutorialStory_2"), "(closed)");
     EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
 }
+
+TEST_F(RoomTutorials, TheShopAndTheDailyMissionsIntroduceThemselvesOnceWhereTheirButtonsShow) {
+    Start("room_tut_features");
+    auto* dc = DataController::Instance();
+    for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutGetItemFromInventory, game::content::kTutCloud2})
+        dc->AddDoneTutorial(id);
+    dc->SetLevel(5);
+
+    // Level 5 on the board: the shop, its free supply, its item tab.
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialShopTutorial"), "Shop");
+    ASSERT_EQ(Play("wait 0.5\ntap TutorialShopTutorial/Steps/Shop/Interact\nwait 1.5\nexpect ShopPanel active\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialShopTutorial"), "Free");
+    ASSERT_EQ(Play("wait 0.5\nexpect TutorialShopTutorial/Steps/Free/Interact active\n"
+                   "shot " + game->Shot("tutorial_shop_free.png") + "\n"
+                   "tap TutorialShopTutorial/Steps/Free/Interact\nwait 1\n"),
+              "");
+    EXPECT_EQ(Recorded("lv5_basket"), 1);
+    for (int i = 0; i < 5 && ActiveStep("TutorialShopTutorial") == "Reward"; ++i) ASSERT_EQ(Play("key escape\nwait 1\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialShopTutorial"), "Items");
+    ASSERT_EQ(Play("wait 0.5\ntap TutorialShopTutorial/Steps/Items/Interact\nwait 1\nexpect ShopPanel/Content/ItemsShop active\n"
+                   "tap TutorialShopTutorial/Dim\nwait 1\n"),
+              "");
+    EXPECT_EQ(ActiveStep("TutorialShopTutorial"), "(closed)");
+    EXPECT_EQ(Recorded(game::content::kTutShop), 1);
+    ASSERT_EQ(Play("tap ShopPanel/Header/Close\nwait 1\n"), "");
+
+    // No mission button below level 6: no introduction.
+    ASSERT_EQ(Play("tap MergeCanvas/HomeButton\nwait 5\nexpect MainCanvas/MainMenuState active\n"), "");
+    EXPECT_EQ(Recorded(game::content::kTutDailyMission), 0);
+
+    // Level 6: the first screen that shows the mission button introduces the missions; its tap opens them.
+    dc->SetLevel(6);
+    ASSERT_EQ(Play("tap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\nexpect MergeCanvas/HomeButton active\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialDailyMissionTUT"), "Intro");
+    ASSERT_EQ(Play("wait 0.5\nexpect TutorialDailyMissionTUT/Steps/Intro/Interact active\n"
+                   "shot " + game->Shot("tutorial_daily_missions.png") + "\n"
+                   "tap TutorialDailyMissionTUT/Steps/Intro/Interact\nwait 1\nexpect DailyMissionPanel active\n"),
+              "");
+    EXPECT_EQ(ActiveStep("TutorialDailyMissionTUT"), "(closed)");
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+    ASSERT_EQ(Play("key escape\nwait 1\ntap MergeCanvas/HomeButton\nwait 5\n"), "");
+    EXPECT_EQ(ActiveStep("TutorialDailyMissionTUT"), "(closed)");
+    EXPECT_EQ(Recorded(game::content::kTutDailyMission), 1);
+}
