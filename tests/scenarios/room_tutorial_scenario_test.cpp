@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "engine/ui/TextReveal.h"
 #include "foundation/DataController.h"
+#include "progression/TaskDetailPanel.h"
 #include "progression/Tutorials.h"
 #include "records/ContentIds.h"
 
@@ -210,4 +211,25 @@ TEST_F(RoomTutorials, TheShopAndTheDailyMissionsIntroduceThemselvesOnceWhereThei
     ASSERT_EQ(Play("key escape\nwait 1\ntap MergeCanvas/HomeButton\nwait 5\n"), "");
     EXPECT_EQ(ActiveStep("TutorialDailyMissionTUT"), "(closed)");
     EXPECT_EQ(Recorded(game::content::kTutDailyMission), 1);
+}
+
+TEST_F(RoomTutorials, TheOrderDetailOfTheFirstOrderTeachesItsClaimOnceAndOnlyOverItsPanel) {
+    Start("room_tut_detail");
+    auto* dc = DataController::Instance();
+    const game::GameTask* first = nullptr;
+    for (const auto& task : dc->ListGameCurrentTasks)
+        if (task && task->TaskID == game::content::kOrder0_1_1) first = &*task;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(game::TaskDetailPanel::Spawn(*first), nullptr);
+    ASSERT_EQ(Play("wait 1\n"), "");
+    ASSERT_EQ(ActiveStep("Tutorial0_1_1_1"), "Claim");
+    ASSERT_EQ(Play("expect Tutorial0_1_1_1/Steps/Claim/Interact active\nshot " + game->Shot("tutorial_order_detail.png") +
+                   "\ntap Tutorial0_1_1_1/Steps/Claim/Interact\nwait 1.5\n"),
+              "");
+    EXPECT_EQ(ActiveStep("Tutorial0_1_1_1"), "(closed)");
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+    ASSERT_NE(game::TaskDetailPanel::Spawn(*first), nullptr);
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_EQ(ActiveStep("Tutorial0_1_1_1"), "(closed)") << "once";
+    EXPECT_EQ(Recorded(game::content::kTutTaskDetail), 1);
 }
