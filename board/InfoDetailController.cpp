@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
@@ -33,9 +34,6 @@ engine::Handle<InfoDetailController>& Slot() {
     return h;
 }
 
-void Show(const engine::Handle<engine::GameObject>& h, bool on) {
-    if (auto* go = h.Get()) go->SetActive(on);
-}
 void Label(const engine::Handle<engine::ui::Text>& h, const std::string& text) {
     if (auto* t = h.Get()) t->text = text;
 }

@@ -337,11 +337,19 @@ void Engine::StopRoutinesOf(const Component* owner) {
     auto& own = const_cast<Component*>(owner)->routines_;
     if (own.empty()) return;
     g_routinesStopped = true;
-    for (RoutineSlot* slot : own) {
+    std::vector<RoutineSlot*> mine;
+    mine.swap(own);
+    // A routine's locals may point into its owner (a flag it clears when it ends, a member it
+    // reads): their frames die now, while the owner still exists, not at the next sweep after it
+    // was freed. A routine that is running (it stopped or destroyed its own owner) ends when it
+    // next suspends.
+    std::vector<Routine> frames;
+    for (RoutineSlot* slot : mine) {
         slot->stopped = true;
         slot->owner = nullptr;
+        if (!slot->running) frames.push_back(std::move(slot->routine));
     }
-    own.clear();
+    frames.clear();
     if (!inFrame_) Compact();
 }
 

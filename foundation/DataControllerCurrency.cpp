@@ -19,12 +19,6 @@ namespace game {
 namespace {
 constexpr int kGold = 1000000, kGem = 2000000, kEnergy = 3000000, kExp = 4000000;
 
-// The one-second clock's now; the device clock before the clock runs.
-double ClockNow() {
-    if (auto* timer = GlobalTimer::Instance()) return timer->GetUnixTimeStampNow();
-    return ToolHelper::ConvertToUnixTimeNow();
-}
-
 KeyValue* FindKey(std::vector<KeyValue>& list, const std::string& key) {
     for (auto& kv : list)
         if (kv.Key == key) return &kv;
@@ -117,7 +111,7 @@ void DataController::ApplyOfflineEnergy() {
 
 void DataController::ActiveInfinityEnergy(int seconds) {
     if (gameData->InfinityEnergyTimeStamp == -1) {
-        gameData->InfinityEnergyTimeStamp = ClockNow();
+        gameData->InfinityEnergyTimeStamp = GlobalTimer::Now();
         gameData->InfinityEnergyDuration = 0;
     }
     gameData->InfinityEnergyDuration += seconds;
@@ -128,12 +122,12 @@ void DataController::ActiveInfinityEnergy(int seconds) {
 }
 
 int DataController::GetInfinityEnergyRemain() {
-    return static_cast<int>(gameData->InfinityEnergyTimeStamp + gameData->InfinityEnergyDuration - ClockNow());
+    return static_cast<int>(gameData->InfinityEnergyTimeStamp + gameData->InfinityEnergyDuration - GlobalTimer::Now());
 }
 
 void DataController::CheckInfinityEnergyExpiry() {
     if (!isInitData || gameData->InfinityEnergyTimeStamp == -1) return;
-    if (ClockNow() > gameData->InfinityEnergyTimeStamp + gameData->InfinityEnergyDuration) {
+    if (GlobalTimer::Now() > gameData->InfinityEnergyTimeStamp + gameData->InfinityEnergyDuration) {
         gameData->InfinityEnergyTimeStamp = -1;
         gameData->InfinityEnergyDuration = -1;
         IsInfinityEnergy = false;
@@ -161,7 +155,7 @@ bool DataController::IsBuyIAPDailyPack(const std::string& packId) const {
 
 double DataController::GetTimeStamp(const std::string& key) {
     if (KeyValue* kv = FindKey(gameData->ListTimeStamp, key)) return SafeDouble(kv->Value, key);
-    const double now = ClockNow();
+    const double now = GlobalTimer::Now();
     gameData->ListTimeStamp.emplace_back(key, fmt::format("{}", now));
     SaveData(false);
     return now;

@@ -42,6 +42,11 @@ double GlobalTimer::StampOf(const engine::DateTime& local) { return ToolHelper::
 
 double GlobalTimer::DeviceStampNow() { return ToolHelper::ConvertToUnixTimeNow(); }
 
+double GlobalTimer::Now() {
+    if (GlobalTimer* clock = Instance(); clock && clock->GetUnixTimeStampNow(false) > 0) return clock->GetUnixTimeStampNow(false);
+    return DeviceStampNow();
+}
+
 engine::DateTime GlobalTimer::LocalUTC() const { return engine::Engine::Get().clock().UtcDateTime(); }
 
 void GlobalTimer::SetUnixTimeMidnight() {

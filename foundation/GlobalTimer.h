@@ -42,6 +42,8 @@ public:
     // Seconds since 2000-01-01 00:00 of a local date and time, and of the device's local time now.
     static double StampOf(const engine::DateTime& local);
     static double DeviceStampNow();
+    // The one-second clock's now; the device's own time until the clock's first cycle.
+    static double Now();
 
     void SubcribeITimer(ITimer* t);
     void UnSubcribeITimer(ITimer* t);

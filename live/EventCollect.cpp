@@ -5,6 +5,7 @@
 #include "engine/Localization.h"
 #include "engine/Templates.h"
 #include "engine/Tween.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/ToolHelper.h"
@@ -33,10 +34,6 @@ const std::vector<RewardsThreshold>* Steps() {
 
 // Points over cost as a bar fraction; a step that costs nothing is full.
 float Fraction(int point, int cost) { return cost <= 0 ? 1.0f : std::min(static_cast<float>(point) / static_cast<float>(cost), 1.0f); }
-
-void SetText(const engine::Handle<engine::ui::Text>& t, const std::string& s) {
-    if (auto* text = t.Get()) text->text = s;
-}
 
 void Animate(const engine::Handle<engine::SkeletalFigure>& npc, const char* name) {
     if (auto* f = npc.Get()) f->SetAnimation(0, name, true);

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Templates.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/BackKey.h"
 #include "foundation/DataController.h"
 #include "foundation/TopBarController.h"
@@ -24,19 +25,9 @@ namespace game {
 using engine::GameObject;
 
 namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Handle<engine::ui::Text>& t, const std::string& text) {
-    if (auto* label = t.Get()) label->text = text;
-}
 int PlayerLevel() {
     auto* dc = DataController::Instance();
     return dc ? dc->Level() : 0;
-}
-double ClockNow() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow();
-    return GlobalTimer::DeviceStampNow();
 }
 std::vector<engine::Handle<DailyMissionBtn>>& Buttons() {
     static std::vector<engine::Handle<DailyMissionBtn>> buttons;
@@ -140,7 +131,7 @@ void DailyMissionPanelController::Start() {
     CheckDailyMissionMileStone();
     // The starter pack's small offer view is the shop's; with no starter-pack icon the slot hides.
     if (!Service<IOffers>::Get().HasStarterPackHub()) Show(miniPack, false);
-    ShowTime(ClockNow());
+    ShowTime(GlobalTimer::Now());
     engine::Handle<DailyMissionPanelController> self(this);
     BackKey::Add(*this, [self] {
         if (auto* p = self.Get()) p->OnHide();
@@ -210,7 +201,7 @@ void DailyMissionPanelController::ShowTime(double now) { SetText(txtTimeCOuntDow
 
 void DailyMissionPanelController::OnTick() {
     if (destroyed_ || closing) return;
-    const double now = ClockNow();
+    const double now = GlobalTimer::Now();
     ShowTime(now);
     if (SecondsToMidnight(now) > 1) return;
     if (auto* model = DailyMissionsController::Instance()) model->ReSetDailyMissions();

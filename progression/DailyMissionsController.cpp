@@ -50,8 +50,7 @@ DailyMissionsController::~DailyMissionsController() {
 }
 
 double DailyMissionsController::Now() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow();
-    return GlobalTimer::DeviceStampNow();
+    return GlobalTimer::Now();
 }
 
 const DailyMissionsData* DailyMissionsController::GetDailyMissionsData(int id) const {

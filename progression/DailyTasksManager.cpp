@@ -26,9 +26,7 @@ DailyTasksManager* DailyTasksManager::Instance() {
 
 double DailyTasksManager::Now() {
     // The load runs before the clock's first cycle: until then the device's own time stands in.
-    if (auto* clock = GlobalTimer::Instance(); clock && clock->GetUnixTimeStampNow(false) > 0)
-        return clock->GetUnixTimeStampNow(false);
-    return GlobalTimer::DeviceStampNow();
+    return GlobalTimer::Now();
 }
 
 long long DailyTasksManager::ParseStamp(const std::string& text) {

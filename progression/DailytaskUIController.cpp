@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/services/BoardSeam.h"
 #include "foundation/services/LiveSeam.h"
@@ -20,12 +21,6 @@
 namespace game {
 
 using engine::GameObject;
-
-namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-}  // namespace
 
 void DailytaskUIController::Start() {
     NewTaskUIItemController::Start();

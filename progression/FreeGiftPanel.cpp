@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/BackKey.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
@@ -21,19 +22,6 @@
 namespace game {
 
 using engine::GameObject;
-
-namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Handle<engine::ui::Text>& t, const std::string& text) {
-    if (auto* label = t.Get()) label->text = text;
-}
-double ClockNow() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow();
-    return GlobalTimer::DeviceStampNow();
-}
-}  // namespace
 
 // ---- Row ----
 
@@ -181,7 +169,7 @@ void FreeGiftPanelController::Init() {
 
 engine::Routine FreeGiftPanelController::CountDown() {
     for (;;) {
-        SetText(timeTxt, DailyMissionPanelController::CountDownText(DailyMissionPanelController::SecondsToMidnight(ClockNow())));
+        SetText(timeTxt, DailyMissionPanelController::CountDownText(DailyMissionPanelController::SecondsToMidnight(GlobalTimer::Now())));
         co_await engine::WaitSeconds(1.0);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
@@ -31,9 +32,6 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
 void ShowParent(DisplayItem* item, bool on) {
     if (item)
         if (GameObject* p = item->gameObject().parent()) p->SetActive(on);

@@ -1,4 +1,5 @@
 #include "progression/PanelLevelController.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/BackKey.h"
 
 #include "engine/Engine.h"
@@ -25,12 +26,6 @@ namespace game {
 using engine::GameObject;
 
 namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Handle<engine::ui::Text>& t, const std::string& text) {
-    if (auto* label = t.Get()) label->text = text;
-}
 std::string Format(std::string pattern, const std::string& value) {
     const size_t at = pattern.find("{0}");
     if (at != std::string::npos) pattern.replace(at, 3, value);

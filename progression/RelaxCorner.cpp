@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/Templates.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/BackKey.h"
 #include "foundation/ConfigLoader.h"
 #include "foundation/DataController.h"
@@ -22,16 +23,6 @@ namespace game {
 using engine::GameObject;
 
 namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetText(const engine::Handle<engine::ui::Text>& t, const std::string& text) {
-    if (auto* label = t.Get()) label->text = text;
-}
-double ClockNow() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow();
-    return GlobalTimer::DeviceStampNow();
-}
 bool AdvertPossible(const std::string& placement) {
     auto& ads = Service<IAds>::Get();
     return ads.CanShowAds(placement) && ads.IsRewardVideoAdsReady();
@@ -185,7 +176,7 @@ engine::Routine RelaxCornerController::AnimateBar(float to) {
 
 engine::Routine RelaxCornerController::DayCountDown() {
     for (int tick = 1;; ++tick) {
-        SetText(countDownText, DailyMissionPanelController::CountDownText(DailyMissionPanelController::SecondsToMidnight(ClockNow())));
+        SetText(countDownText, DailyMissionPanelController::CountDownText(DailyMissionPanelController::SecondsToMidnight(GlobalTimer::Now())));
         if (tick % kDayCountdownChecksEvery == 0) InitAdsBtn();
         co_await engine::WaitSeconds(1.0);
     }

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/services/RenovationSeam.h"
@@ -26,10 +27,6 @@ namespace game {
 using engine::GameObject;
 
 namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-
 std::vector<std::optional<int>> SplitNumbers(const std::string& text) {
     std::vector<std::optional<int>> out;
     size_t start = 0;

@@ -6,6 +6,7 @@
 #include "engine/Localization.h"
 #include "engine/Templates.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/services/RenovationSeam.h"
@@ -16,12 +17,6 @@
 namespace game {
 
 using engine::GameObject;
-
-namespace {
-void Show(const engine::Handle<GameObject>& go, bool on) {
-    if (GameObject* g = go.Get()) g->SetActive(on);
-}
-}  // namespace
 
 std::string TaskTitle(const std::string& taskId) {
     const std::string key = taskId + "_title";

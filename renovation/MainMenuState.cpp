@@ -47,11 +47,6 @@ void Send(QelMessageType type) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(type));
 }
 
-double Now() {
-    if (auto* clock = GlobalTimer::Instance()) return clock->GetUnixTimeStampNow(false);
-    return ToolHelper::ConvertToUnixTimeNow();
-}
-
 int TodayOfYear() {
     const auto today = ToolHelper::ConvertFromUnixTime(ToolHelper::ConvertToUnixTimeNow());
     return DayOfYear(today.year, today.month, today.day);
@@ -315,8 +310,8 @@ void MainMenuState::RunPopupChain(bool levelled) {
     if (dc->FirstCheckOpen) {
         dc->FirstCheckOpen = false;
         const double last = DataController::SafeDouble(settings.GetString(kFirstCheckOpenShop, "0"), kFirstCheckOpenShop);
-        if (settings.GetInt(kDailyEnergyChest, -1) != TodayOfYear() && Now() - last >= kShopReopenSeconds) {
-            settings.SetString(kFirstCheckOpenShop, fmt::format("{}", Now()));
+        if (settings.GetInt(kDailyEnergyChest, -1) != TodayOfYear() && GlobalTimer::Now() - last >= kShopReopenSeconds) {
+            settings.SetString(kFirstCheckOpenShop, fmt::format("{}", GlobalTimer::Now()));
             if (auto* bar = TopBarController::Find()) bar->OnClickOpenShop("ItemsShop");
             settings.Save();
             return;
@@ -324,8 +319,8 @@ void MainMenuState::RunPopupChain(bool levelled) {
     }
     if (ads.ShowStarter()) {
         const double last = DataController::SafeDouble(settings.GetString(kStarterPackAfterBFM, "0"), kStarterPackAfterBFM);
-        if (Now() - last >= kStarterGapSeconds) {
-            settings.SetString(kStarterPackAfterBFM, fmt::format("{}", Now()));
+        if (GlobalTimer::Now() - last >= kStarterGapSeconds) {
+            settings.SetString(kStarterPackAfterBFM, fmt::format("{}", GlobalTimer::Now()));
             settings.Save();
             engine::Handle<MainMenuState> self(this);
             ShowStarterPackAfterInterAds([self] {

@@ -29,11 +29,6 @@ CatalogState& State() {
     return state;
 }
 
-double Now() {
-    if (auto* timer = GlobalTimer::Instance()) return timer->GetUnixTimeStampNow();
-    return ToolHelper::ConvertToUnixTimeNow();
-}
-
 bool IsCurrencyKey(const std::string& key) { return key == "Coin" || key == "Gem" || key == "Energy"; }
 
 }  // namespace
@@ -80,7 +75,7 @@ bool IAPPackHelper::IsOfferOpen(DataController& dc, const std::string& productId
     if (!pack) return false;
     if (pack->packLifeTime <= 0) return true;
     const double firstSeen = dc.GetTimeStamp(GetTimeStampKey(productId));
-    return Now() < firstSeen + pack->packLifeTime;
+    return GlobalTimer::Now() < firstSeen + pack->packLifeTime;
 }
 
 std::vector<std::string> IAPPackHelper::Validate(DataController& dc, const ItemAmountTables& tables) {

@@ -5,6 +5,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/ShopItemConfigs.h"
@@ -25,14 +26,6 @@ using namespace freebies;
 namespace {
 
 constexpr double kRewardDelay = 0.15;
-
-void Show(const engine::Handle<engine::GameObject>& h, bool on) {
-    if (auto* go = h.Get()) go->SetActive(on);
-}
-
-void SetText(const engine::Handle<engine::ui::Text>& h, const std::string& text) {
-    if (auto* t = h.Get()) t->text = text;
-}
 
 // A button's look: pressable with its colours, or greyed.
 void SetButton(engine::GameObject* button, engine::GameObject* icon, bool active) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/MessageManager.h"
@@ -38,14 +39,6 @@ constexpr int kMissionPiggy = 2;
 
 void Notify(QelMessageType type) {
     if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(type));
-}
-
-void Show(const engine::Handle<engine::GameObject>& h, bool on) {
-    if (auto* go = h.Get()) go->SetActive(on);
-}
-
-void SetText(const engine::Handle<engine::ui::Text>& h, const std::string& text) {
-    if (auto* t = h.Get()) t->text = text;
 }
 
 std::string Clock(int seconds) {

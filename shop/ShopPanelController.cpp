@@ -9,6 +9,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ui/Parts.h"
 #include "foundation/BackKey.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
@@ -26,14 +27,6 @@ namespace game {
 namespace {
 
 constexpr double kDay = 86400;
-
-void Show(const engine::Handle<engine::GameObject>& h, bool on) {
-    if (auto* go = h.Get()) go->SetActive(on);
-}
-
-void SetText(const engine::Handle<engine::ui::Text>& h, const std::string& text) {
-    if (auto* t = h.Get()) t->text = text;
-}
 
 void ShowOne(const std::vector<engine::Handle<engine::GameObject>>& list, int index) {
     for (size_t i = 0; i < list.size(); ++i) Show(list[i], static_cast<int>(i) == index);

@@ -52,6 +52,8 @@ TEST(AdsScript, BannerRewardedVideoAndInterstitialWithItsLeadIn) {
         trips += "tap MergeCanvas/HomeButton\nwait 4\ntap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\n";
     const std::string script =
         "wait 10\n"
+        "tap ShopPanel/Header/Close\n"  // the day's first visit to the room opens the shop
+        "wait 1\n"
         "expect StandInBanner/Strip active\n"
         "shot " + shot("ads_banner.png") + "\n"
         "tap MainCanvas/MainMenuState/Bottom/PlayButton\n"

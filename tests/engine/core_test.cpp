@@ -114,6 +114,50 @@ TEST_F(EngineFixture, InactiveParentHoldsBackAwakeAndUpdates) {
     eng->DestroyImmediate(parent);  // before `calls` goes out of scope
 }
 
+// A routine whose local clears a flag of its owner when the routine ends.
+struct FlagHost : Component {
+    bool running = false;
+    Routine Run() {
+        running = true;
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{running};
+        for (;;) co_await WaitSeconds(1.0);
+    }
+};
+
+TEST_F(EngineFixture, RoutineLocalsDieBeforeTheirOwnerIsFreed) {
+    // A whole tree destroyed at once, inside a frame and outside it: each routine's frame ends
+    // while its owner exists (the sanitizer reports a write to a freed owner otherwise).
+    for (bool inFrame : {false, true}) {
+        auto* root = GameObject::Create("root");
+        for (int i = 0; i < 3; ++i) {
+            auto* child = GameObject::Create("child", root);
+            auto* h = child->AddComponent<FlagHost>();
+            h->StartRoutine(h->Run());
+            EXPECT_TRUE(h->running);
+        }
+        eng->Step(0.5);
+        if (inFrame) {
+            auto* killer = GameObject::Create("killer");
+            auto* k = killer->AddComponent<Host>();
+            Handle<GameObject> target(root);
+            k->StartRoutine([](Handle<GameObject> t) -> Routine {
+                co_await WaitSeconds(0.1);
+                if (t) Engine::Get().DestroyImmediate(t.Get());
+            }(target));
+            eng->StepFor(0.5, 0.1);
+            EXPECT_FALSE(target);
+            eng->DestroyImmediate(killer);
+        } else {
+            eng->DestroyImmediate(root);
+        }
+        eng->Step(0.1);
+        EXPECT_EQ(eng->RunningRoutines(), 0u);
+    }
+}
+
 TEST_F(EngineFixture, DestroyedObjectHandleReadsNullAndItsRoutinesStop) {
     auto* go = GameObject::Create("obj");
     auto* host = go->AddComponent<Host>();

@@ -46,6 +46,8 @@ json.dump(rec, open(f"{d}/level8.json", "w"))
 taps = "".join(f"tap {76 + 116 * x},{442 + 116 * y}\nwait 0.5\ntap {76 + 116 * x},{442 + 116 * y}\nwait 2.5\n"
                + (f"shot {d}/widget_progress.png\n" if n == 0 else "") for n, (x, y) in enumerate(cells))
 open(f"{d}/run.txt", "w").write(f"""wait 12
+tap ShopPanel/Header/Close
+wait 1
 tap MainCanvas/MainMenuState/Bottom/PlayButton
 wait 4
 expect OrderStrip/Strip/Viewport/Content/EventCollectTask active

@@ -38,6 +38,8 @@ P
 cat > "$dir/run.txt" <<S
 wait 12
 dump record
+tap ShopPanel/Header/Close
+wait 1
 tap MainCanvas/MainMenuState/Bottom/SettingButton
 wait 1
 tap SettingPanel/Panel/GiftCodeButton

@@ -305,6 +305,12 @@ TEST_F(BoardTutorials, LaterVisitsOpenTheQueueAndStorageTutorialsOnce) {
     EXPECT_EQ(ActiveStep("TutorialGetItemFromInventoryTutorial"), "(closed)");
     EXPECT_TRUE(GamePlayController::Instance()->IIDInInventory().empty());
     ASSERT_EQ(Play("key escape\nwait 1\n"), "");  // the box's panel stays open until closed
+    // Closing the box at level 3 points at the first order's item: the tap opens its chain panel.
+    ASSERT_EQ(ActiveStep("TutorialTutShowOrderInfo"), "Show");
+    ASSERT_EQ(Play("wait 0.5\ntap TutorialTutShowOrderInfo/Steps/Show/Interact\nwait 1\n"), "");
+    EXPECT_EQ(ActiveStep("TutorialTutShowOrderInfo"), "(closed)");
+    EXPECT_TRUE(dc->IsDoneTutorial("lv3_infotut"));
+    ASSERT_EQ(Play("key escape\nwait 1\n"), "");  // the chain panel
 
     // Two placed items ask for their tutorials at once: one after the other.
     const int energy = dc->Energy();

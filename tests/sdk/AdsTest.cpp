@@ -8,6 +8,7 @@
 #include "sdk/AdInhouseController.h"
 #include "sdk/VornAdViews.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,7 +131,10 @@ TEST_F(AdsTest, AFailedConfigurationStillPreloadsTheThreeSlots) {
     backend_->Fault("/api/ads/config", 500);
     StartController();
     ASSERT_TRUE(PumpUntil([&] { return Paths("/api/ads/load").size() == 3; }));
-    EXPECT_EQ(Paths("/api/ads/load"), (std::vector<std::string>{"/api/ads/load?type=1", "/api/ads/load?type=4", "/api/ads/load?type=6"}));
+    // The three loads go out in one frame on their own connections: they may arrive in any order.
+    auto loads = Paths("/api/ads/load");
+    std::sort(loads.begin(), loads.end());
+    EXPECT_EQ(loads, (std::vector<std::string>{"/api/ads/load?type=1", "/api/ads/load?type=4", "/api/ads/load?type=6"}));
 }
 
 TEST_F(AdsTest, OneCampaignFillsBothImageSlotsAndSkipsBadNamesAndTypes) {

@@ -1,6 +1,8 @@
 #include "SdkTestSupport.h"
 #include "merge/SourcePaths.h"
 
+#include <sys/prctl.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -47,8 +49,12 @@ BackendProcess::BackendProcess(const fs::path& dir, const std::string& db, const
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // The backend goes with the test: a test that crashes leaves no server holding ctest's pipes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);

@@ -4,6 +4,8 @@
 #include "engine/Files.h"
 #include "platform/HttpClient.h"
 
+#include <sys/prctl.h>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -37,8 +39,12 @@ public:
         argv.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The backend goes with the test: a test that crashes leaves no server holding ctest's pipes.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(1);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
