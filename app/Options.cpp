@@ -184,7 +184,7 @@ std::string Options::Usage() {
            "  --ad-load SPEC        how advert loads go: S (seconds each), fail:N (the first N fail), never;\n"
            "                        comma-separated, e.g. fail:2,3\n"
            "  --utc-offset H        the device's time zone, hours ahead of UTC (headless default -5)\n"
-           "  --board-tutorials T   on (the default) or off: the board records its tutorials but shows none\n"
+           "  --board-tutorials T   on (the default) or off: the board, room, panel and story tutorials are recorded but none shown\n"
            "  --seed N              seed of the game's random source\n"
            "  --size WxH            screen size in pixels (headless surface, first window size; 540x960)\n"
            "  --shot FILE.png       write the last frame as PNG on exit\n"

@@ -1,4 +1,7 @@
 #include "progression/BoardTutorials.h"
+#include "progression/DailyMissionPanel.h"
+#include "progression/TaskPanelController.h"
+#include "engine/SceneManager.h"
 
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
@@ -689,7 +692,11 @@ GameObject* BoardButtonFocus::Locate(const std::string& target) {
     }
     if (target == "LevelUpButton") {
         auto* panel = engine::FindObjectOfType<PanelLevelController>();
-        return shown(panel ? panel->BtnLevelUp.Get() : nullptr);
+        if (!panel) return nullptr;
+        if (GameObject* b = shown(panel->BtnLevelUp.Get())) return b;
+        // Before the levels with adverts the panel shows its single level-up button instead.
+        GameObject* noAds = panel->GOLevelUpNoAds.Get();
+        return shown(noAds ? noAds->Find("LevelUpButton") : nullptr);
     }
     if (target == "InventoryFirstItem") {
         InventoryPanelController* panel = InventoryPanelController::Instance();
@@ -699,13 +706,52 @@ GameObject* BoardButtonFocus::Locate(const std::string& target) {
                 if (auto* c = cell->GetComponent<InventoryItemController>(); c && !c->iid.ID.empty()) return shown(cell);
         return nullptr;
     }
+    if (target.rfind("TaskRow:", 0) == 0) {
+        // The finish button of the order list's row for an order.
+        auto* panel = engine::FindObjectOfType<TaskPanelController>();
+        TaskItemController* row = panel ? panel->GetTaskItemController(target.substr(8)) : nullptr;
+        return shown(row ? row->BtnFinish.Get() : nullptr);
+    }
+    if (target == "MissionButton") {
+        // The shown daily-mission button of the open screen (room or board).
+        std::vector<DailyMissionBtn*> buttons;
+        for (engine::Scene* scene : engine::Engine::Get().scenes())
+            for (const auto& root : scene->roots())
+                if (!root->IsDestroying()) root->GetComponentsInChildren(buttons);
+        for (auto* b : buttons)
+            if (GameObject* go = shown(&b->gameObject())) return go;
+        return nullptr;
+    }
+    if (!target.empty() && target.front() == '/') {
+        // "/Root/Child/...": a button of another screen (the room, a panel), by its path.
+        const std::string path = target.substr(1);
+        const std::string rootName = path.substr(0, path.find('/'));
+        const std::string rest = path.size() > rootName.size() ? path.substr(rootName.size() + 1) : std::string();
+        for (engine::Scene* scene : engine::Engine::Get().scenes())
+            if (GameObject* root = scene->FindRoot(rootName); root && !root->IsDestroying())
+                if (GameObject* go = shown(rest.empty() ? root : root->Find(rest))) return go;
+        return nullptr;
+    }
     engine::Log().error("no screen button named '{}' for a tutorial", target);
     return nullptr;
+}
+
+void BoardButtonFocus::OnEnable() {
+    shownSince_ = engine::Time::realtimeSinceStartup();
+    everShown_ = false;
+    shown_.Reset();
 }
 
 void BoardButtonFocus::LateUpdate() {
     GameObject* found = Locate(target);
     GameObject* btn = iteractBtn.Get();
+    // A button that never shows must not keep the player under the dark layer.
+    if (!found && !everShown_ && giveUpAfter > 0 && engine::Time::realtimeSinceStartup() - shownSince_ >= giveUpAfter) {
+        engine::Log().info("tutorial step {}: no {} on screen, going on", gameObject().name, target);
+        giveUpAfter = 0;
+        bt::TapStep(*this);
+        return;
+    }
     if (found && found != shown_.Get()) {
         shown_ = engine::Handle<GameObject>(found);
         FocusOn(*this, found);
@@ -789,7 +835,8 @@ void RegisterBoardTutorials() {
         .Method("OnClickInventoryBtn", &MergeGamePlayTutorial::OnClickInventoryBtn);
     Templates::Register<BoardButtonFocus>("BoardButtonFocus")
         .Field("target", &BoardButtonFocus::target)
-        .Field("iteractBtn", &BoardButtonFocus::iteractBtn);
+        .Field("iteractBtn", &BoardButtonFocus::iteractBtn)
+        .Field("giveUpAfter", &BoardButtonFocus::giveUpAfter);
 }
 
 }  // namespace game

@@ -258,21 +258,26 @@ public:
 // Keeps `iteractBtn` over a button of the open screen and points the step's TutorialFocus at it.
 // `target` names the button: "InventoryButton", "QueueButton", "TaskButton", "InfoOpenChest",
 // "InfoUnlock", "InfoRecharge", "FirstOrderClaim", "LevelButton", "LevelUpButton",
-// "InventoryFirstItem". Until the button is there the interaction button hides; a button that
+// "InventoryFirstItem", "MissionButton", "TaskRow:<order id>" (the order list's finish button), or "/Root/Path" for a button of another screen (the
+// room's, a panel's) by its path from a scene root. Until the button is there the interaction button hides; a button that
 // goes away leaves it where it was.
 class BoardButtonFocus : public engine::Component {
 public:
     std::string target;
     engine::Handle<engine::GameObject> iteractBtn;
+    // Real seconds after which a button that never showed ends the step's dialog; 0: wait for it.
+    float giveUpAfter = 0;
 
     // The object `target` names on the open screen, or null.
     static engine::GameObject* Locate(const std::string& target);
+    void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
 
 private:
     engine::Handle<engine::GameObject> shown_;
     bool everShown_ = false;
+    double shownSince_ = 0;
 };
 
 // The order-information step: the player taps an item of the first order and its chain panel opens.

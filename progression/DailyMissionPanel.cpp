@@ -1,4 +1,5 @@
 #include "progression/DailyMissionPanel.h"
+#include "progression/Tutorials.h"
 
 #include "board/GamePlayState.h"
 #include "engine/Engine.h"
@@ -12,6 +13,7 @@
 #include "foundation/services/ShopSeam.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/UIController.h"
+#include "records/ContentIds.h"
 
 #include <fmt/format.h>
 
@@ -244,6 +246,19 @@ void DailyMissionBtn::Start() {
         return;
     }
     if (auto* model = DailyMissionsController::Instance()) model->CheckNotification();
+    StartRoutine(IntroduceLater());
+}
+
+engine::Routine DailyMissionBtn::IntroduceLater() {
+    // The button's first appearance introduces the missions, once the screen has settled and no
+    // other tutorial is on it (a later appearance tries again).
+    co_await engine::WaitRealtime(kIntroDelay);
+    auto* dc = DataController::Instance();
+    if (!dc || dc->IsDoneTutorial(content::kTutDailyMission) || !gameObject().activeInHierarchy()) co_return;
+    // Not over another tutorial, nor over the shop the day's first visit may open.
+    while (Tutorials::IsOpen() || Service<IShopPanels>::Get().IsShopPanelOpen()) co_await engine::WaitRealtime(0.5);
+    if (!gameObject().activeInHierarchy()) co_return;
+    Tutorials::OpenGuided(content::kTutDailyMission);
 }
 
 void DailyMissionBtn::OnBtnClick() {

@@ -3,6 +3,7 @@
 // and the buttons that open it and carry the badge.
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/GlobalTimer.h"
 
@@ -83,6 +84,11 @@ public:
 
     void Awake() override;
     void Start() override;
+
+    static constexpr double kIntroDelay = 1.0;  // real seconds after the button first shows
+
+private:
+    engine::Routine IntroduceLater();
 };
 
 void RegisterDailyMissionViews();

@@ -1,4 +1,5 @@
 #include "progression/NewTaskUIController.h"
+#include "progression/Tutorials.h"
 #include "progression/PanelLevelController.h"
 #include "board/BoardPlay.h"
 
@@ -187,6 +188,9 @@ void NewTaskUIController::CheckFinishAllTask() {
     if (level->TaskRequire)
         for (const auto& id : *level->TaskRequire) done = done && dc->IsDoneTask(id);
     if (GameObject* marker = BtnFinishAll.Get()) marker->SetActive(done);
+    // The first level has no level-up panel of its own: a tutorial shows the way to it.
+    if (done && dc->Level() == 1 && !dc->IsDoneTutorial(content::kTutFinishFirstLevel) && !Tutorials::IsOpen())
+        Tutorials::OpenGuided(content::kTutFinishFirstLevel);
     if (done && dc->Level() > 1 && lastLevel < dc->Level()) {
         lastLevel = dc->Level();
         StartRoutine(RaiseLevelUp(dc->Level()));

@@ -15,6 +15,7 @@
 #include "platform/AnalyticsService.h"
 #include "progression/ItemDoneTaskController.h"
 #include "progression/TaskPanelController.h"
+#include "progression/Tutorials.h"
 #include "progression/UIController.h"
 #include "records/ContentIds.h"
 
@@ -88,8 +89,7 @@ void TaskDetailPanel::Start() {
                  true, reward.Key);
     }
     if (task.TaskID == content::kOrder0_1_1 && !dc->IsDoneTutorial(content::kTutTaskDetail)) {
-        dc->AddDoneTutorial(content::kTutTaskDetail);
-        if (engine::Templates::Exists(tutorial0_1_1_1Template)) engine::Templates::Instantiate(tutorial0_1_1_1Template);
+        Tutorials::OpenGuided(content::kTutTaskDetail, tutorial0_1_1_1Template);
     }
 }
 
@@ -155,8 +155,7 @@ engine::Routine TaskDetailPanel::ShowClaim(GrantReport report) {
     for (const auto& f : tutorials) {
         if (!dc || task.TaskID != f.order || dc->IsDoneTutorial(f.flag)) continue;
         Service<IAds>::Get().HideBannerAds();
-        dc->AddDoneTutorial(f.flag);
-        if (engine::Templates::Exists(*f.tutorial)) engine::Templates::Instantiate(*f.tutorial);
+        Tutorials::OpenGuided(f.flag, *f.tutorial);
         followed = true;
         break;
     }

@@ -1,4 +1,5 @@
 #include "progression/TaskPanelController.h"
+#include "progression/Tutorials.h"
 
 #include "engine/Log.h"
 #include "engine/Engine.h"
@@ -93,9 +94,7 @@ void TaskPanelController::SetUpData() {
     }
     if (GameObject* content = TaskContent.Get()) content->transform.anchoredPosition = {0, 0};
     if (!dc->IsDoneTutorial(content::kTutTaskList) && dc->IsCompleteTask(content::kTutTaskListOrder)) {
-        dc->AddDoneTutorial(content::kTutTaskList);
-        if (!tutorial12000000Template.empty() && engine::Templates::Exists(tutorial12000000Template))
-            engine::Templates::Instantiate(tutorial12000000Template);
+        Tutorials::OpenGuided(content::kTutTaskList, tutorial12000000Template);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "progression/BoardTutorials.h"
 #include "progression/DailytaskUIController.h"
+#include "progression/PanelTutorials.h"
+#include "progression/StoryState.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -13,6 +15,7 @@
 #include "records/ContentIds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <memory>
@@ -148,6 +151,25 @@ engine::GameObject* Tutorials::TryOpen(const std::string& id, const std::string&
     return Build(id, templateName, parent);
 }
 
+engine::GameObject* Tutorials::OpenGuided(const std::string& id, const std::string& templateName, engine::GameObject* parent) {
+    DataController* dc = DataController::Instance();
+    if (!dc || id.empty() || dc->IsDoneTutorial(id)) return nullptr;
+    dc->AddDoneTutorial(id);
+    if (!BoardShown()) {
+        engine::Log().info("tutorial {} recorded; guided tutorials are off", id);
+        return nullptr;
+    }
+    return Build(id, templateName.empty() ? TemplateOf(id) : templateName, parent);
+}
+
+std::string Tutorials::StoryOf(const std::string& storyId) {
+    // Level data come from the remote configuration: a story is named by a short plain id only.
+    if (storyId.empty() || storyId.size() > 64) return {};
+    for (char c : storyId)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return {};
+    return storyId;
+}
+
 engine::GameObject* Tutorials::Show(const std::string& id, engine::GameObject* parent) {
     return Build(id, TemplateOf(id), parent);
 }
@@ -222,6 +244,8 @@ void RegisterTutorialSteps();  // TutorialSteps.cpp
 
 void RegisterTutorials() {
     RegisterTutorialSteps();
+    RegisterStoryState();
+    RegisterPanelTutorials();
     RegisterBoardTutorials();
     Service<IBoardHosts>::Install(std::make_unique<BoardTutorialHost>());
 }

@@ -29,13 +29,19 @@ public:
     static engine::GameObject* TryOpen(const std::string& id, engine::GameObject* parent = nullptr);
     // The same with a template named by the screen instead of the catalogue.
     static engine::GameObject* TryOpen(const std::string& id, const std::string& templateName, engine::GameObject* parent);
+    // The opener of the room's, the panels' and the stories' tutorials: as TryOpen, but with the
+    // guided tutorials switched off (scripted runs) the id is recorded and nothing is built.
+    static engine::GameObject* OpenGuided(const std::string& id, const std::string& templateName = {},
+                                          engine::GameObject* parent = nullptr);
+    // The story of a level record's StoryID: empty for none or for a name that is not a plain id.
+    static std::string StoryOf(const std::string& storyId);
     // Builds the template of an id the caller has already recorded (the board records first).
     // Null, with one log line, when the id has no template.
     static engine::GameObject* Show(const std::string& id, engine::GameObject* parent = nullptr);
     // Whether a tutorial built here is still on screen. The board's requests that come while one
     // is open wait and open in turn, so two dark layers never stack.
     static bool IsOpen();
-    // Off, the board's tutorials are recorded as usual but none is built (scripted tests of the
+    // Off, the board's (and the room's, panels' and stories') tutorials are recorded as usual but none is built (scripted tests of the
     // board that do not play its tutorials). On by default.
     static void SetBoardTutorialsShown(bool shown);
     static bool BoardTutorialsShown();

@@ -116,7 +116,10 @@ enum class Kind {
     TEXT(kStoryOpenRes2, Key, "Story_OpenRes2")                                            \
     TEXT(kFunnelSplash, Key, "funnel_splash")                                              \
     TEXT(kTutShowLoginPanel, Key, "ShowLoginPanelTemplate")                                \
-    TEXT(kTutInGameLuckyGift, Key, "InGameLuckyGift")
+    TEXT(kTutInGameLuckyGift, Key, "InGameLuckyGift")                                      \
+    TEXT(kTutFinishFirstLevel, Key, "FinishLevel1TUT")                                     \
+    TEXT(kTutFirstLevelUp, Key, "LevelUpTUT")                                              \
+    TEXT(kTutDailyMission, Key, "DailyMissionTUT")
 
 #define MERGE_CONTENT_TEXT(name, kind, id) inline constexpr const char* name = id;
 #define MERGE_CONTENT_NUMBER(name, kind, n) inline constexpr int name = n;

@@ -156,6 +156,9 @@ engine::Routine MainMenuState::OnLoadingCompletedRoutine() {
     }
     bool levelled = false;
     co_await CheckFinishAllTask(&levelled);
+    // The first level-up is celebrated and shows the way back to the board.
+    dc = DataController::Instance();
+    if (levelled && dc && dc->Level() == 2 && !Tutorials::IsOpen()) Tutorials::OpenGuided(content::kTutFirstLevelUp);
     // The chain runs at the next frame on the main thread.
     engine::Handle<MainMenuState> self(this);
     MainThreadQueue::Post([self, levelled] {
@@ -226,10 +229,13 @@ engine::Routine MainMenuState::CheckFinishAllTask(bool* result) {
         }
         dc = DataController::Instance();
         if (!dc) co_return;
-        if (done.FunitureID == content::kStory2Furniture && !dc->IsDoneTutorial(content::kStory2)) {
-            Instantiate(story2Template);
-            dc->AddDoneTutorial(content::kStory2);
-        }
+        // The finished level tells its story once: the one its record names, else the first
+        // restaurant's story at the furniture that always had it.
+        std::string story = Tutorials::StoryOf(done.StoryID);
+        if (story.empty() && !done.StoryID.empty()) engine::Log().error("level {} names no usable story: \"{}\"", level - 1, done.StoryID);
+        if (story.empty() && done.FunitureID == content::kStory2Furniture) story = content::kStory2;
+        if (!story.empty())
+            Tutorials::OpenGuided(story, story == content::kStory2 && !story2Template.empty() ? story2Template : std::string());
         dc->SaveData(false);
         Send(QelMessageType::OnDataChange);
         if (done.FunitureID == content::kLevelPanelFurniture) OpenLevelPanel();
@@ -380,8 +386,7 @@ engine::Routine MainMenuState::AdPoll() {
 void MainMenuState::CheckShowStory_OpenRes2() {
     auto* dc = DataController::Instance();
     if (!dc || dc->IsDoneTutorial(content::kStoryOpenRes2)) return;
-    Instantiate(storyOpenRes2Template);
-    dc->AddDoneTutorial(content::kStoryOpenRes2);
+    Tutorials::OpenGuided(content::kStoryOpenRes2, storyOpenRes2Template);
 }
 
 void MainMenuState::ShowRateUsPanel() {

@@ -15,6 +15,7 @@
 #include "renovation/CharacterAI.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "renovation/RoomTutorials.h"
 
 #include <mutex>
 
@@ -184,6 +185,7 @@ void RegisterRenovation() {
         engine::Templates::Register<RoomScene>("RoomScene").Field("worldTemplate", &RoomScene::worldTemplate);
         RegisterRoomWorldComponents();  // with the top bar's level-5 and level-7 reveal components
         RegisterRoomPropComponents();
+        RegisterRoomTutorials();
     });
     // The walking character looks at the level's furniture after celebrating a task's skin.
     CharacterAI::SetFocusTaskHandler([](const GameTask& task) { DecorationDataController::Ensure().FocusTask(task); });

@@ -1,3 +1,4 @@
+#include "shop/ShopTutorial.h"
 #include "shop/ShopServices.h"
 
 #include "engine/Engine.h"
@@ -240,6 +241,7 @@ void RegisterShopServices() {
     RegisterDailyPackComponents();
     RegisterRemoveAdsComponents();
     Service<IOffers>::Install(std::make_unique<ShopOffers>());
+    RegisterShopTutorial();
     Service<IShopPanels>::Install(std::make_unique<ShopPanels>());
     Service<IStartupSteps>::Install(std::make_unique<ShopStartupSteps>());
     AdsController::Instance().OnRegistration();

@@ -110,7 +110,7 @@ TEST(AdsScript, TheFirstStartInTheConsentBandAsks) {
     const auto shot = ((keep ? std::filesystem::path(keep) : dir) / "ads_consent.png").string();
     const auto run = [&](const std::string& script) {
         std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --utc-offset 2 --data-dir " +
+        const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --utc-offset 2 --data-dir " +
                                 (dir / "data").string() + " --script " + (dir / "script.txt").string() + " > " +
                                 (dir / "out.txt").string() + " 2> " + (dir / "log.txt").string();
         EXPECT_EQ(apptest::Run(cmd), 0) << apptest::ReadFile(dir / "out.txt");

@@ -18,7 +18,7 @@ namespace {
 std::string RunScript(const std::filesystem::path& dir, const std::string& script, const std::string& now,
                       const std::string& more = "") {
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --seed 45 --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --seed 45 --data-dir " +
                             (dir / "data").string() + " --fake-now " + now + " --rewarded-video earned " + more +
                             " --script " + (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
                             (dir / "log.txt").string();

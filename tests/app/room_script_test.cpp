@@ -36,7 +36,7 @@ GameData Finished(int level, const std::vector<std::string>& done) {
 
 std::string RunScript(const std::filesystem::path& dir, const std::string& script) {
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --data-dir " +
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() + " > " +
                             (dir / "out.txt").string() + " 2> " + (dir / "log.txt").string();
     EXPECT_EQ(apptest::Run(cmd), 0) << apptest::ReadFile(dir / "out.txt") << apptest::ReadFile(dir / "log.txt");

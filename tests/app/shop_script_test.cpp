@@ -72,7 +72,7 @@ TEST(ShopScript, TheTopBarOpensTheShopWhereTheShelfAndAGemPackAreBought) {
         "shot " + (dir / "coins.png").string() + "\n"
         "dump record\n";
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --seed 48 --data-dir " +
+    const std::string cmd = "env -u DISPLAY " + apptest::Executable().string() + " --headless --board-tutorials off --seed 48 --data-dir " +
                             (dir / "data").string() + " --fake-now 2026-12-28T15:00:00 --script " +
                             (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
                             (dir / "log.txt").string();

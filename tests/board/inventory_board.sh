@@ -54,7 +54,7 @@ dump record
 P
 run() {  # run SAVE SCRIPT OUT
     "$savetool" scramble "$dir/$1" > "$dir/data/data.dat"
-    "$game" --headless --data-dir "$dir/data" --script "$dir/$2" --seed 22 > "$dir/$3" 2>&1 || { echo "the run $2 failed:"; grep '^line' "$dir/$3"; exit 1; }
+    "$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/$2" --seed 22 > "$dir/$3" 2>&1 || { echo "the run $2 failed:"; grep '^line' "$dir/$3"; exit 1; }
 }
 run poor.json store.txt store.out
 "$savetool" unscramble "$dir/data/data.dat" > "$dir/after-store.json"

@@ -64,7 +64,7 @@ fail=0
 for delay in 0 0.004 0.008 0.011 0.014 0.016 0.018 0.02 0.022 0.025 0.03 0.04 0.06 0.1 after; do
     rm -rf "$dir/data"
     cp -r "$dir/pristine" "$dir/data"
-    "$game" --headless --data-dir "$dir/data" --script "$dir/sell.txt" --seed 22 > "$dir/run.out" 2>/dev/null &
+    "$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/sell.txt" --seed 22 > "$dir/run.out" 2>/dev/null &
     pid=$!
     if ! wait_dump "$dir/run.out" 1 "$pid"; then
         echo "delay $delay: the game never reached the item"; kill -9 "$pid" 2>/dev/null; exit 1
@@ -90,7 +90,7 @@ for delay in 0 0.004 0.008 0.011 0.014 0.016 0.018 0.02 0.022 0.025 0.03 0.04 0.
     if [ "$delay" = after ] && [ "$saved" != sold ]; then
         echo "killed after the sale showed, the save still holds the item"; fail=1
     fi
-    "$game" --headless --data-dir "$dir/data" --script "$dir/look.txt" --seed 23 > "$dir/look.out" 2>/dev/null
+    "$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/look.txt" --seed 23 > "$dir/look.out" 2>/dev/null
     grep '^{' "$dir/look.out" | tail -n 1 > "$dir/restarted.json"
     if [ ! -s "$dir/restarted.json" ]; then
         echo "delay $delay: the restarted game never reached the board"; fail=1; continue

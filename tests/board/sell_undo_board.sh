@@ -28,7 +28,7 @@ wait 1
 dump record
 S
 "$savetool" scramble "$dir/edited.json" > "$dir/data/data.dat"
-"$game" --headless --data-dir "$dir/data" --script "$dir/second.txt" --seed 12 > "$dir/second.out" 2>&1 || { echo "the second run failed:"; grep '^line' "$dir/second.out"; exit 1; }
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/second.txt" --seed 12 > "$dir/second.out" 2>&1 || { echo "the second run failed:"; grep '^line' "$dir/second.out"; exit 1; }
 "$savetool" unscramble "$dir/data/data.dat" > "$dir/final.json"
 
 python3 - "$dir" <<'P'

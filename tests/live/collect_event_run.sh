@@ -78,9 +78,9 @@ shot {d}/after_intro.png
 """)
 P
 "$savetool" scramble "$dir/level8.json" > "$dir/data/data.dat"
-"$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 32 \
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 32 \
     > "$dir/run.out" 2>&1 || { echo "the run failed:"; grep '^line' "$dir/run.out"; tail -5 "$dir/run.out"; exit 1; }
-"$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/again.txt" --seed 33 \
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/again.txt" --seed 33 \
     > "$dir/again.out" 2>&1 || { echo "the second run failed:"; grep '^line' "$dir/again.out"; exit 1; }
 for f in intro.png widget_progress.png widget.png panel_claiming.png panel.png; do
     [ -s "$dir/$f" ] || { echo "no screenshot $f"; exit 1; }

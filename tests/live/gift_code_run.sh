@@ -59,7 +59,7 @@ shot $dir/reward.png
 dump record
 S
 "$savetool" scramble "$dir/level8.json" > "$dir/data/data.dat"
-"$game" --headless --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 42 \
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --vorn-backend "http://127.0.0.1:$port" --script "$dir/run.txt" --seed 42 \
     > "$dir/run.out" 2>&1 || { echo "the run failed:"; grep '^line' "$dir/run.out"; tail -5 "$dir/run.out"; exit 1; }
 for f in panel_short.png panel.png reward.png; do
     [ -s "$dir/$f" ] || { echo "no screenshot $f"; exit 1; }

@@ -52,7 +52,7 @@ wait 1
 tap LevelPanel/Panel/MilestoneReward/ClaimButtons/ClaimMilestoneX2
 wait 3600
 S
-"$game" --headless --data-dir "$dir/data" --script "$dir/watch.txt" --seed 32 --rewarded-video earned \
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/watch.txt" --seed 32 --rewarded-video earned \
     > "$dir/watch.out" 2>&1 &
 pid=$!
 for _ in $(seq 1 12000); do
@@ -69,7 +69,7 @@ python3 -c "import json,sys; sys.exit(0 if json.loads(sys.argv[1]).get('Mileston
     || { echo "the view is not in the counters file"; tail -5 "$dir/watch.out"; exit 1; }
 
 printf 'wait 12\n' > "$dir/again.txt"
-"$game" --headless --data-dir "$dir/data" --script "$dir/again.txt" --seed 33 > "$dir/again.out" 2>&1 \
+"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/again.txt" --seed 33 > "$dir/again.out" 2>&1 \
     || { echo "the restart failed"; exit 1; }
 after_restart="$(counts "$dir/data/ads_data.dat")" || { echo "after the restart: $after_restart"; exit 1; }
 [ "$after_restart" = "$after_kill" ] || { echo "the restart changed the counters: $after_restart"; exit 1; }

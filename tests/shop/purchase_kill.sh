@@ -12,7 +12,7 @@ product="marrowick.merge.ondrel.gempack1"  # 60 gems
 
 run() {  # run NAME: the game plays "wait 6; dump record" and the exit code is printed
     printf 'wait 6\ndump record\n' > "$dir/look.txt"
-    "$game" --headless --data-dir "$dir/data" --script "$dir/look.txt" --seed 5 > "$dir/$1.out" 2>/dev/null
+    "$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/look.txt" --seed 5 > "$dir/$1.out" 2>/dev/null
     echo $?
 }
 gems() {  # the gem count of the last record dump of a run

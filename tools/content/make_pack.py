@@ -311,6 +311,8 @@ def paid(entries, table):
 # because a level-up resets its piece's skins. Ids the code names: 106, 109, 112, 113, 114, 343.
 # ----------------------------------------------------------------------------------------------
 RES2_LEVEL, RES3_LEVEL = 22, 91
+# The story a finished level tells (a story template of the game, played once at its level-up).
+LEVEL_STORY = {3: "Story_2"}
 LEVEL_FURNITURE = {1: "1_101", 2: "1_102", 3: "1_112_1", 4: "1_103", 5: "1_104", 6: "1_114", 7: "1_105",
                    8: "1_106", 9: "1_107", 10: "1_109", 11: "1_113"}
 for level, fid in zip(range(12, RES2_LEVEL), [108, 110, 111, 115, 116, 117, 118, 119, 120, 121]):
@@ -429,7 +431,7 @@ for level in range(1, LAST_LEVEL + 1):
                       "BoardConfig": board})
         ids.append(tid)
     levels.append({"Level": level, "Exp": level_units, "Rewards": [], "TaskRequire": ids,
-                   "FunitureID": LEVEL_FURNITURE[level], "StoryID": "", "IconID": f"lv{level}"})
+                   "FunitureID": LEVEL_FURNITURE[level], "StoryID": LEVEL_STORY.get(level, ""), "IconID": f"lv{level}"})
     level_pay[level] = [level_coins, level_units]
 
 # A level-gated order: finishing 0_4_1 and reaching level 5 lets it count (its rewards come in the room).
