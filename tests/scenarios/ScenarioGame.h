@@ -40,6 +40,16 @@ inline std::string Play(GameApp& app, const std::string& lines) {
     return app.RunScript(script, out) == 0 ? std::string() : out.str() + " (failed)";
 }
 
+// Removes a test's folder when the test ends, after the game declared below it has quit (a game
+// still running writes its saves into the folder while it is being removed).
+struct RemovedAtEnd {
+    std::filesystem::path dir;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 // A started game in FreshDir(tag) with seed 7, removed again at the end.
 struct Game {
     std::filesystem::path dir;

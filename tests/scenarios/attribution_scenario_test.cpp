@@ -1,5 +1,6 @@
 // The room's level-up reports the level just completed and then, at the chosen levels, its
 // milestone, through the attribution stand-in with the shipped tokens.
+#include "ScenarioGame.h"
 #include "app/GameApp.h"
 #include "foundation/DataController.h"
 #include "foundation/SceneController.h"
@@ -26,6 +27,7 @@ platform::AttributionEvent Ev(const char* token, const char* level) { return {to
 TEST(AttributionScenarioTest, LevelUpsSendTheLevelCompletedThenTheirMilestone) {
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("attribution_scenario_{}", ::getpid());
     std::filesystem::remove_all(dir);
+    const scenario::RemovedAtEnd removeAtEnd{dir};
     std::string error;
     auto options = Options::Parse({"--headless", "--data-dir", (dir / "data").string(), "--log-level", "warn"}, error);
     ASSERT_TRUE(options) << error;
@@ -62,7 +64,6 @@ TEST(AttributionScenarioTest, LevelUpsSendTheLevelCompletedThenTheirMilestone) {
             if (e.token != "tutc01") levels.push_back(e);
         EXPECT_EQ(levels, c.expected) << "from level " << c.from;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -360,6 +360,7 @@ std::string Shot(const std::filesystem::path& dir, const std::string& name) {
 // bubble's tutorial, recorded only when its bubble is broken, opens again and breaks it for free.
 TEST(BoardTutorialRestart, OnlyTheBubbleTutorialComesBackAfterARestart) {
     const auto dir = scenario::FreshDir("board_tut_restart");
+    const scenario::RemovedAtEnd removeAtEnd{dir};
     std::string error;
     const auto options = scenario::HeadlessOptions(dir, error, {"--seed", "7", "--board-tutorials", "on"});
     ASSERT_TRUE(options) << error;
@@ -397,7 +398,6 @@ TEST(BoardTutorialRestart, OnlyTheBubbleTutorialComesBackAfterARestart) {
     EXPECT_EQ(Recorded("lv6_bubble"), 1);
     EXPECT_EQ(dc->Gem(), gems) << "the first bubble breaks for free";
     EXPECT_NE(GamePlayController::Instance()->GetItemControllerByItemID(game::content::kTimeSkip, game::ITEM_STATUS::NONE), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 namespace {

@@ -27,6 +27,7 @@ struct EarningAds : game::IAds {
 
 TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom) {
     const auto dir = scenario::FreshDir("levelup_scenario");
+    const scenario::RemovedAtEnd removeAtEnd{dir};
     std::string error;
     auto options = scenario::HeadlessOptions(dir, error);
     ASSERT_TRUE(options) << error;
@@ -67,5 +68,4 @@ TEST(LevelUpScenarioTest, TheDoubledLevelUpIsChosenOnTheBoardAndKeptIntoTheRoom)
     ASSERT_NE(roomTarget, nullptr);
     EXPECT_EQ(roomTarget->name, "PlayButton");
     game::ResetServices();
-    std::filesystem::remove_all(dir);
 }
