@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,9 +19,9 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
     std::string error;
     auto options = scenario::HeadlessOptions(dir, error, {"--seed", "3"});
     ASSERT_TRUE(options) << error;
-    GameApp app(*options);
-    app.StartHeadless();
-    ASSERT_EQ(scenario::Play(app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
+    auto app = std::make_unique<GameApp>(*options);
+    app->StartHeadless();
+    ASSERT_EQ(scenario::Play(*app, "wait 6\ntap Tutorial10000000/PlayButton\nwait 3\n"), "");
     auto* dc = game::DataController::Instance();
     ASSERT_NE(dc, nullptr);
     ASSERT_FALSE(dc->GetGameData().CurrentTasks.empty());
@@ -32,7 +34,7 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
 
     const std::string card = "OrderStrip/Strip/Viewport/Content/OrderCard";
     const std::string shots = std::getenv("MERGE_SHOTS") ? std::getenv("MERGE_SHOTS") : dir.string();
-    ASSERT_EQ(scenario::Play(app, "expect " + card + "/Card/Claim2 active\nexpect " + card + "/Card/Needs/Need0/Tick active\nshot " +
+    ASSERT_EQ(scenario::Play(*app, "expect " + card + "/Card/Claim2 active\nexpect " + card + "/Card/Needs/Need0/Tick active\nshot " +
                             shots + "/strip.png\ntap " + card + "/Card/Claim2\nwait 3\n"),
               "");
     const auto& record = dc->GetGameData();
@@ -49,6 +51,7 @@ TEST(OrderClaimScenarioTest, ANewPlayerClaimsTheFirstOrderOnce) {
     auto* ui = game::UIController::Instance();
     ASSERT_NE(ui, nullptr);
     EXPECT_FALSE(ui->animating);
-    ASSERT_EQ(scenario::Play(app, "shot " + shots + "/strip_after_claim.png\n"), "");
+    ASSERT_EQ(scenario::Play(*app, "shot " + shots + "/strip_after_claim.png\n"), "");
+    app.reset();  // its file workers write into dir until the game is gone
     std::filesystem::remove_all(dir);
 }
