@@ -68,8 +68,11 @@ wait 5
 dump record
 shot {d}/panel.png
 """)
-# The next start of the room (the day's first one went to the shop) opens the collect intro.
+# The next start of the room (the day's first one went to the shop) offers the starter pack, and
+# once it is closed the collect intro.
 open(f"{d}/again.txt", "w").write(f"""wait 12
+tap StarterPack0/Card/Close
+wait 1.5
 expect EventIntroPanel/Panel/Title text=Collect event
 shot {d}/intro.png
 tap EventIntroPanel/Panel/OkButton

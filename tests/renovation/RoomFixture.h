@@ -20,6 +20,7 @@
 #include "foundation/services/ShopSeam.h"
 #include "platform/AnalyticsService.h"
 #include "progression/DailyMissionPanel.h"
+#include "progression/LuckyGiftViews.h"
 #include "progression/RelaxCorner.h"
 #include "progression/RewardPanelController.h"
 #include "renovation/DecorationDataController.h"
@@ -140,6 +141,7 @@ struct RoomFixture : enginetest::EngineFixture {
         RegisterRewardPopup();
         RegisterDailyMissionViews();  // the main screen's Missions and Relax buttons
         RegisterRelaxCornerViews();
+        RegisterLuckyGiftViews();  // the main screen's lucky-gift bubble
         log = CallLog();
         InstallFakes(&log);
         auto* managers = engine::GameObject::Create("Managers");

@@ -150,6 +150,7 @@ TEST_F(RoomTutorials, ALevelWhoseRecordNamesAStoryTellsItOnceToTheEnd) {
 
     // The game goes on; the story is not told again.
     ASSERT_EQ(Play("tap MainCanvas/DecorationSkinState/Bottom/CloseButton\nwait 1\n"
+                   "tap StarterPack0/Card/Close\nwait 1\n"  // the starter pack offers itself once the chooser closes
                    "tap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\nexpect MergeCanvas/HomeButton active\n"
                    "tap MergeCanvas/HomeButton\nwait 5\n"),
               "");
@@ -171,7 +172,9 @@ TEST_F(RoomTutorials, TheSkipButtonEndsAStoryAtOnceWithGameTimeRunning) {
 TEST_F(RoomTutorials, TheShopAndTheDailyMissionsIntroduceThemselvesOnceWhereTheirButtonsShow) {
     Start("room_tut_features");
     auto* dc = DataController::Instance();
-    for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutGetItemFromInventory, game::content::kTutCloud2})
+    // The board's lucky gift introduces itself when the shop closes on the board: seen already here.
+    for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutGetItemFromInventory, game::content::kTutCloud2,
+                           game::content::kTutInGameLuckyGift})
         dc->AddDoneTutorial(id);
     dc->SetLevel(5);
 
