@@ -290,8 +290,7 @@ engine::Routine LeaderboardPanelController::LoadingWait() {
 
 engine::Routine LeaderboardPanelController::CountDown(int64_t diffTime) {
     while (auto* live = LiveopsController::Current()) {
-        const int left = static_cast<int>(LiveopsController::Stamp(live->LBEndTime) - LiveopsController::Stamp(live->UtcNow()) -
-                                          static_cast<double>(diffTime));
+        const int left = live->SecondsUntil(live->LBEndTime, diffTime);
         if (left < 0) break;
         SetText(txtTime, ToolHelper::GetTextTime(left));
         co_await engine::WaitSeconds(1);
@@ -431,8 +430,7 @@ void EventLeaderboardTaskController::OnClick() {
 void EventLeaderboardTaskController::OnTick() {
     auto* live = LiveopsController::Current();
     if (!live) return;
-    const int seconds = static_cast<int>(LiveopsController::Stamp(live->LBEndTime) - LiveopsController::Stamp(live->UtcNow()) -
-                                         static_cast<double>(live->DiffTime()));
+    const int seconds = live->SecondsUntil(live->LBEndTime, live->DiffTime());
     if (seconds >= 0) {
         SetText(txtTime, ToolHelper::GetTextTime(seconds));
         return;

@@ -189,8 +189,7 @@ engine::Routine EventRushPanelController::LoadingWait() {
 engine::Routine EventRushPanelController::CountDown(int64_t diffTime) {
     auto* live = LiveopsController::Current();
     while (live) {
-        const int left = static_cast<int>(LiveopsController::Stamp(live->RushEndTime) - LiveopsController::Stamp(live->UtcNow()) -
-                                          static_cast<double>(diffTime));
+        const int left = live->SecondsUntil(live->RushEndTime, diffTime);
         if (left < 0) break;
         SetText(txtTime, ToolHelper::GetTextTime(left, false));
         co_await engine::WaitSeconds(1);
@@ -314,8 +313,7 @@ void EventRushTaskController::OnClick() {
 void EventRushTaskController::OnTick() {
     auto* live = LiveopsController::Current();
     if (!live) return;
-    const int seconds = static_cast<int>(LiveopsController::Stamp(live->RushEndTime) - LiveopsController::Stamp(live->UtcNow()) -
-                                         static_cast<double>(live->DiffTime()));
+    const int seconds = live->SecondsUntil(live->RushEndTime, live->DiffTime());
     if (seconds >= 0) {
         SetText(txtTime, ToolHelper::GetTextTime(seconds));
         return;

@@ -130,6 +130,11 @@ public:
     double UtcNow() const;
     double ServerNow() const;
     int64_t DiffTime() const;
+    // Whole seconds from now to an event's end, with a server offset (the facade's, or one taken
+    // when a panel opened); negative once it has passed.
+    int SecondsUntil(double endTime, int64_t diffTime) const {
+        return static_cast<int>(Stamp(endTime) - Stamp(UtcNow()) - static_cast<double>(diffTime));
+    }
 
 private:
     void OpenPopup(const EventPopup& popup, std::function<void()> onClose);
