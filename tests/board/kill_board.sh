@@ -68,8 +68,10 @@ if board(saved) != board(before):
     fail.append("the save after the kill differs from the board before it")
 if board(after) != board(saved):
     fail.append("the restarted board differs from the save")
-drops = [i for i in before["IIDOnBoard"] if i["ID"] == "1_2_4"]
-if not drops or drops[0]["CurrentItemCandrop"] != 6:
+# Two drops cost two energy. The generator's own charge count is no witness: a charge comes back at
+# a boundary of the wall clock, which may fall within the 20 s of play.
+energy = [c["amount"] for c in before["collectibles"] if c["id"] == 3000000]
+if energy != [98]:
     fail.append("the generator was not tapped twice")
 if saved["SaveTime"] < before["SaveTime"]:
     fail.append("the save on disk is older than the last save the game made")
