@@ -1,4 +1,5 @@
 #include "live/EventAchievement.h"
+#include "live/EventLeaderboard.h"
 
 #include "board/GamePlayController.h"
 #include "engine/Engine.h"
@@ -375,11 +376,7 @@ void EventAchievementTaskController::UpdateData() {
     Show(progressLook, !claim);
     Animate(npc, claim ? "smile" : "idle");
     if (claim)
-        for (GameObject* p = gameObject().parent(); p; p = p->parent())
-            if (auto* strip = p->GetComponent<NewTaskUIController>()) {
-                strip->FocusEventAchievement();
-                break;
-            }
+        if (NewTaskUIController* strip = StripAbove(gameObject())) strip->FocusEventAchievement();
 }
 
 void EventAchievementTaskController::OnClick() {

@@ -1,4 +1,5 @@
 #include "live/EventCollect.h"
+#include "live/EventLeaderboard.h"
 
 #include "board/GamePlayController.h"
 #include "engine/Engine.h"
@@ -95,11 +96,7 @@ void EventCollectTaskController::UpdateData(bool isUpdateAnim) {
     if (auto* g = progressLook.Get()) g->SetActive(!canClaim);
     if (isUpdateAnim) Animate(npc, canClaim ? "happy" : "idle");
     if (canClaim) {
-        for (GameObject* p = gameObject().parent(); p; p = p->parent())
-            if (auto* strip = p->GetComponent<NewTaskUIController>()) {
-                strip->FocusEventCollect();
-                break;
-            }
+        if (NewTaskUIController* strip = StripAbove(gameObject())) strip->FocusEventCollect();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "live/EventLeaderboard.h"
 
+#include "progression/NewTaskUIController.h"
+
 #include "board/GamePlayController.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
@@ -58,6 +60,21 @@ void PulseIcon(GameObject* icon) {
     seq->Append(engine::Tweens::Scale(icon, 0.95f, 0.1));
     seq->Append(engine::Tweens::Scale(icon, 1.0f, 0.1));
     engine::Tweens::Play(seq);
+}
+
+NewTaskUIController* StripAbove(GameObject& card) {
+    for (GameObject* p = card.parent(); p; p = p->parent())
+        if (auto* strip = p->GetComponent<NewTaskUIController>()) return strip;
+    return nullptr;
+}
+
+bool ShowTimeLeft(const engine::Handle<engine::ui::Text>& label, double endTime) {
+    auto* live = LiveopsController::Current();
+    if (!live) return true;
+    const int seconds = live->SecondsUntil(endTime, live->DiffTime());
+    if (seconds < 0) return false;
+    SetText(label, ToolHelper::GetTextTime(seconds));
+    return true;
 }
 
 // ---- Reward tooltip ----
@@ -429,12 +446,7 @@ void EventLeaderboardTaskController::OnClick() {
 
 void EventLeaderboardTaskController::OnTick() {
     auto* live = LiveopsController::Current();
-    if (!live) return;
-    const int seconds = live->SecondsUntil(live->LBEndTime, live->DiffTime());
-    if (seconds >= 0) {
-        SetText(txtTime, ToolHelper::GetTextTime(seconds));
-        return;
-    }
+    if (!live || ShowTimeLeft(txtTime, live->LBEndTime)) return;
     gameObject().SetActive(false);
     live->CheckEvent();
     if (live->IsInLBEvent()) return;  // a newer end arrived

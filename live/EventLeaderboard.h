@@ -18,6 +18,8 @@
 
 namespace game {
 
+class NewTaskUIController;
+
 // A small card listing a reward map next to the button that opened it; a tap anywhere closes it.
 class RewardTooltipController : public engine::Component {
 public:
@@ -143,6 +145,11 @@ private:
 
 // The icon pulse of the ranking and rush widgets.
 void PulseIcon(engine::GameObject* icon);
+// A strip card's clock: writes the time left to `endTime` while the event runs; false once it has
+// ended (the card then hides itself and says so to its event).
+bool ShowTimeLeft(const engine::Handle<engine::ui::Text>& label, double endTime);
+// The board's order strip a card stands on; null when the card is elsewhere.
+NewTaskUIController* StripAbove(engine::GameObject& card);
 
 void RegisterEventLeaderboard();
 

@@ -298,11 +298,7 @@ void EventRushTaskController::UpdateData() {
     Show(claimLook, reached);
     Show(progressLook, !reached);
     if (reached)
-        for (GameObject* p = gameObject().parent(); p; p = p->parent())
-            if (auto* strip = p->GetComponent<NewTaskUIController>()) {
-                strip->FocusEventRush();
-                break;
-            }
+        if (NewTaskUIController* strip = StripAbove(gameObject())) strip->FocusEventRush();
     PulseIcon(icon.Get());
 }
 
@@ -312,19 +308,10 @@ void EventRushTaskController::OnClick() {
 
 void EventRushTaskController::OnTick() {
     auto* live = LiveopsController::Current();
-    if (!live) return;
-    const int seconds = live->SecondsUntil(live->RushEndTime, live->DiffTime());
-    if (seconds >= 0) {
-        SetText(txtTime, ToolHelper::GetTextTime(seconds));
-        return;
-    }
+    if (!live || ShowTimeLeft(txtTime, live->RushEndTime)) return;
     gameObject().SetActive(false);
     live->CheckEvent();
-    for (GameObject* p = gameObject().parent(); p; p = p->parent())
-        if (auto* strip = p->GetComponent<NewTaskUIController>()) {
-            strip->OnEndEventRush();
-            break;
-        }
+    if (NewTaskUIController* strip = StripAbove(gameObject())) strip->OnEndEventRush();
     if (!live->IsEndRush()) live->IsShowEndRush = true;
 }
 
