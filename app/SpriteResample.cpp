@@ -27,14 +27,21 @@ std::optional<std::array<uint8_t, 4>> UniformColor(const engine::Picture& p, boo
 }
 
 engine::Picture BoxFilter(const engine::Picture& p, bool grey, const SpriteRegion& r, int dw, int dh, const uint8_t tint[4]) {
+    return BoxFilter(p, grey, r, dw, dh, tint, SpriteRegion{0, 0, dw, dh});
+}
+
+engine::Picture BoxFilter(const engine::Picture& p, bool grey, const SpriteRegion& r, int dw, int dh, const uint8_t tint[4],
+                          const SpriteRegion& part) {
     engine::Picture img;
-    img.width = dw;
-    img.height = dh;
-    img.rgba.resize(static_cast<size_t>(dw) * dh * 4);
+    const int px0 = std::clamp(part.x, 0, dw), py0 = std::clamp(part.y, 0, dh);
+    const int px1 = std::clamp(part.x + part.w, px0, dw), py1 = std::clamp(part.y + part.h, py0, dh);
+    img.width = px1 - px0;
+    img.height = py1 - py0;
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
     const float fx = static_cast<float>(r.w) / dw, fy = static_cast<float>(r.h) / dh;
-    for (int y = 0; y < dh; ++y) {
+    for (int y = py0; y < py1; ++y) {
         const int y0 = r.y + static_cast<int>(y * fy), y1 = std::max(y0 + 1, r.y + static_cast<int>((y + 1) * fy));
-        for (int x = 0; x < dw; ++x) {
+        for (int x = px0; x < px1; ++x) {
             const int x0 = r.x + static_cast<int>(x * fx), x1 = std::max(x0 + 1, r.x + static_cast<int>((x + 1) * fx));
             float red = 0, green = 0, blue = 0, alpha = 0;
             int n = 0;
@@ -48,7 +55,7 @@ engine::Picture BoxFilter(const engine::Picture& p, bool grey, const SpriteRegio
                     alpha += pa;
                     ++n;
                 }
-            uint8_t* o = img.rgba.data() + (static_cast<size_t>(y) * dw + x) * 4;
+            uint8_t* o = img.rgba.data() + (static_cast<size_t>(y - py0) * img.width + (x - px0)) * 4;
             if (alpha > 0) {
                 o[0] = static_cast<uint8_t>(red / alpha * tint[0] / 255);
                 o[1] = static_cast<uint8_t>(green / alpha * tint[1] / 255);

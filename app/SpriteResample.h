@@ -17,3 +17,7 @@ std::optional<std::array<uint8_t, 4>> UniformColor(const engine::Picture& p, boo
                                                    const uint8_t tint[4]);
 // The region at dw x dh: each destination pixel averages the source area it covers (alpha-weighted), tinted.
 engine::Picture BoxFilter(const engine::Picture& p, bool grey, const SpriteRegion& r, int dw, int dh, const uint8_t tint[4]);
+// Only `part` of that (a rectangle of the dw x dh result, cut to it), each pixel as the whole
+// result has it: a very large picture shows only where it is visible.
+engine::Picture BoxFilter(const engine::Picture& p, bool grey, const SpriteRegion& r, int dw, int dh, const uint8_t tint[4],
+                          const SpriteRegion& part);

@@ -93,7 +93,11 @@ BuyEnergyController* BuyEnergyController::Find() {
 void BuyEnergyController::Start() {
     auto* dc = DataController::Instance();
     cost = GemCost(dc ? dc->GetGameData().BuyEnergyByGem : 0);
-    SetText(txtGem, "x" + std::to_string(cost));
+    // Appended rather than prefixed: GCC 12 at -O3 warns falsely on a literal + std::string
+    // (a -Werror release build stops there).
+    std::string gem = "x";
+    gem += std::to_string(cost);
+    SetText(txtGem, gem);
     SetUpData();
     isTutorial = false;
     auto& ads = Service<IAds>::Get();
