@@ -150,17 +150,23 @@ void GamePlayState::BoardSwitchTutorials(bool withEvents) {
     auto& live = Service<ILiveopsController>::Get();
     auto& liveData = dc->LiveopsData();
     const bool roomForToken = board->ItemControllers.size() <= 62;
+    // Each event's tutorial once per event: its flag is saved at once, so a kill does not show it
+    // (nor queue its token) again. The ranking and the rush wait for the backend's board.
+    const bool eventData = Service<IAPIController>::Get().IsLoadedLBData();
+    auto shown = [&](bool& flag, const char* key) {
+        flag = true;
+        dc->SaveData(false);
+        hosts.ShowTutorial(key);
+    };
     if (live.IsInCollectEvent() && !liveData.IsShowCollectTut && roomForToken && !live.CollectItem().empty()) {
         dc->AddItemInQueue(IngameItemData(live.CollectItem(), Point::Inventory()), true);
-        liveData.IsShowCollectTut = true;
-        hosts.ShowTutorial(content::kTutEventCollect);
-    } else if (live.IsInLBEvent() && !liveData.IsShowLBTut && roomForToken) {
+        shown(liveData.IsShowCollectTut, content::kTutEventCollect);
+    } else if (live.IsInLBEvent() && eventData && !liveData.IsShowLBTut && roomForToken) {
         dc->AddItemInQueue(IngameItemData(content::kTrophyToken, Point::Inventory()), true);
-        liveData.IsShowLBTut = true;
-        hosts.ShowTutorial(content::kTutEventLeaderboard);
-    } else if (live.IsInRushEvent() && !liveData.IsShowRushTut) {
-        liveData.IsShowRushTut = true;
-        hosts.ShowTutorial(content::kTutEventRush);
+        FirebaseServiceController::TrackingEventRanking("start");
+        shown(liveData.IsShowLBTut, content::kTutEventLeaderboard);
+    } else if (live.IsInRushEvent() && eventData && !liveData.IsShowRushTut) {
+        shown(liveData.IsShowRushTut, content::kTutEventRush);
     }
 }
 

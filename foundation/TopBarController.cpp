@@ -100,9 +100,11 @@ engine::Routine TopBarController::ShowKitchenTutorial() {
     co_await engine::WaitSeconds(0.1);
     kitchenPending_ = false;
     auto* dc = DataController::Instance();
-    if (!dc || dc->IsDoneTutorial(content::kTutKitchen)) co_return;
-    Create(KitchenTUT);
+    // The reveal lifts a cloud of the room: it waits for the room's main screen (a top bar over
+    // the board or under a panel screen asks again at its next refresh there).
+    if (!dc || dc->IsDoneTutorial(content::kTutKitchen) || !Service<IRoomScreen>::Get().IsMainScreenOpen()) co_return;
     dc->AddDoneTutorial(content::kTutKitchen);
+    Service<IBoardHosts>::Get().ShowTutorial(content::kTutKitchen);
 }
 
 void TopBarController::Handle(const Message& message) {
@@ -127,7 +129,8 @@ void TopBarController::UpdateStatus() {
     const int level = dc->Level();
     if (auto* t = levelText.Get()) t->text = std::to_string(level);
     // Steps whose template is not part of the game yet are skipped until it is.
-    if (!dc->IsDoneTutorial(content::kTutKitchen) && level >= 3 && !kitchenPending_ && engine::Templates::Exists(KitchenTUT)) {
+    if (!dc->IsDoneTutorial(content::kTutKitchen) && level >= 3 && !kitchenPending_ && engine::Templates::Exists(KitchenTUT) &&
+        Service<IRoomScreen>::Get().IsMainScreenOpen()) {
         kitchenPending_ = true;
         StartRoutine(ShowKitchenTutorial());
     }

@@ -77,11 +77,11 @@ public:
     bool IsPreRush() const;
     bool IsEndCollect() const;
     bool IsEndAchievement() const;
-    void OnClickEventCollectBtn();
+    void OnClickEventCollectBtn() override;
     // The main screen's other event buttons: the event's panel while it runs, its teaser the day
     // before.
-    void OnClickEventLBBtn();
-    void OnClickEventRushBtn();
+    void OnClickEventLBBtn() override;
+    void OnClickEventRushBtn() override;
     void OnClickEventAchievementBtn();
     // A mission holds progress at or over its count and is not claimed yet.
     bool CheckAchievementDone() const;

@@ -1,4 +1,6 @@
 #include "progression/BoardTutorials.h"
+#include "progression/EventTutorials.h"
+#include "progression/DailytaskUIController.h"
 #include "progression/DailyMissionPanel.h"
 #include "progression/TaskPanelController.h"
 #include "engine/SceneManager.h"
@@ -698,6 +700,16 @@ GameObject* BoardButtonFocus::Locate(const std::string& target) {
         GameObject* noAds = panel->GOLevelUpNoAds.Get();
         return shown(noAds ? noAds->Find("LevelUpButton") : nullptr);
     }
+    if (target == "DailyCard") {
+        auto* strip = engine::FindObjectOfType<NewTaskUIController>();
+        if (!strip) return nullptr;
+        for (const auto& h : strip->taskItemControllers)
+            if (auto* card = dynamic_cast<DailytaskUIController*>(h.Get()); card && !card->IsDestroying()) return shown(&card->gameObject());
+        return nullptr;
+    }
+    if (target == "EventCollectCard") return shown(EventTutorial::CardOf(content::kTutEventCollect));
+    if (target == "EventLBCard") return shown(EventTutorial::CardOf(content::kTutEventLeaderboard));
+    if (target == "EventRushCard") return shown(EventTutorial::CardOf(content::kTutEventRush));
     if (target == "InventoryFirstItem") {
         InventoryPanelController* panel = InventoryPanelController::Instance();
         if (!panel) return nullptr;

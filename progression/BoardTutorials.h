@@ -258,7 +258,7 @@ public:
 // Keeps `iteractBtn` over a button of the open screen and points the step's TutorialFocus at it.
 // `target` names the button: "InventoryButton", "QueueButton", "TaskButton", "InfoOpenChest",
 // "InfoUnlock", "InfoRecharge", "FirstOrderClaim", "LevelButton", "LevelUpButton",
-// "InventoryFirstItem", "MissionButton", "TaskRow:<order id>" (the order list's finish button), or "/Root/Path" for a button of another screen (the
+// "InventoryFirstItem", "MissionButton", "EventCollectCard", "EventLBCard", "EventRushCard" (the strip's event cards), "DailyCard" (its first daily order), "TaskRow:<order id>" (the order list's finish button), or "/Root/Path" for a button of another screen (the
 // room's, a panel's) by its path from a scene root. Until the button is there the interaction button hides; a button that
 // goes away leaves it where it was.
 class BoardButtonFocus : public engine::Component {

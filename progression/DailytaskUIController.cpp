@@ -1,4 +1,5 @@
 #include "progression/DailytaskUIController.h"
+#include "progression/Tutorials.h"
 
 #include "board/BoardPlay.h"
 #include "engine/Engine.h"
@@ -241,10 +242,8 @@ void InfoDailyTaskController::OnHide() {
     if (!animators.empty() && animators.front()->HasClip("Disappear")) animators.front()->Play("Disappear");
     engine::Engine::Get().Destroy(&gameObject(), 0.25);
     auto* dc = DataController::Instance();
-    if (dc && !dc->IsDoneTutorial(content::kTutDailyInfo)) {
-        if (!Tutorial.empty() && engine::Templates::Exists(Tutorial)) engine::Templates::Instantiate(Tutorial);
-        dc->AddDoneTutorial(content::kTutDailyInfo);  // saves (without the cloud)
-    }
+    // Recorded (and saved, without the cloud) as it opens: once, even if the game is killed.
+    if (dc && !dc->IsDoneTutorial(content::kTutDailyInfo)) Tutorials::OpenGuided(content::kTutDailyInfo, Tutorial);
 }
 
 void RegisterDailyOrderCard() {

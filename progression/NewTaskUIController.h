@@ -47,6 +47,7 @@ public:
     NewTaskUIItemController* GetNewTaskUIItemController(const std::string& ID) const;
     void FocusEventCollect() { FocusEvent(EventCollectTask.Get()); }
     void FocusEventAchievement() { FocusEvent(EventAchievementTask.Get()); }
+    void FocusEventLB() { FocusEvent(EventLBTask.Get()); }
     void FocusEventRush() {
         if (!isFinishAllTask) FocusEvent(EventRushTask.Get());
     }

@@ -2,6 +2,7 @@
 
 #include "progression/BoardTutorials.h"
 #include "progression/DailytaskUIController.h"
+#include "progression/EventTutorials.h"
 #include "progression/PanelTutorials.h"
 #include "progression/StoryState.h"
 
@@ -28,6 +29,7 @@ namespace {
 std::map<std::string, std::string>& Catalogue() {
     static std::map<std::string, std::string> kCatalogue = {
         {content::kTutFirstRun, "Tutorial10000000"},
+        {content::kTutKitchen, "KitchenTUT"},  // the top bar names it so
     };
     return kCatalogue;
 }
@@ -106,6 +108,8 @@ struct BoardTutorialHost final : IBoardHosts {
             engine::Log().info("tutorial {} recorded; board tutorials are off", key);
             return;
         }
+        if (key == content::kTutEventCollect || key == content::kTutEventLeaderboard || key == content::kTutEventRush)
+            EventTutorial::RaiseCard(key);
         if (key == content::kTutDaily) {
             engine::GameObject::Create("DailyTutorial")->AddComponent<DailyCardInfoOpener>();
             return;
@@ -246,6 +250,7 @@ void RegisterTutorials() {
     RegisterTutorialSteps();
     RegisterStoryState();
     RegisterPanelTutorials();
+    RegisterEventTutorials();
     RegisterBoardTutorials();
     Service<IBoardHosts>::Install(std::make_unique<BoardTutorialHost>());
 }

@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
+#include "engine/Tween.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/MessagePayloads.h"
@@ -14,10 +15,13 @@
 #include "records/ContentIds.h"
 #include "renovation/CameraFurnitureFocus.h"
 #include "renovation/CharacterAI.h"
+#include "renovation/CloudControl.h"
 #include "renovation/DecorationItem.h"
 #include "renovation/MainMenuState.h"
 
 namespace game {
+
+using engine::GameObject;
 
 namespace {
 MainMenuState* Menu() { return engine::FindObjectOfType<MainMenuState>(); }
@@ -51,6 +55,48 @@ void MainMenuTutorial::OnClickPlayBtn() {
 void MainMenuTutorial::OnClickDecorationBtn() {
     boardtutorial::TapStep(*this);
     if (auto* menu = Menu()) menu->OnClickDecorationBtn();
+}
+
+// ---- Kitchen reveal ----
+
+void KitchenTutorials::Start() {
+    if (GameObject* m = MaskLayer.Get()) m->SetActive(false);
+    if (GameObject* b = Btn.Get()) b->SetActive(false);
+    StartRoutine(Reveal());
+}
+
+engine::Routine KitchenTutorials::Reveal() {
+    auto star = [](bool on) {
+        if (CloudControl* clouds = CloudControl::Instance())
+            if (GameObject* s = clouds->Star(kKitchenCloud)) s->SetActive(on);
+    };
+    if (auto* camera = CameraFurnitureFocus::Instance()) camera->speed = kRevealSpeed;
+    co_await engine::WaitSeconds(2.2);
+    star(false);
+    Focus(targetPos);
+    co_await engine::WaitSeconds(1);
+    if (CloudControl* clouds = CloudControl::Instance()) clouds->HideCloud(kKitchenCloud);
+    co_await engine::WaitSeconds(0.3);
+    star(true);
+    co_await engine::WaitSeconds(0.5);
+    if (auto* black = BlackLayer.Get()) engine::Tweens::Fade(black, kDimAlpha, 0.01);
+    co_await engine::WaitSeconds(0.2);
+    if (GameObject* m = MaskLayer.Get()) m->SetActive(true);
+    if (GameObject* b = Btn.Get()) b->SetActive(true);
+}
+
+void KitchenTutorials::OnPlayClick() {
+    if (clicked_) return;
+    clicked_ = true;
+    if (auto* camera = CameraFurnitureFocus::Instance()) camera->speed = 1;
+    if (auto* bar = TopBarController::Find()) bar->OnClickLevelBtn();
+    SendFunnelStep(13);
+    StartRoutine(RemoveLater());
+}
+
+engine::Routine KitchenTutorials::RemoveLater() {
+    co_await engine::WaitSeconds(0.1);
+    engine::Engine::Get().Destroy(tutorial ? tutorial.Get() : &gameObject());
 }
 
 void FocusFurnitureTutorial::Start() {
@@ -108,6 +154,13 @@ void RegisterRoomTutorials() {
         .Field("TutorialStep", &MainMenuTutorial::TutorialStep)
         .Method("OnClickPlayBtn", &MainMenuTutorial::OnClickPlayBtn)
         .Method("OnClickDecorationBtn", &MainMenuTutorial::OnClickDecorationBtn);
+    Templates::Register<KitchenTutorials>("KitchenTutorials")
+        .Field("tutorial", &KitchenTutorials::tutorial)
+        .Field("targetPos", &KitchenTutorials::targetPos)
+        .Field("MaskLayer", &KitchenTutorials::MaskLayer)
+        .Field("Btn", &KitchenTutorials::Btn)
+        .Field("BlackLayer", &KitchenTutorials::BlackLayer)
+        .Method("OnPlayClick", &KitchenTutorials::OnPlayClick);
     Templates::Register<FocusFurnitureTutorial>("FocusFurnitureTutorial").Field("funitureId", &FocusFurnitureTutorial::funitureId);
     Templates::Register<DecorationSkinTutorial>("DecorationSkinTutorial")
         .Field("furnitureId", &DecorationSkinTutorial::furnitureId)

@@ -6,6 +6,8 @@
 // room has acted. Anything missing (no character, no camera, no such furniture) is skipped.
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/ui/Graphic.h"
 
 #include <vector>
 
@@ -29,6 +31,29 @@ public:
     void Start() override;
     void OnClickPlayBtn();
     void OnClickDecorationBtn();
+};
+
+// The kitchen reveal: the camera glides slowly to the kitchen, its cloud lifts, the room darkens
+// and the play button shows; the button opens the level panel and removes the reveal. Its waits
+// are on game time, so it stands still while a dialog has frozen the game.
+class KitchenTutorials : public engine::Component {
+public:
+    static constexpr float kRevealSpeed = 0.5f;
+    static constexpr int kKitchenCloud = 1;
+    static constexpr float kDimAlpha = 128.0f / 255.0f;
+
+    engine::Handle<engine::GameObject> tutorial;  // removed after the tap; this object when unset
+    engine::Vec3 targetPos{};
+    engine::Handle<engine::GameObject> MaskLayer, Btn;
+    engine::Handle<engine::ui::Image> BlackLayer;
+
+    void Start() override;
+    void OnPlayClick();
+
+private:
+    engine::Routine Reveal();
+    engine::Routine RemoveLater();
+    bool clicked_ = false;
 };
 
 // Camera and character go to a furniture, which shows its saved skin.

@@ -66,6 +66,11 @@ struct ILiveopsController {
     virtual void ShowEventPopups(int /*index*/) { NotAvailable("ILiveopsController::ShowEventPopups"); }
     virtual bool CanShowEndLeaderboard() { return NotAvailable("ILiveopsController::CanShowEndLeaderboard", false); }
     virtual void ShowEventEndPopups() { NotAvailable("ILiveopsController::ShowEventEndPopups"); }
+    // The event buttons (the event tutorials press them): the collect panel; the ranking and rush
+    // panels while they run (the no-connection panel offline), their teasers the day before.
+    virtual void OnClickEventCollectBtn() { NotAvailable("ILiveopsController::OnClickEventCollectBtn"); }
+    virtual void OnClickEventLBBtn() { NotAvailable("ILiveopsController::OnClickEventLBBtn"); }
+    virtual void OnClickEventRushBtn() { NotAvailable("ILiveopsController::OnClickEventRushBtn"); }
     // The developer switches: the event's progress starts again.
     virtual void ResetCollectProgress() { NotAvailable("ILiveopsController::ResetCollectProgress"); }
     virtual void ResetAchievementProgress() { NotAvailable("ILiveopsController::ResetAchievementProgress"); }

@@ -13,6 +13,8 @@
 #include "progression/DailytaskUIController.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/ProgressionScreens.h"
+#include "progression/TutorialSteps.h"
+#include "progression/Tutorials.h"
 #include "progression/UIController.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ struct DailyTest : progtest::GameFixture {
         engine::ui::Screen::SetSize(1080, 1920);
         RegisterGameComponents();
         RegisterProgressionScreens();
+        RegisterTutorials();  // the information popup's first close opens one
         engine::Random::Instance().Seed(38);
         auto m = std::make_unique<DailyTasksManager>();
         manager = m.get();
@@ -269,4 +272,22 @@ TEST_F(DailyTest, TheInfoPopupClosesOnceAndRecordsItsTutorialFlagOnce) {
     EXPECT_EQ(std::count(data().Tutorials.begin(), data().Tutorials.end(), "tut_dailyTask_2"), 1);
     eng->StepFor(0.3, 0.05);
     EXPECT_EQ(engine::FindObjectOfType<InfoDailyTaskController>(), nullptr);
+
+    // The first close opened the daily orders' tutorial, pointing at the card; its tap ends it
+    // with game time running again. A later close opens nothing.
+    auto tutorial = [] { return engine::Engine::Get().activeScene().FindRoot("Tutorialtut_dailyTask_2"); };
+    ASSERT_NE(tutorial(), nullptr);
+    eng->StepFor(1.0, 0.05);
+    engine::GameObject* tap = tutorial()->Find("Steps/Daily/Interact");
+    EXPECT_TRUE(tap->activeSelf());
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 0);
+    tutorial()->Find("Steps/Daily")->GetComponent<GreetingTutorialState>()->OnClickChangeState();
+    eng->StepFor(1.0, 0.05);
+    EXPECT_TRUE(!tutorial() || tutorial()->IsDestroying());
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+    Card(strip, "1_101_1")->OnBtnInfoClick();
+    eng->Step(0.016);
+    engine::FindObjectOfType<InfoDailyTaskController>()->OnHide();
+    eng->StepFor(0.5, 0.05);
+    EXPECT_TRUE(!tutorial() || tutorial()->IsDestroying());
 }

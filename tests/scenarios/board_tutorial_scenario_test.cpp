@@ -420,6 +420,9 @@ TEST_F(BoardTutorials, TheEventTokenIsFoundByTheRunningEventAndTheBubbleFunnelIs
     EXPECT_EQ(step->it.Get(), token->GetTransform());
     EXPECT_TRUE(Root("TutorialEventCollect")->Find("Steps/Token/Frame")->activeSelf());
     ASSERT_EQ(Play("tap TutorialEventCollect/Dim\nwait 1\n"), "");
+    // The event's card on the strip comes next; this stand-in event shows none, so the step goes on.
+    EXPECT_EQ(ActiveStep("TutorialEventCollect"), "Card");
+    ASSERT_EQ(Play("wait 4\n"), "");
     EXPECT_EQ(ActiveStep("TutorialEventCollect"), "(closed)");
 
     ASSERT_NE(Place(game::content::kTimeSkip, game::ITEM_STATUS::DOUBLE_BUBBLE), nullptr);

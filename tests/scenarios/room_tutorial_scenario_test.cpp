@@ -3,10 +3,21 @@
 // shows the way back to the board; a level whose record names a story tells it once; the daily
 // missions and the shop introduce themselves where their buttons first show.
 #include "ScenarioGame.h"
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "engine/ui/TextReveal.h"
 #include "foundation/DataController.h"
+#include "foundation/MessageManager.h"
+#include "foundation/SaveFiles.h"
+#include "engine/Files.h"
+#include "foundation/services/LiveSeam.h"
+#include "progression/EventTutorials.h"
+#include "renovation/CameraFurnitureFocus.h"
+#include "renovation/DecorationDataController.h"
+#include "renovation/DecorationItem.h"
+#include "renovation/CloudControl.h"
 #include "progression/TaskDetailPanel.h"
 #include "progression/Tutorials.h"
 #include "records/ContentIds.h"
@@ -235,4 +246,225 @@ TEST_F(RoomTutorials, TheOrderDetailOfTheFirstOrderTeachesItsClaimOnceAndOnlyOve
     ASSERT_EQ(Play("wait 1\n"), "");
     EXPECT_EQ(ActiveStep("Tutorial0_1_1_1"), "(closed)") << "once";
     EXPECT_EQ(Recorded(game::content::kTutTaskDetail), 1);
+}
+
+namespace {
+
+// Which events run and whether the backend's board has loaded, as the board asks them.
+struct Events final : game::ILiveopsController {
+    bool collect = false, ranking = false, rush = false;
+    std::string CollectItem() override { return "2002_4_1"; }
+    bool IsInCollectEvent() override { return collect; }
+    bool IsInLBEvent() override { return ranking; }
+    bool IsInRushEvent() override { return rush; }
+};
+struct Backend final : game::IAPIController {
+    bool loaded = false;
+    bool IsLoadedLBData() override { return loaded; }
+};
+
+int Queued(const std::string& item) {
+    const auto& queue = DataController::Instance()->GetGameData().ListItemInQueue;
+    return static_cast<int>(std::count_if(queue.begin(), queue.end(), [&](const auto& i) { return i.ID == item; }));
+}
+
+void LoadingCompleted() { game::GamePlayState::Instance()->Handle(game::Message(game::QelMessageType::OnLoadingCompleted)); }
+
+}  // namespace
+
+// The events' first-sight tutorials, as the board opens them when its scene has loaded: the first
+// running event whose tutorial was not shown, the ranking and the rush only once the backend's
+// board is there; the event's card moves next to the queue, the flag is saved, and a second load
+// of the scene opens nothing.
+TEST_F(RoomTutorials, EachEventTutorialOpensOnceOnTheBoardWhenItsEventRunsWithItsData) {
+    Start("room_tut_events");
+    auto* dc = DataController::Instance();
+    dc->SetLevel(8);
+    for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutDaily, game::content::kTutDailyMission,
+                           game::content::kTutInGameLuckyGift})
+        dc->AddDoneTutorial(id);
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+
+    struct Row {
+        const char* name;
+        bool collect, ranking, rush, loaded;
+        bool shownBefore;     // the event's flag is set already
+        const char* opens;    // the tutorial's id, or null
+        const char* queued;   // the token put in the queue, or null
+        const char* next = nullptr;  // what the next loading opens: the next running event's
+    };
+    const Row rows[] = {
+        {"collect", true, false, false, false, false, game::content::kTutEventCollect, "2002_4_1"},
+        {"collect seen", true, false, false, true, true, nullptr, nullptr},
+        {"ranking without its board", false, true, false, false, false, nullptr, nullptr},
+        {"ranking", false, true, false, true, false, game::content::kTutEventLeaderboard, game::content::kTrophyToken},
+        {"rush without its board", false, false, true, false, false, nullptr, nullptr},
+        {"rush", false, false, true, true, false, game::content::kTutEventRush, nullptr},
+        {"collect before ranking", true, true, false, true, false, game::content::kTutEventCollect, "2002_4_1",
+         game::content::kTutEventLeaderboard},
+        {"no event", false, false, false, true, false, nullptr, nullptr},
+    };
+    auto* events = new Events;
+    auto* backend = new Backend;
+    game::Service<game::ILiveopsController>::Install(std::unique_ptr<game::ILiveopsController>(events));
+    game::Service<game::IAPIController>::Install(std::unique_ptr<game::IAPIController>(backend));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto& flags = dc->LiveopsData();
+        flags.IsShowCollectTut = flags.IsShowLBTut = flags.IsShowRushTut = row.shownBefore;
+        events->collect = row.collect;
+        events->ranking = row.ranking;
+        events->rush = row.rush;
+        backend->loaded = row.loaded;
+        const int collectTokens = Queued("2002_4_1"), trophies = Queued(game::content::kTrophyToken);
+        LoadingCompleted();
+        ASSERT_EQ(Play("frames 2\n"), "");
+        for (const char* id : {game::content::kTutEventCollect, game::content::kTutEventLeaderboard, game::content::kTutEventRush}) {
+            GameObject* root = Root(std::string("Tutorial") + id);
+            const bool opened = row.opens && std::string(row.opens) == id;
+            EXPECT_EQ(root != nullptr, opened) << id;
+            if (!opened) continue;
+            GameObject* card = game::EventTutorial::CardOf(id);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->SiblingIndex(), 2) << "the card waits next to the queue";
+            engine::Engine::Get().Destroy(root);
+        }
+        EXPECT_EQ(Queued("2002_4_1") - collectTokens, row.queued && std::string(row.queued) == "2002_4_1" ? 1 : 0);
+        EXPECT_EQ(Queued(game::content::kTrophyToken) - trophies, row.queued && std::string(row.queued) == game::content::kTrophyToken ? 1 : 0);
+        if (!row.opens) continue;
+        // Saved with the flag at once: a start after a kill would not open it again, nor does the
+        // next loading of the scene.
+        const auto saved = game::SaveFiles::Read(engine::Files::PersistentDataPath() / game::SaveFiles::kMainFile);
+        ASSERT_TRUE(saved.has_value());
+        const std::string flag = row.opens == std::string(game::content::kTutEventCollect) ? "\"IsShowCollectTut\":true"
+                                 : row.opens == std::string(game::content::kTutEventLeaderboard) ? "\"IsShowLBTut\":true"
+                                                                                                   : "\"IsShowRushTut\":true";
+        EXPECT_NE(saved->find(flag), std::string::npos) << flag;
+        LoadingCompleted();
+        ASSERT_EQ(Play("frames 2\n"), "");
+        EXPECT_EQ(Root(std::string("Tutorial") + row.opens), nullptr) << "once";
+        for (const char* id : {game::content::kTutEventCollect, game::content::kTutEventLeaderboard, game::content::kTutEventRush}) {
+            GameObject* root = Root(std::string("Tutorial") + id);
+            EXPECT_EQ(root != nullptr, row.next && std::string(row.next) == id) << id;
+            if (root) engine::Engine::Get().Destroy(root);
+        }
+        ASSERT_EQ(Play("frames 2\n"), "");
+    }
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+}
+
+// The collect event's tutorial in the running game: the token is queued, then the strip's event
+// card is pointed at and its tap opens the event's panel; game time runs again at the end.
+TEST_F(RoomTutorials, TheCollectEventTutorialPointsAtItsCardAndOpensItsPanel) {
+    Start("room_tut_collect");
+    auto* dc = DataController::Instance();
+    dc->SetLevel(8);
+    for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutDaily, game::content::kTutDailyMission,
+                           game::content::kTutInGameLuckyGift})
+        dc->AddDoneTutorial(id);
+    engine::Settings::Instance().SetString("CheatEventCollect", "true");
+    game::Service<game::ILiveopsController>::Get().CheckEvent();
+    ASSERT_TRUE(game::Service<game::ILiveopsController>::Get().IsInCollectEvent());
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    EXPECT_TRUE(dc->LiveopsData().IsShowCollectTut);
+    const std::string token = game::Service<game::ILiveopsController>::Get().CollectItem();
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(Queued(token), 1);
+
+    // The token waits in the queue, not on the board: the tutorial goes on to the card.
+    for (int i = 0; i < 10 && ActiveStep("TutorialEventCollect") == "Token"; ++i) ASSERT_EQ(Play("wait 0.5\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialEventCollect"), "Card");
+    ASSERT_EQ(Play("wait 1\nexpect TutorialEventCollect/Steps/Card/Interact active\nexpect TutorialEventCollect/Steps/Card/Frame active\n"
+                   "shot " + game->Shot("tutorial_event_collect.png") + "\n"
+                   "tap TutorialEventCollect/Steps/Card/Interact\nwait 1\nexpect EventCollectPanel active\n"),
+              "");
+    EXPECT_EQ(ActiveStep("TutorialEventCollect"), "(closed)");
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+}
+
+// The kitchen reveal after the level-up to level 3, in the room: it stands still while game time
+// is frozen, lifts the kitchen's cloud, dims the room and shows its button, which opens the level
+// panel; once.
+TEST_F(RoomTutorials, TheKitchenRevealRunsOnGameTimeOnceInTheRoom) {
+    Start("room_tut_kitchen");
+    auto* dc = DataController::Instance();
+    dc->AddDoneTutorial(game::content::kTutFirstLevelUp);
+    dc->AddDoneTutorial(game::content::kTutInventoryQueue);
+    dc->AddDoneTutorial(game::content::kTutGetItemFromInventory);
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    FinishOrdersOf(2);
+    dc->SetLevel(3);
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 0) << "not over the board";
+    dc->SetLevel(2);
+    ASSERT_EQ(Play("tap MergeCanvas/HomeButton\nwait 5\n"), "");
+    ASSERT_EQ(dc->Level(), 3);
+    for (int i = 0; i < 6 && !Root("KitchenTUT"); ++i) {
+        // A skin chooser of the new furniture comes first; the reveal waits for the main screen.
+        if (Root("MainCanvas")->Find("DecorationSkinState")->activeInHierarchy()) {
+            ASSERT_EQ(Play("tap MainCanvas/DecorationSkinState/Bottom/CloseButton\n"), "");
+        }
+        ASSERT_EQ(Play("wait 0.5\n"), "");
+    }
+    GameObject* reveal = Root("KitchenTUT");
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 1);
+    ASSERT_EQ(game::CameraFurnitureFocus::Instance()->speed, 0.5f);
+
+    engine::Engine::Get().SetTimeScale(0);
+    ASSERT_EQ(Play("wait 6\nexpect KitchenTUT/Play inactive\n"), "");
+    EXPECT_EQ(reveal->Find("Black")->GetComponent<engine::ui::Image>()->color.a, 0) << "frozen, the room is not dimmed yet";
+    engine::Engine::Get().SetTimeScale(1);
+    ASSERT_EQ(Play("wait 4.5\nexpect KitchenTUT/Play active\nexpect KitchenTUT/Mask active\n"
+                   "shot " + game->Shot("tutorial_kitchen.png") + "\n"),
+              "");
+    EXPECT_EQ(Recorded(game::CloudControl::CloudKey(1)), 1);
+    EXPECT_NEAR(reveal->Find("Black")->GetComponent<engine::ui::Image>()->color.a, 128.0 / 255.0, 1e-3);
+    ASSERT_EQ(Play("tap KitchenTUT/Play\nwait 1\nexpect LevelPanel/Panel active\n"), "");
+    EXPECT_EQ(Root("KitchenTUT"), nullptr);
+    EXPECT_EQ(game::CameraFurnitureFocus::Instance()->speed, 1.0f);
+    EXPECT_EQ(Recorded("lv3_quest"), 1);
+
+    ASSERT_EQ(Play("key escape\nwait 1\ntap MainCanvas/MainMenuState/Bottom/PlayButton\nwait 4\ntap MergeCanvas/HomeButton\nwait 5\n"), "");
+    EXPECT_EQ(Root("KitchenTUT"), nullptr) << "once";
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 1);
+}
+
+// After the first decoration order the room is decorated once under guidance: the decoration
+// screen, the counter's looks, and a look tried on: a preview only, the saved look stays.
+TEST_F(RoomTutorials, TheFirstDecorationOpensTheCountersLooksAndPreviewsOneWithoutSavingIt) {
+    Start("room_tut_decorate");
+    auto* dc = DataController::Instance();
+    dc->AddDoneTutorial(game::content::kTutFirstLevelUp);
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
+    // Level 2 as its level-up leaves it: the counter (101) placed; then its first order done.
+    dc->SetLevel(2);
+    dc->GetGameData().DoneTasks.push_back(game::content::kOrder0_2_1);
+    ASSERT_EQ(Play("tap MergeCanvas/HomeButton\nwait 5\nexpect MainCanvas/MainMenuState active\n"), "");
+    auto* decorations = game::DecorationDataController::Instance();
+    decorations->UnlockDecoration(101);
+    decorations->SetDecorationSkin(101, 1, false);
+    ASSERT_EQ(Play("wait 2\n"), "");
+    const int saved = decorations->GetDecorationState(101)->GetSkin();
+
+    // Opened as the detail panel opens it once "0_2_1" is claimed; no order list is open here.
+    ASSERT_NE(game::Tutorials::TryOpen(game::content::kTut13000000), nullptr);
+    ASSERT_EQ(Play("wait 2\n"), "");
+    ASSERT_EQ(ActiveStep("Tutorial13000000"), "Decorate");
+    ASSERT_EQ(Play("wait 0.5\ntap Tutorial13000000/Steps/Decorate/Interact\nwait 1.5\nexpect MainCanvas/MenuDecorationState active\n"), "");
+    ASSERT_EQ(ActiveStep("Tutorial13000000"), "Renovate");
+    ASSERT_EQ(Play("wait 0.5\nexpect Tutorial13000000/Steps/Renovate/Interact active\n"
+                   "shot " + game->Shot("tutorial_renovate.png") + "\n"
+                   "tap Tutorial13000000/Steps/Renovate/Interact\nwait 1.5\nexpect MainCanvas/DecorationSkinState active\n"),
+              "");
+    ASSERT_EQ(ActiveStep("Tutorial13000000"), "Skin");
+    ASSERT_EQ(Play("wait 0.5\nexpect Tutorial13000000/Steps/Skin/Interact active\n"
+                   "tap Tutorial13000000/Steps/Skin/Interact\nwait 1.5\n"
+                   "shot " + game->Shot("tutorial_skin_preview.png") + "\n"),
+              "");
+    EXPECT_EQ(ActiveStep("Tutorial13000000"), "(closed)");
+    EXPECT_EQ(engine::Engine::Get().timeScale(), 1);
+    auto* counter = Root("Room")->Find("World/Restaurant1/1_101")->GetComponent<game::DecorationItem>();
+    EXPECT_EQ(counter->skin, 2) << "the second look is shown";
+    EXPECT_EQ(decorations->GetDecorationState(101)->GetSkin(), saved) << "a preview is not saved";
 }
