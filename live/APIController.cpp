@@ -125,6 +125,7 @@ void APIController::Init() {
         socialStarted_ = true;
         FacebookController::Instance().Register();
     }
+    FacebookController::Instance().InitAvatar();
     Tick();
 }
 

@@ -1,6 +1,8 @@
 #include "live/AccountControllers.h"
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Text.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/Templates.h"
@@ -11,6 +13,11 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/SceneController.h"
 #include "foundation/TopBarController.h"
+#include "live/APIController.h"
+#include "live/AvatarLoader.h"
+#include "platform/CloudServices.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -20,6 +27,18 @@ namespace {
 constexpr const char* kLoginAppleKey = "LoginApple";
 // The record's granted list holds this mark, with the account's id, once the new-account gems are paid.
 constexpr const char* kNewAccountGemMark = "login_gems:";
+// ... and this one from the sign-in that made the account until they are paid.
+constexpr const char* kGemsOwedMark = "login_gems_owed:";
+
+bool HasMark(const std::vector<std::string>& list, const std::string& mark) {
+    return std::find(list.begin(), list.end(), mark) != list.end();
+}
+
+// A social id as the network gives them: short, printable, nothing the profile's rows split on.
+bool IsSocialId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f && c != '|'; });
+}
 
 bool AppleFlag() { return engine::Settings::Instance().GetInt(kLoginAppleKey, 0) == 1; }
 
@@ -83,6 +102,12 @@ void FacebookController::InitCallback() {
     sdk.ActivateApp();
     // A session kept from an earlier run: the auth user is restored silently, failures unreported.
     if (sdk.IsLoggedIn()) CloudCopy::Instance().SignInWithFBToken(sdk.AccessToken(), nullptr, nullptr);
+    // A run killed between a new account's sign-in and its Claim: the gems owed are paid now.
+    auto* dc = DataController::Instance();
+    if (const auto user = platform::CloudServices::Instance().CurrentUser(); dc && user && LoginPanelController::GemsOwed(*dc, user->uid)) {
+        engine::Log().info("login: the new-account gems of an earlier sign-in are paid now");
+        LoginPanelController::GrantNewAccountGems(*dc, user->uid);
+    }
 }
 
 void FacebookController::OnHideGame(bool isGameShown) {
@@ -110,9 +135,16 @@ void FacebookController::AuthCallback(const platform::SocialLoginResult& result,
         [panel, fail](const std::string&) {
             CloudCopy::Instance().SaveDataToDatabase(
                 [panel](const std::string&, bool isFirstTimeLoggedIn) {
+                    auto* dc = DataController::Instance();
+                    const auto user = platform::CloudServices::Instance().CurrentUser();
+                    // Owed before the panel shows, and whether or not it is still open.
+                    if (dc && user && isFirstTimeLoggedIn) LoginPanelController::NoteGemsOwed(*dc, user->uid);
+                    // The record is this account's now: its picture and id follow the session,
+                    // as at a data load.
+                    FacebookController::Instance().InitAvatar();
                     auto* p = panel.Get();
                     if (!p) return;
-                    if (isFirstTimeLoggedIn) p->ShowNewAccountState();
+                    if (isFirstTimeLoggedIn || (dc && user && LoginPanelController::GemsOwed(*dc, user->uid))) p->ShowNewAccountState();
                     else p->ShowWelcomeBackState();
                 },
                 fail);
@@ -123,6 +155,108 @@ void FacebookController::AuthCallback(const platform::SocialLoginResult& result,
 void FacebookController::LogOutFacebook() {
     platform::FacebookSession::Instance().LogOut();
     CloudCopy::Instance().SignOutAuth();
+    // The picture belongs to the account: the next one to sign in here must not show it.
+    std::error_code ec;
+    engine::fs::remove(engine::Files::PersistentDataPath() / AvatarLoader::kProfilePicture, ec);
+    AvatarLoader::Instance().Forget();
+    if (auto* api = APIController::Current()) api->fbAvatar.clear();
+}
+
+void FacebookController::InitAvatar() {
+    auto* dc = DataController::Instance();
+    auto* api = APIController::Current();
+    if (!dc || !api) return;
+    auto& sdk = platform::FacebookSession::Instance();
+    const bool social = sdk.IsLoggedIn();
+    if (dc->UseFBAvatar() != social) dc->SetUseFBAvatar(social);
+    if (!social) {
+        // Signed out or deleted meanwhile: no picture of an account that is gone.
+        api->fbAvatar.clear();
+        AvatarLoader::Instance().Forget();
+        return;
+    }
+    if (api->fbAvatar.empty()) {
+        api->fbAvatar = AvatarLoader::Instance().LoadProfilePicture();
+        // No kept picture, or one that cannot be read: fetched again.
+        if (api->fbAvatar.empty()) GetFacebookProfile();
+    }
+    if (dc->UseFBAvatar() && dc->FacebookID().empty())
+        sdk.GraphRequest("/me?fields=id,name", [](const platform::FacebookSession::GraphResult& r) { OnIdentity(r, true); });
+}
+
+void FacebookController::GetFacebookProfile(std::function<void()> onPicture) {
+    if (onPicture && onPicture_.size() < 16) onPicture_.push_back(std::move(onPicture));
+    auto& sdk = platform::FacebookSession::Instance();
+    if (!fetchingPicture_) {
+        fetchingPicture_ = true;
+        sdk.GraphRequest("/me/picture?redirect=false&width=100&height=100",
+                         [this](const platform::FacebookSession::GraphResult& r) { OnPictureAddress(r); });
+    }
+    sdk.GraphRequest("/me?fields=id,name", [](const platform::FacebookSession::GraphResult& r) { OnIdentity(r, false); });
+}
+
+void FacebookController::OnPictureAddress(const platform::FacebookSession::GraphResult& answer) {
+    std::string url;
+    if (answer.error.empty() && !answer.cancelled) {
+        try {
+            url = nlohmann::json::parse(answer.json).at("data").at("url").get<std::string>();
+        } catch (const std::exception&) {
+            url.clear();
+        }
+    }
+    if (url.empty()) {
+        // An error or a cancel is ignored: the built-in avatar stays.
+        OnPictureBytes(answer.error.empty() ? "no picture address" : answer.error, "");
+        return;
+    }
+    platform::FacebookSession::Instance().DownloadPicture(
+        url, AvatarLoader::kMaxPictureBytes, [this](const std::string& error, const std::string& bytes) { OnPictureBytes(error, bytes); });
+}
+
+void FacebookController::OnPictureBytes(const std::string& error, const std::string& bytes) {
+    fetchingPicture_ = false;
+    auto callbacks = std::move(onPicture_);
+    onPicture_.clear();
+    if (!error.empty()) {
+        engine::Log().warn("profile: no social picture ({})", error);
+        return;
+    }
+    // The session ended while the picture travelled: it is nobody's on this device any more.
+    if (!platform::FacebookSession::Instance().IsLoggedIn()) return;
+    const std::string sprite = AvatarLoader::Instance().StoreProfilePicture(bytes);
+    if (sprite.empty()) return;
+    if (auto* api = APIController::Current()) api->fbAvatar = sprite;
+    for (auto& callback : callbacks) callback();
+}
+
+void FacebookController::OnIdentity(const platform::FacebookSession::GraphResult& answer, bool idOnly) {
+    if (!answer.error.empty()) {
+        engine::Log().error("profile: the social profile was not read: {}", answer.error);
+        return;
+    }
+    auto* dc = DataController::Instance();
+    if (answer.cancelled || !dc || !platform::FacebookSession::Instance().IsLoggedIn()) return;
+    std::string id, name;
+    try {
+        const auto j = nlohmann::json::parse(answer.json);
+        if (!j.contains("id") || !j["id"].is_string()) return;
+        id = j["id"].get<std::string>();
+        if (!idOnly) {
+            if (!j.contains("name") || !j["name"].is_string()) return;
+            name = engine::text::Trim(APIController::SafeName(engine::text::Trim(j["name"].get<std::string>())));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!IsSocialId(id) || (!idOnly && name.empty())) {
+        engine::Log().warn("profile: the social profile answer is not usable");
+        return;
+    }
+    dc->SetFacebookID(id);
+    if (!idOnly) dc->SetPlayerName(name);
+    dc->SaveData(false);
+    if (idOnly) return;
+    if (auto* api = APIController::Current()) api->UpdateProfile(UpdateProfileRequest(name, id, *dc));
 }
 
 // ---- LoginPanelController ----
@@ -130,16 +264,31 @@ void FacebookController::LogOutFacebook() {
 bool LoginPanelController::GrantNewAccountGems(DataController& dc, const std::string& uid) {
     auto& record = dc.GetGameData();
     const std::string mark = kNewAccountGemMark + uid;
-    if (uid.empty() || std::find(record.GrantedTransactions.begin(), record.GrantedTransactions.end(), mark) !=
-                           record.GrantedTransactions.end()) {
+    auto& list = record.GrantedTransactions;
+    if (uid.empty() || HasMark(list, mark)) {
         engine::Log().info("login: the new-account gems of this account were paid before");
+        std::erase(list, kGemsOwedMark + uid);
         return false;
     }
     dc.SetGem(dc.Gem() + kNewAccountGems);
-    record.GrantedTransactions.push_back(mark);
+    // The gems, the paid mark and the end of the owed one go to disk in one save.
+    std::erase(list, kGemsOwedMark + uid);
+    list.push_back(mark);
     FirebaseServiceController::LogEarn("gem", kNewAccountGems, "gem_earn_login");
     dc.SaveData(true);
     return true;
+}
+
+void LoginPanelController::NoteGemsOwed(DataController& dc, const std::string& uid) {
+    auto& list = dc.GetGameData().GrantedTransactions;
+    if (uid.empty() || HasMark(list, kNewAccountGemMark + uid) || HasMark(list, kGemsOwedMark + uid)) return;
+    list.push_back(kGemsOwedMark + uid);
+    dc.SaveData(false);
+}
+
+bool LoginPanelController::GemsOwed(DataController& dc, const std::string& uid) {
+    const auto& list = dc.GetGameData().GrantedTransactions;
+    return !uid.empty() && HasMark(list, kGemsOwedMark + uid) && !HasMark(list, kNewAccountGemMark + uid);
 }
 
 void LoginPanelController::Start() {

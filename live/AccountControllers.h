@@ -12,7 +12,9 @@
 #include "foundation/services/LiveSeam.h"
 #include "platform/FacebookSession.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -52,8 +54,24 @@ public:
     void LoginWithFaceBook(engine::Handle<LoginPanelController> panel);
     void LogOutFacebook();
 
+    // At each data load: the social picture follows the session (on with one, off and forgotten
+    // without), the kept picture is read or fetched, and a missing social id is asked for.
+    void InitAvatar();
+    // Fetches the player's picture (kept as "profile_pic.png", then shown as the social picture)
+    // and identity (name and id into the record, then sent as the profile). `onPicture` runs once
+    // the new picture is shown; one fetch at a time, later callers wait for it.
+    void GetFacebookProfile(std::function<void()> onPicture = {});
+    bool FetchingPicture() const { return fetchingPicture_; }
+
 private:
     void AuthCallback(const platform::SocialLoginResult& result, engine::Handle<LoginPanelController> panel);
+    void OnPictureAddress(const platform::FacebookSession::GraphResult& answer);
+    void OnPictureBytes(const std::string& error, const std::string& bytes);
+    // The identity answer: with `idOnly` just the social id is kept.
+    static void OnIdentity(const platform::FacebookSession::GraphResult& answer, bool idOnly);
+
+    bool fetchingPicture_ = false;
+    std::vector<std::function<void()>> onPicture_;
 };
 
 class LoginPanelController : public engine::Component {
@@ -75,6 +93,10 @@ public:
     // (the record's granted list), so neither a second panel nor a second sign-in pays again.
     // False when this account was paid before (or there is no record).
     static bool GrantNewAccountGems(DataController& dc, const std::string& uid);
+    // A new account's gems are owed from the moment its sign-in finds no cloud copy: the mark that
+    // says so is saved then, so a kill before Claim does not lose them.
+    static void NoteGemsOwed(DataController& dc, const std::string& uid);
+    static bool GemsOwed(DataController& dc, const std::string& uid);
 
     void Start() override;
 

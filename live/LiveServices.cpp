@@ -4,6 +4,7 @@
 #include "engine/Sprites.h"
 #include "live/APIController.h"
 #include "live/AccountControllers.h"
+#include "live/AvatarLoader.h"
 #include "live/PlayerProfilePanelController.h"
 #include "live/AdjustTrackingController.h"
 #include "live/EventAchievement.h"
@@ -30,7 +31,7 @@ void RegisterLiveServices() {
     Service<IAccount>::Install(std::make_unique<AccountTransactionController>());
     RegisterAccountPanels();
     RegisterProfilePanel();
-    engine::Sprites::SetVectorFolder("avatar_", "art/avatars");
+    AvatarLoader::Register();
     RegisterEventPopups();
     RegisterEventCollect();
     RegisterMainMenuEventButtons();

@@ -9,6 +9,8 @@
 #include "foundation/DataController.h"
 #include "foundation/services/LiveSeam.h"
 #include "live/APIController.h"
+#include "live/AccountControllers.h"
+#include "live/AvatarLoader.h"
 
 namespace game {
 
@@ -72,8 +74,14 @@ void PlayerProfilePanelController::OnClickFacebookBtn() {
     auto* api = APIController::Current();
     if (account.IsLoggedInFacebook()) {
         auto* dc = DataController::Instance();
-        if (!engine::fs::exists(engine::Files::PersistentDataPath() / kProfilePicture))
-            engine::Log().info("profile: the social picture is not on this device yet");
+        if (api && api->fbAvatar.empty()) api->fbAvatar = AvatarLoader::Instance().LoadProfilePicture();
+        if (api && api->fbAvatar.empty()) {
+            // Fetched now; the answer finds this panel through its handle, or nothing once it closed.
+            engine::Handle<PlayerProfilePanelController> self(this);
+            FacebookController::Instance().GetFacebookProfile([self] {
+                if (auto* p = self.Get()) p->OnSocialPicture();
+            });
+        }
         if (dc) dc->SetUseFBAvatar(true);
         // The built-in avatar until the picture has arrived.
         if (api) ShowAvatar(api->fbAvatar.empty() ? api->GetAvatar(dc ? dc->PlayerAvatar() : "") : api->fbAvatar);
@@ -81,6 +89,15 @@ void PlayerProfilePanelController::OnClickFacebookBtn() {
         ShowAvatar(api->GetPlayerAvatar());
     }
     MarkAvatar(-1);
+}
+
+void PlayerProfilePanelController::OnSocialPicture() {
+    if (closing_) return;
+    auto* api = APIController::Current();
+    auto* dc = DataController::Instance();
+    if (!api || api->fbAvatar.empty()) return;
+    if (auto* b = avatarBtn.Get()) b->sprite = api->fbAvatar;
+    if (dc && dc->UseFBAvatar()) ShowAvatar(api->fbAvatar);
 }
 
 void PlayerProfilePanelController::OnClickAvatarBtn(int id) {

@@ -32,6 +32,8 @@ public:
     void Start() override;
     void OnClickFacebookBtn();
     void OnClickAvatarBtn(int id);
+    // The fetched social picture has arrived: shown on its choice, and as the avatar when chosen.
+    void OnSocialPicture();
     void OnClickClose();
     // Stores a typed name, saves, and sends the profile when there is a name.
     void UpdateProfile();

@@ -220,6 +220,15 @@ void CloudServices::Remove(const std::string& uid, std::function<void(CloudResul
     });
 }
 
+void CloudServices::Fetch(HttpRequest request, std::function<void(HttpResponse)> done) {
+    Run([this, request = std::move(request), done = std::move(done)] {
+        auto r = std::make_shared<HttpResponse>(HttpPerform(request));
+        answers_.Add([done, r] {
+            if (done) done(std::move(*r));
+        });
+    });
+}
+
 size_t CloudServices::Poll() {
     // Finished workers are joined here so the list does not grow over a long run.
     {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/JobQueue.h"
+#include "platform/HttpClient.h"
 
 namespace platform {
 
@@ -56,6 +57,12 @@ public:
     void GetValue(const std::string& uid, std::function<void(CloudResult)> done);
     void SetRawJson(const std::string& uid, const std::string& json, std::function<void(CloudResult)> done = {});
     void Remove(const std::string& uid, std::function<void(CloudResult)> done);
+
+    // Any other request of the sign-in services (the social network's graph and pictures): sent on
+    // a worker, its answer handed to the main thread with the others.
+    void Fetch(HttpRequest request, std::function<void(HttpResponse)> done);
+    // Runs `answer` on the main thread with the next answers (a refusal that must not answer at once).
+    void Post(std::function<void()> answer) { answers_.Add(std::move(answer)); }
 
     // Runs the answers that have arrived (main thread).
     size_t Poll();

@@ -3,6 +3,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/CloudServices.h"
+#include "platform/HttpClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -103,6 +104,61 @@ void FacebookSession::LogInWithReadPermissions(const std::vector<std::string>& p
         token_ = std::move(token);
         Save();
         if (done) done({});
+    });
+}
+
+void FacebookSession::GraphRequest(const std::string& path, std::function<void(GraphResult)> done) {
+    const std::string token = AccessToken();
+    if (token.empty() || path.empty() || path.size() > 256 || path[0] != '/') {
+        CloudServices::Instance().Post([done] {
+            if (done) done({"", true, ""});
+        });
+        return;
+    }
+    HttpRequest r;
+    r.url = CloudServices::Instance().Origin() + "/social/facebook" + path;
+    r.headers.emplace_back("Authorization", "Bearer " + token);
+    r.timeoutSeconds = 10;
+    r.maxBodyBytes = kMaxGraphBytes;
+    CloudServices::Instance().Fetch(std::move(r), [done](HttpResponse a) {
+        GraphResult result;
+        if (a.status != 200 || !a.error.empty()) {
+            result.error = a.status == 0 || !a.error.empty() ? (a.error.empty() ? "no answer" : a.error) : "HTTP " + std::to_string(a.status);
+        } else {
+            try {
+                const auto j = nlohmann::json::parse(a.body);
+                if (!j.is_object()) throw std::runtime_error("not an object");
+                result.json = j.dump();
+            } catch (const std::exception&) {
+                result.error = "unreadable graph answer";
+            }
+        }
+        if (done) done(std::move(result));
+    });
+}
+
+void FacebookSession::DownloadPicture(const std::string& url, size_t maxBytes,
+                                      std::function<void(std::string, std::string)> done) {
+    const auto parsed = ParseUrl(url);
+    const bool allowed = url.size() <= 1024 && parsed && parsed->user.empty() &&
+                         (parsed->scheme == "https" || (parsed->scheme == "http" && IsLoopbackHost(parsed->host)));
+    if (!allowed) {
+        CloudServices::Instance().Post([done] {
+            if (done) done("the picture address is not allowed", "");
+        });
+        return;
+    }
+    HttpRequest r;
+    r.url = url;
+    r.timeoutSeconds = 15;
+    r.maxBodyBytes = maxBytes;
+    CloudServices::Instance().Fetch(std::move(r), [done](HttpResponse a) {
+        // A transfer cut short (too large, say) is a failure whatever its status line said.
+        if (a.status != 200 || !a.error.empty()) {
+            if (done) done(a.status == 0 || !a.error.empty() ? (a.error.empty() ? "no answer" : a.error) : "HTTP " + std::to_string(a.status), "");
+            return;
+        }
+        if (done) done("", std::move(a.body));
     });
 }
 

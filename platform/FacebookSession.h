@@ -48,6 +48,21 @@ public:
     void LogInWithReadPermissions(const std::vector<std::string>& permissions, std::function<void(SocialLoginResult)> done);
     void LogOut();
 
+    // One answer of the social network's graph: the result object's JSON text, or an error.
+    struct GraphResult {
+        std::string error;      // empty on success
+        bool cancelled = false;  // no session, or the session ended meanwhile
+        std::string json;       // the result object, bounded (kMaxGraphBytes)
+    };
+    static constexpr size_t kMaxGraphBytes = 16u << 10;
+    // A GET of the graph with the session's token, `path` as the network writes it ("/me?fields=id,name",
+    // "/me/picture?redirect=false&width=100&height=100"); the answer arrives on the main thread with
+    // the cloud answers.
+    void GraphRequest(const std::string& path, std::function<void(GraphResult)> done);
+    // Downloads a picture from an address a graph answer gave: https, or http on this machine
+    // only; at most `maxBytes`. The answer's bytes, or the error, on the main thread.
+    void DownloadPicture(const std::string& url, size_t maxBytes, std::function<void(std::string error, std::string bytes)> done);
+
     // Forgets the session in memory (the next use reads the folder again) and the script; tests.
     void Forget();
 

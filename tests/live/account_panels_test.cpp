@@ -256,4 +256,44 @@ TEST_F(AccountTest, DeletionFromThePanelEndsTheSocialSession) {
     EXPECT_TRUE(log.Contains("ReloadAfterDeleteAcc"));
 }
 
+TEST_F(AccountTest, GemsOwedAtSignInArePaidOnceWhenTheRunEndsBeforeClaim) {
+    auto marks = [](const GameData& g, const std::string& prefix) {
+        return std::count_if(g.GrantedTransactions.begin(), g.GrantedTransactions.end(),
+                             [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+    };
+    auto* panel = Open();
+    ASSERT_EQ(SignInThroughPanel(*panel, "account:kit"), LoginPanelController::kNewAccountState);
+    // Owed on disk before any Claim.
+    GameData saved = ReadBack(Main());
+    EXPECT_EQ(marks(saved, "login_gems_owed:"), 1);
+    EXPECT_EQ(dc->Gem(), 5);
+
+    // The run ends here (a kill): the next one starts on the saved record and pays, once.
+    panel->OnClickClose();
+    eng->StepFor(0.6, 0.05);
+    dc->SetGameData(saved);
+    FacebookController::Instance().Register();
+    FacebookController::Instance().Register();
+    EXPECT_EQ(dc->Gem(), 35);
+    saved = ReadBack(Main());
+    EXPECT_EQ(marks(saved, "login_gems:"), 1);
+    EXPECT_EQ(marks(saved, "login_gems_owed:"), 0);
+    Settle();
+
+    // Signed out before the next run could pay: the next sign-in of that account offers the
+    // Claim instead of a welcome back, and it pays once.
+    auto* again = Open();
+    ASSERT_EQ(SignInThroughPanel(*again, "account:lena"), LoginPanelController::kNewAccountState);
+    again->OnClickClose();
+    eng->StepFor(0.6, 0.05);
+    Settle();
+    FacebookController::Instance().LogOutFacebook();
+    const int gems = dc->Gem();  // lena's record (kit's stays kit's)
+    auto* back = Open();
+    ASSERT_EQ(SignInThroughPanel(*back, "account:lena"), LoginPanelController::kNewAccountState);
+    back->OnClickClaim();
+    EXPECT_EQ(dc->Gem(), gems + 30);
+    EXPECT_EQ(marks(ReadBack(Main()), "login_gems_owed:"), 0);
+}
+
 }  // namespace

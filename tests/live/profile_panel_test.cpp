@@ -6,6 +6,7 @@
 #include "foundation/Startup.h"
 #include "live/AccountControllers.h"
 #include "live/PlayerProfilePanelController.h"
+#include "platform/CloudServices.h"
 #include "platform/FacebookSession.h"
 
 #include <fstream>
@@ -29,6 +30,7 @@ struct ProfileTest : livetest::LiveFixture {
         dc->isInitData = true;
     }
     void TearDown() override {
+        platform::CloudServices::Instance().Settle();  // the social choice's fetch ends here
         platform::FacebookSession::Instance().Forget();
         LiveFixture::TearDown();
     }

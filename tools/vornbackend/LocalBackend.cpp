@@ -15,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -251,13 +252,16 @@ std::string PngHeader(uint32_t w, uint32_t h) {
     PngChunk(png, "IHDR", ihdr);
     return png;
 }
-std::string SolidPng(uint32_t w, uint32_t h) {
+struct Stripes {
+    std::string a{"\x2a\x9d\x8f", 3}, b{"\xe9\xc4\x6a", 3};  // two RGB colours
+};
+std::string SolidPng(uint32_t w, uint32_t h, const Stripes& colours = {}) {
     std::string png = PngHeader(w, h), raw;
     for (uint32_t y = 0; y < h; ++y) {
         raw += '\0';
         for (uint32_t x = 0; x < w; ++x) {
             const bool stripe = ((x + y) / 16) % 2 == 0;
-            raw += stripe ? std::string("\x2a\x9d\x8f", 3) : std::string("\xe9\xc4\x6a", 3);
+            raw += stripe ? colours.a : colours.b;
         }
     }
     std::string z("\x78\x01", 2);
@@ -278,6 +282,40 @@ std::string SolidPng(uint32_t w, uint32_t h) {
     PngChunk(png, "IEND", "");
     return png;
 }
+// The social network's numeric id of a social account: stable, digits only (safe in a path).
+std::string SocialNumber(const std::string& socialId) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : socialId) h = (h ^ c) * 1099511628211ull;
+    return std::to_string(100000000000000ull + h % 900000000000000ull);
+}
+// A picture's side from a query value: 100 when absent or unreadable, at most 512.
+uint32_t PictureSide(const std::string& text) {
+    uint32_t side = 100;
+    if (!text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos) side = std::stoul(text);
+    return std::clamp<uint32_t>(side, 1, 512);
+}
+// Two colours of an id, so that players' pictures differ.
+Stripes ColourOf(const std::string& id) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : id) h = (h ^ c) * 1099511628211ull;
+    Stripes s;
+    for (int i = 0; i < 3; ++i) {
+        s.a[i] = static_cast<char>(40 + (h >> (8 * i)) % 160);
+        s.b[i] = static_cast<char>(120 + (h >> (8 * i + 24)) % 130);
+    }
+    return s;
+}
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= text.size() && out.size() < 16) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        out.push_back(text.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
 std::string MakeCampFile(const json& d) {
     constexpr size_t kMaxFill = size_t{64} << 20;
     if (d.contains("text")) return d["text"].get<std::string>();
@@ -402,6 +440,15 @@ struct LocalBackend::Impl {
             f.route = c.value("route", "*");
             f.status = c.value("status", 0);
             if (c.contains("body")) f.body = c["body"].is_string() ? c["body"].get<std::string>() : Dump(c["body"]);
+            // "bodyHex": a binary answer (a picture, say), written as hex digits.
+            if (c.contains("bodyHex")) {
+                const std::string hex = c.value("bodyHex", "");
+                if (hex.size() % 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    throw Refusal(400, "bodyHex must be hex digits");
+                std::string bytes;
+                for (size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+                f.body = std::move(bytes);
+            }
             // "repeat": the body that many times over (large answers without a large control body).
             if (f.body && c.contains("repeat")) {
                 const size_t times = std::min<size_t>(c.value("repeat", 1), size_t{1} << 30);
@@ -1081,6 +1128,48 @@ void LocalBackend::Impl::InstallAccountRoutes() {
         a["displayName"] = rows[0][1];
         a["idToken"] = idToken;
         return JsonAnswer(a);
+    });
+    // The social network's graph for the signed-in player, read with the social token: "me" (the
+    // numeric id and the name the account signed in with) and the address of its picture, which
+    // the picture route below serves as a PNG, as a network's picture service would.
+    auto socialAccount = [this](const httplib::Request& req) -> std::optional<std::pair<std::string, std::string>> {
+        const std::string header = req.get_header_value("Authorization");
+        if (header.rfind("Bearer ", 0) != 0) return std::nullopt;
+        auto rows = db->Query("SELECT social_id, name FROM social_tokens WHERE token=?1 AND provider='facebook'", {header.substr(7)});
+        if (rows.empty()) return std::nullopt;
+        return std::make_pair(SocialNumber(rows[0][0]), rows[0][1]);
+    };
+    AddRoute("GET", "/social/facebook/me", false, [socialAccount](Request& r) {
+        const auto who = socialAccount(r.http);
+        if (!who) return Error(401, "Invalid OAuth access token.");
+        const std::string fields = r.target.query.count("fields") ? r.target.query["fields"] : "id,name";
+        ojson a = ojson::object();
+        for (const auto& f : SplitList(fields)) {
+            if (f == "id") a["id"] = who->first;
+            if (f == "name") a["name"] = who->second;
+        }
+        return JsonAnswer(a);
+    });
+    AddRoute("GET", "/social/facebook/me/picture", false, [this, socialAccount](Request& r) {
+        const auto who = socialAccount(r.http);
+        if (!who) return Error(401, "Invalid OAuth access token.");
+        const uint32_t side = PictureSide(r.target.query["width"]);
+        ojson data;
+        data["url"] = "http://127.0.0.1:" + std::to_string(port) + "/social/facebook/pictures/" + who->first + ".png?size=" + std::to_string(side);
+        data["width"] = side;
+        data["height"] = side;
+        data["is_silhouette"] = false;
+        ojson a;
+        a["data"] = data;
+        return JsonAnswer(a);
+    });
+    // Anyone's picture by id (the network serves them without a token), in the colours of the id.
+    AddRoute("GET", "/social/facebook/pictures/*", false, [](Request& r) {
+        std::string id = r.target.segments[3];
+        if (id.size() > 4 && id.compare(id.size() - 4, 4, ".png") == 0) id.resize(id.size() - 4);
+        if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string::npos) return Error(404, "no such picture");
+        const uint32_t side = PictureSide(r.target.query["size"]);
+        return Answer{200, SolidPng(side, side, ColourOf(id)), "image/png"};
     });
     AddRoute("POST", "/auth/signout", false, [this](Request& r) {
         const std::string header = r.http.get_header_value("Authorization");
