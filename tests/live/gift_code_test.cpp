@@ -137,6 +137,8 @@ TEST_F(GiftCodeTest, ThePanelEnablesRedeemPastThreeCharactersWaitsAndShowsFailur
     field->SetText("GONE");
     settle();
     EXPECT_TRUE(redeem->interactable);
+    // The answer is held back a little: on a busy machine a quick one can be read within the press.
+    backend_->Fault("/api/giftcode/sdk/check/", 0, "", 1, 300);
     redeem->Press();
     EXPECT_TRUE(panel->stateMachine->IsCurrent(GiftCodePanelController::kWaitState));
     ASSERT_TRUE(PumpUntil([&] { return !panel->waiting(); }));
