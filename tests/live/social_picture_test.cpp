@@ -306,4 +306,17 @@ TEST_F(SocialPictureTest, OtherPlayersPicturesJoinTheAvatarTableOnce) {
     EXPECT_NE(api->GetAvatar("333333333333333"), api->sprDefault);
 }
 
+TEST_F(SocialPictureTest, AnswersForASessionThatEndedAreNotKept) {
+    SignIn("kim");
+    FacebookController::Instance().GetFacebookProfile();
+    // Another account signs in on this device while kim's answers travel.
+    FacebookSession::Instance().LogOut();
+    SignIn("lou");
+    EXPECT_FALSE(std::filesystem::exists(Picture()));
+    EXPECT_EQ(api->fbAvatar, "");
+    EXPECT_EQ(dc->FacebookID(), "");
+    EXPECT_NE(dc->PlayerName(), "kim");
+    EXPECT_TRUE(backend->properties.empty());
+}
+
 }  // namespace
