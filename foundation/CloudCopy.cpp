@@ -14,8 +14,9 @@ namespace game {
 namespace {
 constexpr const char* kAuthMissing = "SignInWithCredentialAsync encountered an error: FirebaseAuth is not found";
 constexpr const char* kDatabaseMissing = "SignInWithCredentialAsync encountered an error: FirebaseDatabase is not found";
-// The local files that hold the player's picture and name besides the record.
-constexpr const char* kProfileFiles[] = {"profile_pic.png", "profile_name.text"};
+// The local files that hold the player's picture and name besides the record (and the download a
+// kill may have left half-checked).
+constexpr const char* kProfileFiles[] = {"profile_pic.png", "profile_name.text", "profile_pic.incoming.png", "avatar.incoming.png"};
 
 platform::CloudServices& Cloud() { return platform::CloudServices::Instance(); }
 bool ServicesMissing() { return Cloud().Origin().empty(); }

@@ -7,12 +7,15 @@
 #include "live/LiveopsController.h"
 #include "live/PushNotificationController.h"
 #include "live/AccountControllers.h"
+#include "live/AvatarLoader.h"
+#include "platform/FacebookSession.h"
 #include "platform/CloudServices.h"
 #include "records/GameData.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace game {
@@ -232,6 +235,30 @@ void APIController::AfterEventChange() {
 void APIController::OnFinishEvents(const ILiveBackend::Finishes& finishes) {
     if (finishes.empty()) return;
     EventFinishData = finishes.front();
+    for (const auto& p : EventFinishData->topPlayerDatas) LoadProfilePicture(p.avatar);
+}
+
+void APIController::LoadProfilePicture(const std::string& facebookId) {
+    // Built-in avatars, none, and anything that is no social id are not fetched.
+    if (facebookId.size() <= 2 || facebookId == "default" || facebookId.size() > 64) return;
+    if (std::any_of(ListAvatar.begin(), ListAvatar.end(), [&](const IDSprite& a) { return a.ID == facebookId; })) return;
+    // One request per id at a time, and a bounded number under way.
+    if (std::find(picturesAsked_.begin(), picturesAsked_.end(), facebookId) != picturesAsked_.end() || picturesAsked_.size() >= 16) return;
+    std::string segment;  // the id as one percent-encoded path segment
+    for (unsigned char c : facebookId) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') segment += static_cast<char>(c);
+        else segment += fmt::format("%{:02X}", c);
+    }
+    picturesAsked_.push_back(facebookId);
+    const std::string url =
+        platform::CloudServices::Instance().Origin() + "/social/facebook/" + segment + "/picture?type=square&width=100&height=100";
+    platform::FacebookSession::Instance().DownloadPicture(
+        url, AvatarLoader::kMaxPictureBytes, Guarded(alive_, [this, facebookId](const std::string& error, const std::string& bytes) {
+            std::erase(picturesAsked_, facebookId);
+            if (!error.empty()) return;  // a failed request adds nothing
+            const std::string sprite = AvatarLoader::Instance().AddOtherPicture(bytes);
+            if (!sprite.empty()) ListAvatar.push_back({facebookId, sprite});
+        }));
 }
 
 void APIController::ResetEventRanking() {
@@ -274,6 +301,7 @@ void APIController::OnBoard(const ILiveBackend::Rows& rows) {
         }
     }
     if (board.top == 0) board.top = static_cast<int>(rows.size());
+    for (const auto& r : rows) LoadProfilePicture(r.avatar);
     LeaderboardRunningData = std::move(board);
     isLoadedLBData_ = true;
     AfterEventChange();

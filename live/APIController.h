@@ -74,6 +74,9 @@ public:
     int GetRewardIndex(int top) const;
     std::string GetAvatar(const std::string& id) const;
     std::string GetPlayerAvatar() const;
+    // Another player's social picture, fetched once into `ListAvatar` under its id (ids of one or
+    // two characters are built-in avatars, "default" is none).
+    void LoadProfilePicture(const std::string& facebookId);
     void UpdateProfile(const UpdateProfileRequest& request);
     void ReLogIn();
     // Our own name as the board and other players see it: no row separators, no control
@@ -122,6 +125,7 @@ private:
     bool isLoadedLBData_ = false;
     std::string scoreType_;
     int eventFetches_ = 0;
+    std::vector<std::string> picturesAsked_;  // social ids whose picture is on its way
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -181,7 +181,9 @@ void FacebookController::InitAvatar() {
         if (api->fbAvatar.empty()) GetFacebookProfile();
     }
     if (dc->UseFBAvatar() && dc->FacebookID().empty())
-        sdk.GraphRequest("/me?fields=id,name", [](const platform::FacebookSession::GraphResult& r) { OnIdentity(r, true); });
+        sdk.GraphRequest("/me?fields=id,name", [token = sdk.AccessToken()](const platform::FacebookSession::GraphResult& r) {
+            OnIdentity(r, token, true);
+        });
 }
 
 void FacebookController::GetFacebookProfile(std::function<void()> onPicture) {
@@ -189,10 +191,13 @@ void FacebookController::GetFacebookProfile(std::function<void()> onPicture) {
     auto& sdk = platform::FacebookSession::Instance();
     if (!fetchingPicture_) {
         fetchingPicture_ = true;
+        pictureToken_ = sdk.AccessToken();
         sdk.GraphRequest("/me/picture?redirect=false&width=100&height=100",
                          [this](const platform::FacebookSession::GraphResult& r) { OnPictureAddress(r); });
     }
-    sdk.GraphRequest("/me?fields=id,name", [](const platform::FacebookSession::GraphResult& r) { OnIdentity(r, false); });
+    sdk.GraphRequest("/me?fields=id,name", [token = sdk.AccessToken()](const platform::FacebookSession::GraphResult& r) {
+        OnIdentity(r, token, false);
+    });
 }
 
 void FacebookController::OnPictureAddress(const platform::FacebookSession::GraphResult& answer) {
@@ -221,21 +226,23 @@ void FacebookController::OnPictureBytes(const std::string& error, const std::str
         engine::Log().warn("profile: no social picture ({})", error);
         return;
     }
-    // The session ended while the picture travelled: it is nobody's on this device any more.
-    if (!platform::FacebookSession::Instance().IsLoggedIn()) return;
+    // The session ended (or another began) while the picture travelled: it is nobody's here any more.
+    if (!platform::FacebookSession::Instance().IsLoggedIn() || platform::FacebookSession::Instance().AccessToken() != pictureToken_) return;
     const std::string sprite = AvatarLoader::Instance().StoreProfilePicture(bytes);
     if (sprite.empty()) return;
     if (auto* api = APIController::Current()) api->fbAvatar = sprite;
     for (auto& callback : callbacks) callback();
 }
 
-void FacebookController::OnIdentity(const platform::FacebookSession::GraphResult& answer, bool idOnly) {
+void FacebookController::OnIdentity(const platform::FacebookSession::GraphResult& answer, const std::string& token, bool idOnly) {
     if (!answer.error.empty()) {
         engine::Log().error("profile: the social profile was not read: {}", answer.error);
         return;
     }
     auto* dc = DataController::Instance();
-    if (answer.cancelled || !dc || !platform::FacebookSession::Instance().IsLoggedIn()) return;
+    auto& sdk = platform::FacebookSession::Instance();
+    // An answer for a session that has ended since is not this player's.
+    if (answer.cancelled || !dc || !sdk.IsLoggedIn() || sdk.AccessToken() != token) return;
     std::string id, name;
     try {
         const auto j = nlohmann::json::parse(answer.json);

@@ -67,10 +67,11 @@ private:
     void AuthCallback(const platform::SocialLoginResult& result, engine::Handle<LoginPanelController> panel);
     void OnPictureAddress(const platform::FacebookSession::GraphResult& answer);
     void OnPictureBytes(const std::string& error, const std::string& bytes);
-    // The identity answer: with `idOnly` just the social id is kept.
-    static void OnIdentity(const platform::FacebookSession::GraphResult& answer, bool idOnly);
+    // The identity answer to a request made with session `token`: with `idOnly` just the social id is kept.
+    static void OnIdentity(const platform::FacebookSession::GraphResult& answer, const std::string& token, bool idOnly);
 
     bool fetchingPicture_ = false;
+    std::string pictureToken_;  // the session the picture under way is asked for
     std::vector<std::function<void()>> onPicture_;
 };
 

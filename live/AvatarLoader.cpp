@@ -14,6 +14,16 @@ uint32_t Be32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24 | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
            static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 | static_cast<unsigned char>(b[at + 3]);
 }
+// Round, as the built-in avatars are: pixels outside the inscribed circle fade out over one pixel.
+void Round(engine::Picture& picture) {
+    const double cx = picture.width / 2.0, cy = picture.height / 2.0, r = std::min(cx, cy);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const double coverage = std::clamp(r - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5, 0.0, 1.0);
+            auto& alpha = picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4 + 3];
+            alpha = static_cast<uint8_t>(alpha * coverage + 0.5);
+        }
+}
 engine::fs::path PicturePath() { return engine::Files::PersistentDataPath() / AvatarLoader::kProfilePicture; }
 // The download is decoded from here before it replaces the kept picture.
 engine::fs::path IncomingPath() { return engine::Files::PersistentDataPath() / "profile_pic.incoming.png"; }
@@ -36,6 +46,13 @@ void AvatarLoader::Register() {
         std::lock_guard lock(self.mutex_);
         if (!self.picture_ || self.sprite_ != kSocialPrefix + rest) return std::nullopt;
         return *self.picture_;
+    });
+    engine::Sprites::SetDrawer(kOtherPrefix, [](const std::string& rest) -> std::optional<engine::Picture> {
+        auto& self = Instance();
+        std::lock_guard lock(self.mutex_);
+        auto it = self.others_.find(rest);
+        if (it == self.others_.end()) return std::nullopt;
+        return *it->second;
     });
 }
 
@@ -74,14 +91,7 @@ std::optional<engine::Picture> AvatarLoader::DecodeChecked(const std::filesystem
 }
 
 std::string AvatarLoader::Install(engine::Picture picture) {
-    // Round, as the built-in avatars are: pixels outside the inscribed circle fade out over one pixel.
-    const double cx = picture.width / 2.0, cy = picture.height / 2.0, r = std::min(cx, cy);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const double coverage = std::clamp(r - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5, 0.0, 1.0);
-            auto& alpha = picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4 + 3];
-            alpha = static_cast<uint8_t>(alpha * coverage + 0.5);
-        }
+    Round(picture);
     std::lock_guard lock(mutex_);
     picture_ = std::make_shared<const engine::Picture>(std::move(picture));
     sprite_ = kSocialPrefix + std::to_string(++generation_);
@@ -126,10 +136,38 @@ std::string AvatarLoader::LoadProfilePicture() {
     return Install(std::move(*picture));
 }
 
+std::string AvatarLoader::AddOtherPicture(const std::string& bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (others_.size() >= kMaxOtherPictures) return "";
+    }
+    std::string why;
+    if (!IsAcceptablePng(bytes, &why)) {
+        engine::Log().info("avatars: another player's picture is refused ({})", why);
+        return "";
+    }
+    // Decoded from a scratch file, as the decoder reads files; removed at once.
+    const auto scratch = engine::Files::PersistentDataPath() / "avatar.incoming.png";
+    std::error_code ec;
+    if (!engine::Files::WriteAtomic(scratch, bytes)) return "";
+    auto picture = DecodeChecked(scratch, &why);
+    engine::fs::remove(scratch, ec);
+    if (!picture) {
+        engine::Log().info("avatars: another player's picture is refused ({})", why);
+        return "";
+    }
+    Round(*picture);
+    std::lock_guard lock(mutex_);
+    const std::string key = std::to_string(++generation_);
+    others_[key] = std::make_shared<const engine::Picture>(std::move(*picture));
+    return kOtherPrefix + key;
+}
+
 void AvatarLoader::Forget() {
     std::lock_guard lock(mutex_);
     picture_.reset();
     sprite_.clear();
+    others_.clear();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/Sprites.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,9 @@ public:
     static constexpr const char* kProfilePicture = "profile_pic.png";
     static constexpr const char* kBuiltInPrefix = "avatar_";
     static constexpr const char* kSocialPrefix = "social_picture_";
+    static constexpr const char* kOtherPrefix = "social_avatar_";
+    // Other players' pictures held at most (the boards show a few dozen rows).
+    static constexpr size_t kMaxOtherPictures = 64;
     // A downloaded picture larger than this is not a profile picture.
     static constexpr size_t kMaxPictureBytes = 256u << 10;
     static constexpr int kMaxPictureSide = 512;
@@ -45,6 +49,10 @@ public:
         return sprite_;
     }
 
+    // Another player's picture from downloaded bytes, checked and decoded as the player's own
+    // (never kept on disk): its sprite name, or "" when refused or when the table is full.
+    std::string AddOtherPicture(const std::string& bytes);
+
     // Forgets the picture read (tests, account deletion).
     void Forget();
 
@@ -56,6 +64,7 @@ private:
     std::shared_ptr<const engine::Picture> picture_;
     std::string sprite_;
     int generation_ = 0;
+    std::map<std::string, std::shared_ptr<const engine::Picture>> others_;  // by the part after kOtherPrefix
 };
 
 }  // namespace game

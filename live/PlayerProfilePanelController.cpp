@@ -1,8 +1,6 @@
 #include "live/PlayerProfilePanelController.h"
 
 #include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/Text.h"
 #include "foundation/BackKey.h"

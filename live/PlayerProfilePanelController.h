@@ -16,8 +16,6 @@ namespace game {
 
 class PlayerProfilePanelController : public engine::Component {
 public:
-    static constexpr const char* kProfilePicture = "profile_pic.png";
-
     engine::Handle<engine::ui::Image> avatar;     // the current avatar, large
     engine::Handle<engine::ui::Image> avatarBtn;  // the social-picture choice
     engine::Handle<engine::ui::InputField> ipfName;

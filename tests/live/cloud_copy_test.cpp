@@ -164,7 +164,8 @@ TEST_F(CloudCopyTest, DeletionRemovesTheCopyTheDataFilesAndTheProfile) {
     ASSERT_EQ(Sync(), "Data has saved new");
     engine::Settings::Instance().SetInt("LoginApple", 1);
     engine::Settings::Instance().SetString("Other", "x");
-    for (const char* f : {"ads_data.dat", "profile_pic.png", "profile_name.text", "notes.txt"}) std::ofstream(deviceA / f) << "x";
+    for (const char* f : {"ads_data.dat", "profile_pic.png", "profile_name.text", "profile_pic.incoming.png", "notes.txt"})
+        std::ofstream(deviceA / f) << "x";
     std::filesystem::create_directories(deviceA / "cache.dat.d");
     const int before = CloudServices::Instance().Sent();
     cloud.DeleteAccount();
@@ -174,6 +175,7 @@ TEST_F(CloudCopyTest, DeletionRemovesTheCopyTheDataFilesAndTheProfile) {
     EXPECT_FALSE(std::filesystem::exists(deviceA / "ads_data.dat"));
     EXPECT_FALSE(std::filesystem::exists(deviceA / "profile_pic.png"));
     EXPECT_FALSE(std::filesystem::exists(deviceA / "profile_name.text"));
+    EXPECT_FALSE(std::filesystem::exists(deviceA / "profile_pic.incoming.png"));  // a download a kill left
     EXPECT_TRUE(std::filesystem::exists(deviceA / "notes.txt"));
     EXPECT_TRUE(std::filesystem::exists(deviceA / "cache.dat.d"));  // not a file
     EXPECT_EQ(engine::Settings::Instance().GetInt("LoginApple", -1), 0);

@@ -12,15 +12,8 @@ pid=""
 bpid=""
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir"' EXIT
 
-"$backend" --port 0 --db "$dir/backend.db" --log "$dir/backend.jsonl" --quiet > "$dir/backend.out" 2>&1 &
-bpid=$!
-port=""
-for _ in $(seq 1 200); do
-    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
-    [ -n "$port" ] && break
-    sleep 0.05
-done
-[ -n "$port" ] || { echo "the backend did not start"; cat "$dir/backend.out"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/backend_runs.sh"
+start_backend --db "$dir/backend.db" --log "$dir/backend.jsonl" || exit 1
 origin="http://127.0.0.1:$port"
 
 # A new player's save, raised to level 3 with the welcome seen.

@@ -272,4 +272,51 @@ TEST_F(SocialPictureTest, TheDataLoadFollowsTheSession) {
     EXPECT_EQ(api->GetPlayerAvatar(), "avatar_4");
 }
 
+TEST_F(SocialPictureTest, OtherPlayersPicturesJoinTheAvatarTableOnce) {
+    const size_t builtIn = api->ListAvatar.size();
+    struct Case {
+        const char* id;
+        bool fetched;
+    };
+    // Built-in numbers and "default" are not fetched; a social id adds its picture.
+    for (const Case c : {Case{"7", false}, Case{"22", false}, Case{"default", false}, Case{"123456789012345", true}}) {
+        api->LoadProfilePicture(c.id);
+        Settle();
+        EXPECT_EQ(api->GetAvatar(c.id).rfind(AvatarLoader::kOtherPrefix, 0) == 0, c.fetched) << c.id;
+    }
+    EXPECT_EQ(api->ListAvatar.size(), builtIn + 1);
+    const auto pic = engine::Sprites::Get(api->GetAvatar("123456789012345"));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, 100);
+    // Asked again (or twice before the answer): no second request.
+    const int sent = CloudServices::Instance().Sent();
+    api->LoadProfilePicture("123456789012345");
+    api->LoadProfilePicture("222222222222222");
+    api->LoadProfilePicture("222222222222222");
+    EXPECT_EQ(CloudServices::Instance().Sent(), sent + 1);
+    Settle();
+    // A failed answer adds nothing, and the id can be asked for again later.
+    server->Fault("/social/facebook/333333333333333", 500);
+    api->LoadProfilePicture("333333333333333");
+    Settle();
+    EXPECT_EQ(api->GetAvatar("333333333333333"), api->sprDefault);
+    server->Reset();
+    api->LoadProfilePicture("333333333333333");
+    Settle();
+    EXPECT_NE(api->GetAvatar("333333333333333"), api->sprDefault);
+}
+
+TEST_F(SocialPictureTest, AnswersForASessionThatEndedAreNotKept) {
+    SignIn("kim");
+    FacebookController::Instance().GetFacebookProfile();
+    // Another account signs in on this device while kim's answers travel.
+    FacebookSession::Instance().LogOut();
+    SignIn("lou");
+    EXPECT_FALSE(std::filesystem::exists(Picture()));
+    EXPECT_EQ(api->fbAvatar, "");
+    EXPECT_EQ(dc->FacebookID(), "");
+    EXPECT_NE(dc->PlayerName(), "kim");
+    EXPECT_TRUE(backend->properties.empty());
+}
+
 }  // namespace

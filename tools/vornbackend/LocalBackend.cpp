@@ -1163,14 +1163,17 @@ void LocalBackend::Impl::InstallAccountRoutes() {
         a["data"] = data;
         return JsonAnswer(a);
     });
-    // Anyone's picture by id (the network serves them without a token), in the colours of the id.
-    AddRoute("GET", "/social/facebook/pictures/*", false, [](Request& r) {
-        std::string id = r.target.segments[3];
+    // Anyone's picture by id (the network serves them without a token), in the colours of the id:
+    // at the address "me/picture" gives, and as the graph's "<id>/picture" answers it.
+    auto picture = [](const std::string& file, const std::string& size) {
+        std::string id = file;
         if (id.size() > 4 && id.compare(id.size() - 4, 4, ".png") == 0) id.resize(id.size() - 4);
         if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string::npos) return Error(404, "no such picture");
-        const uint32_t side = PictureSide(r.target.query["size"]);
+        const uint32_t side = PictureSide(size);
         return Answer{200, SolidPng(side, side, ColourOf(id)), "image/png"};
-    });
+    };
+    AddRoute("GET", "/social/facebook/pictures/*", false, [picture](Request& r) { return picture(r.target.segments[3], r.target.query["size"]); });
+    AddRoute("GET", "/social/facebook/*/picture", false, [picture](Request& r) { return picture(r.target.segments[2], r.target.query["width"]); });
     AddRoute("POST", "/auth/signout", false, [this](Request& r) {
         const std::string header = r.http.get_header_value("Authorization");
         if (header.rfind("Bearer ", 0) == 0) db->Query("UPDATE account_tokens SET valid=0 WHERE token=?1", {header.substr(7)});
