@@ -1057,8 +1057,8 @@ private:
     // What the shop sells fits the levels it sells it at: an item with a place on the boards is one
     // the player can already make on its board when the band starts (the shop saves time, it never
     // opens the game ahead), and a product is of a family the band's orders ask for, no higher in
-    // its chain than they have asked when the band first asks for it. Every level finds something for each of the
-    // shelf's advert, coin and gem slots.
+    // its chain than they have asked when the band first asks for it. Every level finds something
+    // for each of the shelf's advert, coin and gem slots.
     struct Band {
         std::set<std::string> made[2];
         std::map<int, int> asked;  // family -> highest chain level the level's orders ask
@@ -1147,7 +1147,8 @@ private:
         for (size_t i = 0; i < progress->size(); ++i) {
             const auto from = ToInt((*progress)[i].Key);
             if (!from) continue;  // reported with the catalog
-            // The packs come one after the other; an earlier start level after a later one is never reached in its band.
+            // The packs come one after the other: a start level below the one before is reached
+            // only after that one, outside its own band.
             if (*from < previous)
                 report_.Error("ProgressPackConfig: " + (*progress)[i].Value + " starts at level " + std::to_string(*from) +
                               ", before the pack ahead of it (level " + std::to_string(previous) + ")");
