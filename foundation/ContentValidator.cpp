@@ -300,6 +300,7 @@ public:
         CheckSmallTexts();
         CheckReachable();
         CheckLevelReach();
+        CheckShopBands();
         CheckMembers();
     }
 
@@ -1025,6 +1026,21 @@ private:
             }
             for (const auto& [group, opens] : groupOpens)
                 if (opens <= level.Level) dailyChecked.insert(group);
+            // The shop's bands are checked against what each level can make and what its orders ask.
+            Band& band = bands_[level.Level];
+            for (int b = 0; b < 2; ++b) {
+                band.made[b] = endless[b];
+                for (const auto& [id, n] : have[b])
+                    if (n > 0) band.made[b].insert(id);
+            }
+            for (const auto& id : *level.TaskRequire)
+                if (const auto t = byTask.find(id); t != byTask.end())
+                    for (const auto& c : t->second->CompleteCondition)
+                        if (const auto it = byId_.find(c.Key); it != byId_.end()) {
+                            int& top = band.asked[it->second->ItemTypeID];
+                            top = std::max(top, it->second->ItemLevel);
+                            if (t->second->BoardConfig == 0 || t->second->BoardConfig == 1) band.boards.insert(t->second->BoardConfig);
+                        }
             // What this level and its orders hand out is there for the next levels.
             for (const auto& id : *level.TaskRequire)
                 if (const auto t = byTask.find(id); t != byTask.end())
@@ -1036,6 +1052,114 @@ private:
         }
         if (unreachable == 0)
             report_.Info("Pass reach: every order of " + std::to_string(levels->size()) + " levels and every daily order can be made");
+    }
+
+    // What the shop sells fits the levels it sells it at: an item with a place on the boards is one
+    // the player can already make on its board when the band starts (the shop saves time, it never
+    // opens the game ahead), and a product is of a family the band's orders ask for, no higher in
+    // its chain than they have asked when the band first asks for it. Every level finds something
+    // for each of the shelf's advert, coin and gem slots.
+    struct Band {
+        std::set<std::string> made[2];
+        std::map<int, int> asked;  // family -> highest chain level the level's orders ask
+        std::set<int> boards;      // boards the level's orders are on
+    };
+
+    void Sellable(const std::string& id, int from, int to, const std::string& where) {
+        const auto it = byId_.find(id);
+        if (it == byId_.end() || bands_.empty()) return;  // unknown ids are reported where they are named
+        const ItemDataBase& r = *it->second;
+        const int last = bands_.rbegin()->first;
+        from = std::clamp(from, bands_.begin()->first, last);
+        to = std::clamp(to, from, last);
+        const std::string span = " (levels " + std::to_string(from) + (to == last ? " on" : "-" + std::to_string(to)) + ")";
+        bool familyAsked = false, boardUsed = false;
+        for (const auto& [level, band] : bands_) {
+            familyAsked |= band.asked.count(r.ItemTypeID) > 0;
+            if (level <= to) boardUsed |= band.boards.count(r.BoardConfig) > 0;
+        }
+        if (!familyAsked) {
+            // Generators and other board items: their board must be in play by the band's end.
+            if ((r.BoardConfig == 0 || r.BoardConfig == 1) && !boardUsed)
+                report_.Error(where + ": sells " + id + span + ", but no order by level " + std::to_string(to) +
+                              " is on board " + std::to_string(r.BoardConfig));
+            return;
+        }
+        // The first level of the band whose orders ask for the family.
+        int firstAsk = 0;
+        for (auto b = bands_.lower_bound(from); b != bands_.end() && b->first <= to && !firstAsk; ++b)
+            if (b->second.asked.count(r.ItemTypeID)) firstAsk = b->first;
+        if (!firstAsk) {
+            report_.Error(where + ": sells " + id + span + ", but no order of those levels asks for family " +
+                          std::to_string(r.ItemTypeID));
+            return;
+        }
+        int top = 0;  // the highest chain level of the family asked by then
+        for (auto b = bands_.begin(); b != bands_.end() && b->first <= firstAsk; ++b)
+            if (const auto a = b->second.asked.find(r.ItemTypeID); a != b->second.asked.end()) top = std::max(top, a->second);
+        if (r.ItemLevel > top)
+            report_.Error(where + ": sells " + id + span + ", above chain level " + std::to_string(top) +
+                          ", the highest its family's orders ask by level " + std::to_string(firstAsk));
+        const auto& made = bands_.lower_bound(from)->second.made;
+        if ((r.BoardConfig == 0 || r.BoardConfig == 1) && !made[r.BoardConfig].count(id))
+            report_.Error(where + ": sells " + id + span + ", which nothing available by level " + std::to_string(from) +
+                          " makes on board " + std::to_string(r.BoardConfig));
+    }
+
+    void CheckShopBands() {
+        if (bands_.empty()) return;
+        const int last = bands_.rbegin()->first;
+        if (const auto shop = LoadQuiet<std::vector<ShopItemConfig>>("Shop_Item_Config")) {
+            std::set<std::string> seen;
+            for (const auto& s : *shop) {
+                const std::string where = "shop item " + s.ID;
+                // The shelf keeps only slot ids and finds their entry by id: a second entry is never sold.
+                if (!seen.insert(s.ID).second) report_.Error(where + ": listed twice; the shelf sells only the first");
+                if (const auto it = byId_.find(s.ID); it != byId_.end() && it->second->ItemTypeID != s.Type_ID)
+                    report_.Error(where + ": Type_ID " + std::to_string(s.Type_ID) + " is not its family " +
+                                  std::to_string(it->second->ItemTypeID));
+                if (s.Limit <= 0 || s.Limit > kMaxRewardUnits)
+                    report_.Error(where + ": Limit " + std::to_string(s.Limit) + " is outside 1.." + std::to_string(kMaxRewardUnits));
+                if (s.LevelThreshold < 1) report_.Error(where + ": LevelThreshold " + std::to_string(s.LevelThreshold) + " is below 1");
+                if (s.LastLevel != 0 && s.LastLevel < s.LevelThreshold)
+                    report_.Error(where + ": LastLevel " + std::to_string(s.LastLevel) + " is below its LevelThreshold " +
+                                  std::to_string(s.LevelThreshold));
+                Sellable(s.ID, s.LevelThreshold, s.LastLevel == 0 ? last : s.LastLevel, where);
+            }
+            // Above the last level the game is finished, and the shelf still opens.
+            for (const char* kind : {"advert", "Coin", "Gem"}) {
+                for (int level = 1; level <= last + 1; ++level) {
+                    const bool any = std::any_of(shop->begin(), shop->end(), [&](const ShopItemConfig& s) {
+                        if (!s.OnShelfAt(level) || !byId_.count(s.ID)) return false;
+                        return std::string(kind) == "advert" ? s.Ads == 1 : s.GetCost(kind).has_value();
+                    });
+                    if (any) continue;
+                    report_.Error(std::string("Shop_Item_Config: nothing for the shelf's ") + kind + " slots at level " +
+                                  std::to_string(level));
+                    break;
+                }
+            }
+        }
+        const auto progress = LoadQuiet<std::vector<KeyValue>>("ProgressPackConfig");
+        const auto iap = LoadQuiet<Packs>("IAP_Config");
+        if (!progress || !iap) return;
+        int previous = 0;
+        for (size_t i = 0; i < progress->size(); ++i) {
+            const auto from = ToInt((*progress)[i].Key);
+            if (!from) continue;  // reported with the catalog
+            // The packs come one after the other: a start level below the one before is reached
+            // only after that one, outside its own band.
+            if (*from < previous)
+                report_.Error("ProgressPackConfig: " + (*progress)[i].Value + " starts at level " + std::to_string(*from) +
+                              ", before the pack ahead of it (level " + std::to_string(previous) + ")");
+            previous = std::max(previous, *from);
+            const auto next = i + 1 < progress->size() ? ToInt((*progress)[i + 1].Key) : std::nullopt;
+            const auto pack = iap->GetPackById((*progress)[i].Value);
+            if (!pack) continue;
+            for (const auto& kv : pack->Items)
+                if (!IsCurrencyKey(kv.Key))
+                    Sellable(kv.Key, *from, next ? *next - 1 : last, "progress pack " + (*progress)[i].Value);
+        }
     }
 
     // Reads a text whose faults other checks report already.
@@ -1118,6 +1242,7 @@ private:
     std::set<int> levels_;
     std::span<const content::NamedId> named_;
     ItemAmountTables amounts_;
+    std::map<int, Band> bands_;  // by level, filled by the reach check
 };
 
 }  // namespace

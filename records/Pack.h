@@ -37,7 +37,13 @@ public:
     int Ads = 0;
     int Type_ID = 0;
     int LevelThreshold = 0;
+    // The highest player level at which the item may be drawn; 0 keeps it on the shelf for good.
+    // Without it a late shelf would mostly offer the first pieces of each chain.
+    int LastLevel = 0;
     int Limit = 0;
+
+    // Whether the shelf may draw the item at that player level.
+    bool OnShelfAt(int level) const { return LevelThreshold <= level && (LastLevel <= 0 || level <= LastLevel); }
 
     // A copy of the first cost of that kind, or none.
     std::optional<KeyValue> GetCost(const std::string& costType) const;
@@ -61,7 +67,8 @@ struct JsonFields<ShopItemConfig> {
     using T = ShopItemConfig;
     static constexpr auto list =
         std::make_tuple(Field("ID", &T::ID), Field("Cost", &T::Cost), Field("Ads", &T::Ads), Field("Type_ID", &T::Type_ID),
-                        Field("LevelThreshold", &T::LevelThreshold), Field("Limit", &T::Limit));
+                        Field("LevelThreshold", &T::LevelThreshold), Field("LastLevel", &T::LastLevel),
+                        Field("Limit", &T::Limit));
 };
 
 }  // namespace game

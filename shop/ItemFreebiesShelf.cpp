@@ -100,7 +100,7 @@ void ItemFreebiesShelf::Redraw(double now) {
     const int level = dc_.Level();
     std::vector<const ShopItemConfig*> adPool, coinPool, gemPool;
     for (const auto& entry : items_) {
-        if (entry.LevelThreshold > level) continue;
+        if (!entry.OnShelfAt(level)) continue;
         if (entry.Ads == 1) adPool.push_back(&entry);
         if (entry.GetCost("Coin")) coinPool.push_back(&entry);
         if (entry.GetCost("Gem")) gemPool.push_back(&entry);

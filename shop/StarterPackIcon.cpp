@@ -123,11 +123,16 @@ void StarterPackIcon::ProgressStep(DataController& dc, double now) {
             dc.SaveData(false);
             continue;
         }
-        const size_t next = static_cast<size_t>(g.CurrentProgressPack + 1);
+        size_t next = static_cast<size_t>(g.CurrentProgressPack + 1);
         if (g.CurrentProgressPack + 1 < 0 || next >= schedule.size()) return;
         if (dc.Level() < DataController::SafeInt(schedule[next].Key, "ProgressPackConfig")) return;
+        // The packs are made for their level bands: a player already past the next pack's band gets
+        // the pack of the band they are in (a level-5 pack is worth nothing at level 92), not three
+        // days of each pack in between.
+        while (next + 1 < schedule.size() && dc.Level() >= DataController::SafeInt(schedule[next + 1].Key, "ProgressPackConfig"))
+            ++next;
         g.ProgressPackTimeStamp = now;
-        g.CurrentProgressPack += 1;
+        g.CurrentProgressPack = static_cast<int>(next);
         dc.SaveData(false);
     }
 }
@@ -267,6 +272,12 @@ void StarterPackIcon::OnClick(std::function<void()> callbackWhenClose) {
     }
 }
 
+std::vector<std::string> StarterPackIcon::ProgressTemplates(const std::string& prefix) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < IAPPackHelper::ProgressPacks().size(); ++i) names.push_back(prefix + std::to_string(i));
+    return names;
+}
+
 void StarterPackIcon::OnBtnProgressPackClick(int packNo) { OpenTemplate(progressPackTemplates, packNo); }
 
 bool StarterPackIcon::SpwanMiniPack(engine::GameObject& parent) {
@@ -316,7 +327,7 @@ engine::GameObject* StarterPackIcon::SpawnItemPack(const std::string& itemId) {
     const auto tier = ItemPackTier(item->Cost, dc->DoubleBubbleConfig.ItemPackMilestone);
     if (!tier) return nullptr;
     dc->itemPackTimeStamp = now;
-    engine::GameObject* panel = OpenTemplate(itemPackTemplates, *tier);
+    engine::GameObject* panel = OpenTemplate(item->BoardConfig == 1 ? board1ItemPackTemplates : itemPackTemplates, *tier);
     if (panel)
         if (auto* pack = panel->GetComponentInChildren<PackItemController>()) pack->SetUpData(itemId);
     return panel;

@@ -30,14 +30,17 @@ public:
 
     std::array<std::string, 2> packIds{"marrowick.merge.quillfen.newstarter1", "marrowick.merge.quillfen.newstarter2"};
     std::vector<std::string> starterPackTemplates{"StarterPack0", "StarterPack1"};
-    std::vector<std::string> progressPackTemplates{"ProgressPack0", "ProgressPack1", "ProgressPack2"};
+    // One panel and one small view per entry of "ProgressPackConfig", named by the entry's index.
+    std::vector<std::string> progressPackTemplates = ProgressTemplates("ProgressPack");
     // The inventory-pack panels in offer order, and the product each sells.
     std::vector<std::string> inventoryPackTemplates{"InventoryPack0", "InventoryPack1", "InventoryPack2", "InventoryPack3"};
     std::vector<std::string> inventoryPackIds{"marrowick.merge.ondrel.inventorypack1", "marrowick.merge.ondrel.inventorypack2",
                                               "marrowick.merge.ondrel.inventorypack3", "marrowick.merge.ondrel.inventorypack4"};
-    std::vector<std::string> miniProgressPackTemplates{"MiniProgressPack0", "MiniProgressPack1", "MiniProgressPack2"};
+    std::vector<std::string> miniProgressPackTemplates = ProgressTemplates("MiniProgressPack");
     std::vector<std::string> miniStarterPackTemplates{"MiniStarterPack0", "MiniStarterPack1"};
     std::vector<std::string> itemPackTemplates{"ItemPack0", "ItemPack1", "ItemPack2", "ItemPack3", "ItemPack4"};
+    // The same tiers for an item of the second board, whose orders ask for its own family.
+    std::vector<std::string> board1ItemPackTemplates{"BoardPack0", "BoardPack1", "BoardPack2", "BoardPack3", "BoardPack4"};
     std::array<int, 2> saleValues{75, 90};
     engine::Handle<engine::ui::Text> saleText, coundownText;
     engine::Handle<engine::GameObject> StarterpackBtn, ClockCountDown;
@@ -62,12 +65,15 @@ public:
     // Seconds left of the running progress pack started at `start`.
     static double ProgressLeft(double start, double now);
     // The progress step: ends the running pack after three days and starts the next one the level
-    // reaches; the step number shown (CurrentProgressPack) or -1.
+    // reaches, skipping the packs of bands the level has left; the step number shown
+    // (CurrentProgressPack) or -1.
     static void ProgressStep(DataController& dc, double now);
     // The item-pack tier of an item's cost against the five milestones; none outside [m0, m4].
     static std::optional<int> ItemPackTier(int cost, const std::vector<int>& milestones);
     // The inventory pack to offer: the first never bought, else entry 3.
     static size_t InventoryPackIndex(const std::vector<bool>& bought);
+    // prefix + index for every entry of the progress-pack schedule.
+    static std::vector<std::string> ProgressTemplates(const std::string& prefix);
     // The starter discount text of a starter index.
     std::string SaleText(int index) const;
 

@@ -334,6 +334,50 @@ TEST(ContentCheck, EachDailyOrderAsksOnlyForWhatItsGroupsFirstLevelCanMake) {
     }
 }
 
+Json& ShopEntry(Json& shop, const std::string& id) {
+    for (auto& s : shop)
+        if (s["ID"] == id) return s;
+    throw std::runtime_error("no shop item " + id);
+}
+
+// The shop sells only what the levels it sells it at can use: a product of a family their orders
+// ask for, no higher than they ask yet, that the player could already make there; the shelf finds
+// each slot's id again by its first entry and has something for every slot at every level.
+TEST(ContentCheck, ShopItemsAndProgressPacksSellOnlyWhatTheirBandCanUse) {
+    struct Case {
+        const char* text;
+        std::function<void(Json&)> edit;
+        const char* error;
+    };
+    constexpr const char* kLast = "marrowick.merge.ondrel.progresspack10";
+    const Case cases[] = {
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "2_1_8")["LevelThreshold"] = 41; },
+         "shop item 2_1_8: sells 2_1_8 (levels 41 on), above chain level 6, the highest its family's orders ask by level 41"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "6_1_1")["LevelThreshold"] = 1; ShopEntry(s, "6_1_1")["LastLevel"] = 5; },
+         "shop item 6_1_1: sells 6_1_1 (levels 1-5), but no order of those levels asks for family 6"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "5_2_4")["LevelThreshold"] = 1; ShopEntry(s, "5_2_4")["LastLevel"] = 3; },
+         "shop item 5_2_4: sells 5_2_4 (levels 1-3), but no order by level 3 is on board 1"},
+        {"Shop_Item_Config", [](Json& s) { s.push_back(s[0]); }, "shop item 2_1_1: listed twice"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "3_1_1")["Type_ID"] = 2; }, "shop item 3_1_1: Type_ID 2 is not its family 3"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "3_1_1")["Limit"] = 0; }, "shop item 3_1_1: Limit 0 is outside 1..100"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "3_1_5")["LastLevel"] = 5; }, "shop item 3_1_5: LastLevel 5 is below"},
+        {"Shop_Item_Config", [](Json& s) { ShopEntry(s, "2_1_3")["Cost"][0]["Value"] = "0"; }, "shop item 2_1_3: count \"0\""},
+        {"Shop_Item_Config", [](Json& s) { for (auto& e : s) e["Ads"] = 0; },
+         "Shop_Item_Config: nothing for the shelf's advert slots at level 1"},
+        {"Shop_Item_Config", [](Json& s) { for (auto& e : s) e["LastLevel"] = 168; },  // the finished game's shelf
+         "Shop_Item_Config: nothing for the shelf's advert slots at level 169"},
+        // The last pack's product offered at level 5, and a start level out of order.
+        {"ProgressPackConfig", [&](Json& p) { p[0]["Value"] = kLast; },
+         "progress pack marrowick.merge.ondrel.progresspack10: sells 2_1_7 (levels 5-8), above chain level"},
+        {"ProgressPackConfig", [](Json& p) { p[3]["Key"] = "2"; },
+         "ProgressPackConfig: marrowick.merge.ondrel.progresspack4 starts at level 2, before the pack ahead of it (level 13)"},
+    };
+    for (const Case& c : cases) {
+        const ValidationReport report = CheckContent(EditedPack({{c.text, c.edit}}), content::kAll, false);
+        EXPECT_TRUE(report.HasError(c.error)) << c.error << "\n" << report.Text();
+    }
+}
+
 // Prices and rewards are positive and bounded: a typing slip (an extra zero, a minus) is an error.
 TEST(ContentCheck, PricesAndRewardsOutsideTheirBoundsAreErrors) {
     struct Case {

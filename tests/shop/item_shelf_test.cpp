@@ -109,6 +109,30 @@ TEST_F(ShelfTest, SlotsComeFromTheirPoolsByLevelWithWantedGemItemsFirst) {
         EXPECT_EQ(shelf->Left(slot), shelf->Slots()[static_cast<size_t>(slot)].item->Limit) << slot;
 }
 
+// An entry with a last level leaves the shelf after it: a late shelf offers the band's pieces, not
+// the first ones of each chain. Without one an entry stays for good.
+TEST_F(ShelfTest, AnEntryIsDrawnOnlyFromItsLevelToItsLastLevel) {
+    auto early = Entry("2_1_1", 2, {Coin(20), Gem(1)}, 1);
+    early.LastLevel = 40;
+    auto late = Entry("2_1_7", 2, {Coin(1400), Gem(32)}, 1, 1, 41);
+    const auto forGood = Entry("3_1_5", 3, {Coin(320), Gem(8)}, 1, 2, 8);
+    struct Row {
+        int level;
+        std::set<std::string> drawn;
+    };
+    for (const Row& r : {Row{8, {"2_1_1", "3_1_5"}}, Row{40, {"2_1_1", "3_1_5"}}, Row{41, {"2_1_7", "3_1_5"}},
+                         Row{169, {"2_1_7", "3_1_5"}}}) {
+        data().Level = r.level;
+        std::set<std::string> seen;
+        for (int round = 0; round < 20; ++round) {
+            Make({early, late, forGood});
+            shelf->RefreshItemList(At(13, 0), "");
+            for (int slot = 0; slot < 6; ++slot) seen.insert(Id(slot));
+        }
+        EXPECT_EQ(seen, r.drawn) << "level " << r.level;
+    }
+}
+
 TEST_F(ShelfTest, CoinSlotsAvoidFamiliesOnTheShelfUntilTheSharedDrawsRunOut) {
     // Three coin families besides the advert item's: the coin slots take one each.
     for (int round = 0; round < 10; ++round) {

@@ -77,7 +77,7 @@ TEST_F(PacksTest, TheStarterPackIsOnOfferFromLevelFourUntilEitherIsBought) {
     bus->SendMessage(Message(QelMessageType::OnDataChange));
     EXPECT_FALSE(StarterPackIcon::IsStarterPackActive());
     EXPECT_FALSE(Shown(hub->StarterpackBtn));
-    EXPECT_EQ(data().CurrentProgressPack, 0);  // now the progress packs advance
+    EXPECT_EQ(data().CurrentProgressPack, 2);  // now the progress packs advance, from level 20's band (13)
 }
 
 TEST_F(PacksTest, AfterTheFirstWindowTheSecondStarterPackShowsWithItsOwnWindow) {
@@ -108,6 +108,7 @@ TEST(StarterWindow, TheRepeatingCountdownKeepsTheSignOfItsRemainder) {
     for (const auto& c : cases) EXPECT_EQ(StarterPackIcon::RepeatingLeft(c.L, c.S, c.now), c.left) << c.L << " " << c.now;
 }
 
+// A level past several bands starts the pack of its own band: each pack is made for its band.
 TEST_F(PacksTest, AProgressPackEndsAfterThreeDaysAndTheNextStartsInTheSameStep) {
     dc->AddListIAP(kStarter1);
     const double now = Now();
@@ -124,7 +125,10 @@ TEST_F(PacksTest, AProgressPackEndsAfterThreeDaysAndTheNextStartsInTheSameStep) 
         {10, 0, kDays3 + 1, 1, true},   // ended, the next one's level (9) reached: it starts at once
         {8, 0, kDays3 + 1, 0, false},   // ended, level 8 is below 9: nothing starts
         {10, 0, kDays3 - 10, 0, true},  // still running
-        {20, 2, kDays3 + 1, 2, false},  // the last pack ended: nothing follows
+        {20, 2, kDays3 + 1, 2, false},  // ended, level 20 is below the next one's 22
+        {168, 9, kDays3 + 1, 9, false}, // the last pack ended: nothing follows
+        {92, -1, -1, 7, true},          // past the first bands: the pack of level 92's band (91), not level 5's
+        {45, 1, kDays3 + 1, 5, true},   // ended at level 45: the bands of 13, 22 and 31 are over
     };
     for (const auto& c : cases) {
         dc->SetLevel(c.level);
@@ -201,6 +205,47 @@ TEST_F(PacksTest, AMergedItemAMainOrderWantsOffersItsTiersPackWithTheItemOnceACo
     auto* next = hub->SpawnItemPack("2_1_8");         // 1280: tier 4
     ASSERT_TRUE(next);
     EXPECT_EQ(next->name, "ItemPack4");
+
+    // A piece of the second board offers that board's pack of its tier, which sells only its family.
+    Service<IDailyTasksManager>::Install(std::make_unique<WantedFamily>(6));
+    dc->itemPackTimeStamp -= IAPPackHelper::GetItemOfferCooldown();
+    auto* board1 = hub->SpawnItemPack("6_1_5");       // 224: tier 1
+    ASSERT_TRUE(board1);
+    EXPECT_EQ(board1->name, "BoardPack1");
+    auto* board1Pack = board1->GetComponentInChildren<PackItemController>();
+    ASSERT_TRUE(board1Pack);
+    EXPECT_EQ(board1Pack->ItemID, "6_1_5");
+    const auto product = IAPPackHelper::GetPack(board1Pack->packId);
+    ASSERT_TRUE(product);
+    for (const auto& kv : product->Items) EXPECT_TRUE(kv.Key == "Gem" || kv.Key.rfind("6_1_", 0) == 0) << kv.Key;
+}
+
+// Every pack of the schedule, up to the last band's, opens its own panel selling its own product,
+// and the room's offer hub has a button for each.
+TEST_F(PacksTest, EveryProgressPackOfTheScheduleHasItsPanelAndItsButton) {
+    dc->AddListIAP(kStarter1);
+    const auto& schedule = IAPPackHelper::ProgressPacks();
+    auto* room = engine::Templates::Instantiate("RoomOffers");
+    ASSERT_TRUE(room);
+    auto* roomHub = room->GetComponentInChildren<StarterPackIcon>();
+    ASSERT_TRUE(roomHub);
+    ASSERT_EQ(roomHub->ProgressBtn.size(), schedule.size());
+    auto* hub = Hub();
+    for (size_t i = 0; i < schedule.size(); ++i) {
+        EXPECT_TRUE(roomHub->ProgressBtn[i].Get()) << i;
+        data().CurrentProgressPack = static_cast<int>(i);
+        data().ProgressPackTimeStamp = Now();
+        hub->OnClick({});
+        const std::string name = "ProgressPack" + std::to_string(i);
+        engine::GameObject* panel = nullptr;
+        for (const auto& root : eng->activeScene().roots())
+            if (root->name == name && !root->IsDestroying()) panel = root.get();
+        ASSERT_TRUE(panel) << name;
+        auto* pack = panel->GetComponentInChildren<PackController>();
+        ASSERT_TRUE(pack) << name;
+        EXPECT_EQ(pack->packId, schedule[i].Value);
+        EXPECT_TRUE(engine::Templates::Exists("MiniProgressPack" + std::to_string(i))) << i;
+    }
 }
 
 TEST_F(PacksTest, TheAutomaticOpeningResetsItsFlagAndOpensOnlyAnOfferedStarterPack) {

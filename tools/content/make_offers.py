@@ -25,6 +25,7 @@ STARTER_SALE = [75, 90]
 PROGRESS = [kv["Value"] for kv in json.load(open(os.path.join(ROOT, "data", "config", "ProgressPackConfig")))]
 INVENTORY = ["marrowick.merge.ondrel.inventorypack%d" % i for i in range(1, 5)]
 ITEM_TIERS = ["marrowick.merge.ondrel.itempack%d" % i for i in range(1, 6)]
+BOARD1_TIERS = ["marrowick.merge.ondrel.boardpack%d" % i for i in range(1, 6)]
 DAILY_POOLS = [
     ["dailypack_gems", "dailypack_sale_coins", "dailypack_energy", "dailypack_chest", "dailypack_sale_energy",
      "dailypack_golden"],
@@ -283,6 +284,24 @@ def remove_ads_popup():
     ])
 
 
+def write_progress_buttons():
+    """The room's offer hub has one button per progress pack: copies of the first one, one per
+    entry of the schedule, with the hub's list naming them."""
+    path = os.path.join(TEMPLATES, "RoomOffers.json")
+    with open(path) as f:
+        tree = json.load(f)
+    hub = next(c for c in tree["children"] if c["name"] == "OfferHub")
+    kids = hub["children"]
+    first = next(c for c in kids if c["name"] == "Progress0")
+    at = kids.index(first)
+    kept = [c for c in kids if not (c["name"].startswith("Progress") and c["name"][8:].isdigit())]
+    buttons = [dict(json.loads(json.dumps(first)), name="Progress%d" % i) for i in range(len(PROGRESS))]
+    hub["children"] = kept[:at] + buttons + kept[at:]
+    icon_comp = next(c for c in hub["components"] if c["type"] == "StarterPackIcon")
+    icon_comp["ProgressBtn"] = ["OfferHub/Progress%d" % i for i in range(len(PROGRESS))]
+    write("RoomOffers", tree)
+
+
 def write(name, tree):
     with open(os.path.join(TEMPLATES, name + ".json"), "w") as f:
         json.dump(tree, f, indent=1)
@@ -314,6 +333,10 @@ def main():
     for i, product in enumerate(ITEM_TIERS):
         write("ItemPack%d" % i, pack_panel("ItemPack%d" % i, product, "Items for your orders",
                                            "Plus the item you just made", item_pack=True))
+    for i, product in enumerate(BOARD1_TIERS):
+        write("BoardPack%d" % i, pack_panel("BoardPack%d" % i, product, "Items for the second kitchen",
+                                            "Plus the item you just made", item_pack=True))
+    write_progress_buttons()
     write("DailyPackPanel", daily_pack_panel())
     write("RemoveAdsPanel", remove_ads_panel())
     write("RemoveAdsPopup", remove_ads_popup())

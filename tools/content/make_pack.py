@@ -759,6 +759,183 @@ def check_events():
 check_events()
 
 # ----------------------------------------------------------------------------------------------
+# The shop's catalogs: the shelf's item list ("Shop_Item_Config"), the progress packs
+# ("ProgressPackConfig" and their products) and the item packs offered after a merge (in
+# "IAP_Config"; the catalog's other products, coins, gems, energy, starter, daily and inventory
+# packs, are kept as the shipped text holds them). Shop rules (asserted by check_shop):
+#  S1. Shelf. A product of chain level k is on the shelf at the levels L where T - SHELF_SPAN < k <= T,
+#      T the highest level of its chain that main orders ask by level L (so nothing before its
+#      family's first order); each id has one entry, from its first to its last such level (no
+#      upper bound when that is the last level, so the finished game keeps its shelf).
+#  S2. Shelf prices. A product worth w base units costs SHELF_COINS_PER_UNIT x w x COIN_RATE at its
+#      first level in coins (rounded to 5) and w / 2 gems (at least 1): buying saves the energy and
+#      the time, at a premium over what an order pays for the same units. Pieces of up to 4 units
+#      may be bought three times a draw, up to 16 twice, bigger ones once; chain levels up to
+#      SHELF_AD_TOP may come in the advert slot.
+#  S3. Every level has an advert, a coin and a gem offer for each of the shelf's slots.
+#  P1. Progress packs. One per level band (PROGRESS_BANDS), starting at the band's first level.
+#      Its contents are worth PACK_VALUE times its price at the gem packs' rate (GEMS_PER_DOLLAR),
+#      counting coins at the exchange's 25 a gem and items at their shelf gem price: the coins of
+#      PACK_COIN_LEVELS levels of its band, one piece of each product family the orders ask by its
+#      first level, one chain level below the highest they ask, one unlimited-energy item, and the
+#      rest in gems.
+#  P2. Item packs. Tier t (of the item-pack milestones) sells one piece of each product family of
+#      its board at chain level t + 3, plus 10 x (t + 1) gems; the board-1 packs, offered after a
+#      merge on the second board, sell two pieces of family 6 (levels t + 3 and t + 2) instead.
+# ----------------------------------------------------------------------------------------------
+SHELF_SPAN = 4
+SHELF_COINS_PER_UNIT = 20
+SHELF_AD_TOP = 6
+GEMS_PER_DOLLAR = 61        # gem pack 1: 60 gems for 0.99
+COINS_PER_GEM = 25          # the exchange panel's rate
+PACK_VALUE = 1.5
+PACK_COIN_LEVELS = 3
+PRODUCT = "marrowick.merge.ondrel."
+# (first level, store price); the products are progresspack1, 2, ... in this order.
+PROGRESS_BANDS = [(5, 2.99), (9, 4.99), (13, 4.99), (22, 4.99), (31, 9.99), (41, 9.99), (61, 9.99),
+                  (91, 19.99), (121, 19.99), (150, 19.99)]
+ITEM_PACK_PRICES = [0.99, 1.99, 4.99, 9.99, 19.99]
+BOARD_FAMILIES = {0: [2, 3], 1: [6]}
+# The shelf's other goods: generators, chests and boosters, for gems, at every level from the first.
+SHELF_EXTRAS = [("1_2_4", 30, 1), ("4_2_4", 30, 3), ("5_2_4", 40, 6), ("23_6_1", 10, 2), ("107_6_1", 18, 4),
+                ("202_4_2", 5, 1), ("209_4_1", 4, 3), ("210_4_1", 12, 6), ("211_4_1", 20, 4)]
+
+
+def asked_tops():
+    """For each product family, the highest chain level main orders ask by each level (0 before
+    its first order)."""
+    by_task = {t["TaskID"]: t for t in tasks}
+    tops = {f: {} for f in (2, 3, 6)}
+    for rec in levels:
+        for family in tops:
+            tops[family][rec["Level"]] = tops[family].get(rec["Level"] - 1, 0)
+        for tid in rec["TaskRequire"]:
+            for c in by_task[tid]["CompleteCondition"]:
+                family, _, k = (int(x) for x in c["Key"].split("_"))
+                tops[family][rec["Level"]] = max(tops[family][rec["Level"]], k)
+    return tops
+
+
+ASKED_TOP = asked_tops()
+
+
+def shelf_gems(iid):
+    return max(1, worth(iid) // 2)
+
+
+def make_shelf():
+    shelf = []
+    for family in (2, 3, 6):
+        for k in range(1, len(CHAINS[family]) + 1):
+            band = [lv for lv in range(1, LAST_LEVEL + 1) if ASKED_TOP[family][lv] - SHELF_SPAN < k <= ASKED_TOP[family][lv]]
+            if not band:
+                continue
+            iid = chain_id(family, 1, k)
+            w = worth(iid)
+            coins = max(5, int(round(SHELF_COINS_PER_UNIT * w * coin_rate(band[0]) / 5)) * 5)
+            shelf.append({"ID": iid, "Cost": [kv("Coin", coins), kv("Gem", shelf_gems(iid))],
+                          "Ads": 1 if k <= SHELF_AD_TOP else 0, "Type_ID": family, "LevelThreshold": band[0],
+                          "LastLevel": 0 if band[-1] == LAST_LEVEL else band[-1],
+                          "Limit": 3 if w <= 4 else 2 if w <= 16 else 1})
+    for iid, gems, first in SHELF_EXTRAS:
+        shelf.append({"ID": iid, "Cost": [kv("Gem", gems)], "Ads": 0, "Type_ID": BY_ID[iid]["ItemTypeID"],
+                      "LevelThreshold": first, "LastLevel": 0, "Limit": 1})
+    return shelf
+
+
+def band_coins(lo, hi):
+    """What a level of the band pays on average (orders and level-up)."""
+    pays = [level_pay[lv][0] for lv in range(lo, min(hi, LAST_LEVEL) + 1)]
+    return sum(pays) / len(pays)
+
+
+def make_progress_packs():
+    packs = []
+    for i, (lo, price) in enumerate(PROGRESS_BANDS):
+        hi = PROGRESS_BANDS[i + 1][0] - 1 if i + 1 < len(PROGRESS_BANDS) else LAST_LEVEL
+        coins = max(100, int(math.ceil(PACK_COIN_LEVELS * band_coins(lo, hi) / 50)) * 50)
+        pieces = [chain_id(f, 1, ASKED_TOP[f][lo] - 1) for b in (0, 1) for f in BOARD_FAMILIES[b] if ASKED_TOP[f][lo] > 1]
+        unlimited = chain_id(210, 4, min(1 + i // 2, CONSUMABLES[210]))
+        value = PACK_VALUE * GEMS_PER_DOLLAR * price
+        gems = value - coins / COINS_PER_GEM - sum(shelf_gems(p) for p in pieces) - 12 * int(unlimited.split("_")[2])
+        gems = int(gems // 10) * 10
+        items = [kv("Coin", coins), kv("Gem", gems)] + [kv(p, 1) for p in pieces] + [kv(unlimited, 1)]
+        packs.append({"PackID": f"{PRODUCT}progresspack{i + 1}", "Price": price, "PackName": f"Progress pack {i + 1}",
+                      "Items": items, "packLifeTime": 86400})
+    return packs
+
+
+def make_item_packs():
+    packs = []
+    for t, price in enumerate(ITEM_PACK_PRICES):
+        b0 = [kv(chain_id(f, 1, t + 3), 1) for f in BOARD_FAMILIES[0]]
+        b1 = [kv(chain_id(6, 1, t + 3), 1), kv(chain_id(6, 1, t + 2), 1)]
+        gems = [kv("Gem", 10 * (t + 1))]
+        packs.append({"PackID": f"{PRODUCT}itempack{t + 1}", "Price": price, "PackName": f"Item pack {t + 1}",
+                      "Items": b0 + gems, "packLifeTime": 1800})
+        packs.append({"PackID": f"{PRODUCT}boardpack{t + 1}", "Price": price, "PackName": f"Second kitchen pack {t + 1}",
+                      "Items": b1 + gems, "packLifeTime": 1800})
+    return packs
+
+
+def make_catalog(generated):
+    """The shipped catalog with the generated packs in place (new ones after the last of their kind)."""
+    with open(os.path.join(ROOT, "data", "config", "IAP_Config"), encoding="utf-8") as f:
+        catalog = json.load(f)
+    mine = {p["PackID"]: p for p in generated}
+    kind = lambda pid: re.sub(r"[0-9]+$", "", pid)
+    out, placed = [], set()
+    for p in catalog["packs"]:
+        if p["PackID"] in mine:
+            out.append(mine[p["PackID"]])
+            placed.add(p["PackID"])
+        elif not re.match(re.escape(PRODUCT) + r"(progresspack|boardpack)[0-9]+$", p["PackID"]):
+            out.append(p)
+    for p in generated:
+        if p["PackID"] in placed:
+            continue
+        last = max((i for i, q in enumerate(out) if kind(q["PackID"]) == kind(p["PackID"])), default=None)
+        if last is None:
+            last = max((i for i, q in enumerate(out) if kind(q["PackID"]) == PRODUCT + "itempack"), default=len(out) - 1)
+        out.insert(last + 1, p)
+        placed.add(p["PackID"])
+    catalog["packs"] = out
+    return catalog
+
+
+def check_shop(shelf, progress_packs, item_packs):
+    ids = [s["ID"] for s in shelf]
+    assert len(ids) == len(set(ids)), "an id on the shelf twice"
+    for level in range(1, LAST_LEVEL + 2):
+        on = [s for s in shelf if s["LevelThreshold"] <= level and (s["LastLevel"] == 0 or level <= s["LastLevel"])]
+        assert any(s["Ads"] == 1 for s in on), f"level {level}: no advert offer"
+        for cur in ("Coin", "Gem"):
+            assert any(c["Key"] == cur for s in on for c in s["Cost"]), f"level {level}: no {cur} offer"
+        for s in on:
+            if s["Type_ID"] in ASKED_TOP:
+                assert int(s["ID"].split("_")[2]) <= ASKED_TOP[s["Type_ID"]][min(level, LAST_LEVEL)], (level, s)
+    for s in shelf:
+        assert all(0 < int(c["Value"]) < MAX_PRICE for c in s["Cost"]) and s["Limit"] > 0, s
+    for p in progress_packs + item_packs:
+        for e in p["Items"]:
+            assert 0 < int(e["Value"]) and (e["Key"] in ("Coin", "Gem") or (e["Key"] in ITEM_IDS and int(e["Value"]) <= MAX_UNITS)), p
+    # P1: a pack's value comes to PACK_VALUE times its price within one pack of gems' rounding.
+    for p, (lo, price) in zip(progress_packs, PROGRESS_BANDS):
+        items = {e["Key"]: int(e["Value"]) for e in p["Items"]}
+        value = items["Coin"] / COINS_PER_GEM + items["Gem"] + sum(shelf_gems(k) for k in items if k.split("_")[0] in ("2", "3", "6"))
+        value += sum(12 * int(k.split("_")[2]) for k in items if k.startswith("210_"))
+        assert abs(value - PACK_VALUE * GEMS_PER_DOLLAR * price) < 10, (p, value)
+        assert items["Gem"] >= 20, p
+
+
+shop_items = make_shelf()
+progress_packs = make_progress_packs()
+item_packs = make_item_packs()
+check_shop(shop_items, progress_packs, item_packs)
+iap_catalog = make_catalog(item_packs + progress_packs)
+progress_schedule = [kv(lo, p["PackID"]) for (lo, _), p in zip(PROGRESS_BANDS, progress_packs)]
+
+# ----------------------------------------------------------------------------------------------
 # Day milestones: the first seven take two levels each, then two each up to level 20, then four.
 # ----------------------------------------------------------------------------------------------
 milestone_levels = [[2 * m - 1, 2 * m] for m in range(1, 11)]
@@ -929,6 +1106,9 @@ write("Liveops/event_achievement_config", event_text("event_achievement_config",
 write("DiscoveryList", discovery_list)
 write("DiscoveryRewards", discovery_rewards)
 write("decoration_data", {"decorationsCollection": decorations})
+write("Shop_Item_Config", shop_items)
+write("ProgressPackConfig", progress_schedule)
+write("IAP_Config", iap_catalog)
 if os.path.exists(LANG):
     update_texts(LANG)
 print(f"wrote {len(ITEMS)} items, {len(tasks)} orders, {len(levels)} levels, {len(decorations)} pieces of furniture, "
