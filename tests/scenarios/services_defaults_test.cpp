@@ -142,6 +142,8 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ILiveopsController>().ShowEventPopups(0); },
         [] { S<ILiveopsController>().CanShowEndLeaderboard(); },
         [] { S<ILiveopsController>().ShowEventEndPopups(); },
+        [] { S<ILiveopsController>().AddRushPointsInFlight(0); },
+        [] { S<ILiveopsController>().OnRushPointsLanded(0); },
         [] { S<IAdjustTrackingController>().TrackCompleteTUT("0"); },
         [] { S<IAdjustTrackingController>().TrackCompleteLevel(0); },
         [] { S<IAdjustTrackingController>().TrackStartLevel7(); },
