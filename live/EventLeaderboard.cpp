@@ -448,12 +448,10 @@ bool LeaderboardEndPanelController::BookRankingClaim(const std::string& eventId)
 
 void LeaderboardEndPanelController::Claim(bool paid) {
     if (paid && hasReward) {
-        auto* api = APIController::Current();
         Pack pack;
         pack.Items = keyValues;
         if (auto* popup = RewardPanelController::Spawn(RewardPanelController::kTemplate, pack))
-            ChestRewardAnimController::Attach(*popup, ChestKind::Ranking, finishTop_,
-                                              api ? APIController::ParseMilestones(finishMilestones_) : std::vector<int>{});
+            ChestRewardAnimController::Attach(*popup, ChestKind::Ranking, finishTop_, APIController::ParseMilestones(finishMilestones_));
     } else if (!hasReward && callBack) {
         callBack();
     }
