@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -26,6 +27,24 @@ bool Animator::Play(const std::string& clip) {
     ended_ = false;
     Sample(*c, 0);
     onClipStart.Invoke(clip);
+    return true;
+}
+
+bool Animator::Play(const std::string& clip, float normalizedTime) {
+    const AnimClip* c = Find(clip);
+    if (!c) {
+        Log().warn("animator on '{}' has no clip '{}'", gameObject().name, clip);
+        return false;
+    }
+    const bool entering = current_ != clip;
+    float u = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
+    if (c->loop) u -= std::floor(u);
+    else u = std::clamp(u, 0.0f, 1.0f);
+    current_ = clip;
+    time_ = u * c->length;
+    ended_ = false;
+    Sample(*c, time_);
+    if (entering) onClipStart.Invoke(clip);
     return true;
 }
 

@@ -49,6 +49,10 @@ public:
 
     // Plays a clip from its start. False (and a log line) when there is no such clip.
     bool Play(const std::string& clip);
+    // Plays a clip from a point of its length (0 its start, 1 its end) and shows that point at
+    // once; a looping clip wraps, another stops at its ends. Seeking within the current clip
+    // does not enter it again. With `speed` 0 the look stays where it was put.
+    bool Play(const std::string& clip, float normalizedTime);
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
     void ResetAllTriggers();

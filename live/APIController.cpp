@@ -1,4 +1,5 @@
 #include "live/APIController.h"
+#include "live/EventChest.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -233,6 +234,7 @@ void APIController::AfterEventChange() {
 }
 
 void APIController::OnFinishEvents(const ILiveBackend::Finishes& finishes) {
+    if (auto* dc = DataController::Instance(); dc && !rankingClaimInFlight) SettleRankingClaim(*dc, finishes);
     if (finishes.empty()) return;
     EventFinishData = finishes.front();
     for (const auto& p : EventFinishData->topPlayerDatas) LoadProfilePicture(p.avatar);

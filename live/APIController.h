@@ -94,6 +94,8 @@ public:
     int CheatDay = 0;
     std::optional<vorn::VornEventTimeline::EventData> EventRunningData;
     std::optional<vorn::EventFinishedData> EventFinishData;
+    // A ranking end claim of this run awaits the backend's answer (a fetch meanwhile settles nothing).
+    bool rankingClaimInFlight = false;
     std::optional<LeaderboardData> LeaderboardRunningData;
     bool HasEventRanking = true;
     bool HasEventRush = true;

@@ -1,10 +1,13 @@
 #include "live/EventAchievement.h"
+#include "live/EventChest.h"
 #include "live/EventLeaderboard.h"
 
 #include "board/GamePlayController.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "foundation/DataController.h"
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/ToolHelper.h"
@@ -241,7 +244,15 @@ void EventAchievementPanelController::Start() {
     }
     if (n == 0)
         if (auto* last = lastMarker.Get()) last->gameObject().SetActive(false);
+    if (auto* view = missionScroll.Get()) {
+        engine::Handle<engine::ui::ScrollRect> h(view);
+        view->onValueChanged.AddListener([this, h](engine::Vec2) {
+            if (auto* v = h.Get()) OnScrollValueChange(v->horizontalNormalizedPosition());
+        });
+    }
     UpdateData();
+    if (auto* view = missionScroll.Get()) OnScrollValueChange(view->horizontalNormalizedPosition());
+    else OnScrollValueChange(0);
     StartRoutine(CountDown());
     auto* live = LiveopsController::Current();
     auto* dc = DataController::Instance();
@@ -302,7 +313,10 @@ void EventAchievementPanelController::OnClaimThreshold() {
     LiveopsController::GrantEventRewards(step.Rewards, EventRewardSource::Collect);
     Pack pack;
     pack.Items = step.Rewards;
-    RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
+    auto* popup = RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
+    // A step of several rewards is a chest (its marker shows one): it opens in the popup.
+    if (popup && step.Rewards.size() > 1)
+        ChestRewardAnimController::AttachLadder(*popup, data->AchievementThreshold, static_cast<int>(steps->size()));
     data->AchievementThreshold += 1;
     FirebaseServiceController::TrackingEvenAchievement("completed_threshold_" + std::to_string(data->AchievementThreshold));
     UpdateData();
@@ -337,9 +351,23 @@ void EventAchievementPanelController::OnHide() {
 void EventAchievementPanelController::OnClickInfo(bool active) { Show(infoPanel, active); }
 void EventAchievementPanelController::OnCloseTutorial() { Show(tutorial, false); }
 
+void EventAchievementPanelController::OnClickArrowLeft() {
+    if (auto* b = scrollButtons.Get()) b->OnLeftScroll(kArrowStep);
+}
+
+void EventAchievementPanelController::OnClickArrowRight() {
+    if (auto* b = scrollButtons.Get()) b->OnRightScroll(kArrowStep);
+}
+
 void EventAchievementPanelController::OnScrollValueChange(float position) {
-    Show(arrowLeft, position > 0.01f);
-    Show(arrowRight, position < 0.99f);
+    bool wider = false;
+    if (auto* view = missionScroll.Get(); view && view->content) {
+        engine::ui::ApplySelfFit(*view->content);
+        GameObject& vp = view->viewport ? *view->viewport : view->gameObject();
+        wider = engine::ui::LocalRect(*view->content).width() > engine::ui::LocalRect(vp).width() + 0.5f;
+    }
+    Show(arrowLeft, wider && position > 0.01f);
+    Show(arrowRight, wider && position < 0.99f);
 }
 
 void EventAchievementPanelController::OnCheat() {
@@ -434,6 +462,10 @@ void RegisterEventAchievement() {
         .Field("infoPanel", &P::infoPanel)
         .Field("arrowLeft", &P::arrowLeft)
         .Field("arrowRight", &P::arrowRight)
+        .Field("missionScroll", &P::missionScroll)
+        .Field("scrollButtons", &P::scrollButtons)
+        .Method("OnClickArrowLeft", &P::OnClickArrowLeft)
+        .Method("OnClickArrowRight", &P::OnClickArrowRight)
         .Field("btnTest", &P::btnTest)
         .Field("animator", &P::animator)
         .Method("OnClickPlay", &P::OnClickPlay)

@@ -4,6 +4,8 @@
 // markers and the bar), and its widget on the board's order strip.
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/ui/CommonComponents.h"
 #include "engine/SkeletalFigure.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/GlobalTimer.h"
@@ -81,6 +83,9 @@ public:
     std::vector<engine::Handle<engine::GameObject>> EventAchievementElements;  // the rows
     engine::Handle<EventAchievementRewardController> lastMarker;
     engine::Handle<engine::GameObject> tutorial, infoPanel, arrowLeft, arrowRight, btnTest;
+    engine::Handle<engine::ui::ScrollRect> missionScroll;  // the mission rows, scrolling sideways
+    engine::Handle<ScrollBtnController> scrollButtons;     // the arrows' scroll
+    static constexpr float kArrowStep = 0.5f;
     engine::Handle<engine::Animator> animator;
     std::vector<engine::Handle<EventAchievementRewardController>> rewardThresholds;
 
@@ -95,7 +100,10 @@ public:
     void OnClickInfoOpen() { OnClickInfo(true); }
     void OnClickInfoClose() { OnClickInfo(false); }
     void OnCloseTutorial();
+    // The arrows show where there is more to scroll to, and only when the rows are wider than the view.
     void OnScrollValueChange(float position);
+    void OnClickArrowLeft();
+    void OnClickArrowRight();
     void OnCheat();
     bool isHiding() const { return hiding_; }
 

@@ -14,6 +14,7 @@
 #include "foundation/FirebaseServiceController.h"
 #include "foundation/ToolHelper.h"
 #include "live/APIController.h"
+#include "live/EventChest.h"
 #include "live/EventRush.h"
 #include "live/LiveopsController.h"
 #include "live/RankingRules.h"
@@ -146,8 +147,22 @@ void LeaderboardElementController::UpdateContent(int index) {
         }
 }
 
-// The rows' look does not change with their place yet; the place is kept for when it does.
-void LeaderboardElementController::UpdatePosition(float position) { currentPosition = position; }
+float LeaderboardScrollTime(float position, float viewCells) {
+    if (viewCells <= 0) return 0;
+    // From a row just gone above the view (0) to one just coming in below it (1).
+    return std::clamp((position + 1) / (viewCells + 1), 0.0f, 1.0f);
+}
+
+// The list rows' look follows their place in the view: the "scroll" clip held at that point.
+void LeaderboardElementController::UpdatePosition(float position) {
+    currentPosition = position;
+    auto* a = animator.Get();
+    if (!a || !a->IsActiveAndEnabled() || !a->HasClip(kScrollClip)) return;
+    const auto* list = gameObject().parent() ? gameObject().parent()->GetComponent<engine::ui::RecyclingList>() : nullptr;
+    if (!list) return;
+    a->speed = 0;
+    a->Play(kScrollClip, LeaderboardScrollTime(position, list->ViewCells()));
+}
 
 void LeaderboardElementController::OnEnable() { UpdatePosition(currentPosition); }
 
@@ -316,6 +331,24 @@ engine::Routine LeaderboardPanelController::CountDown(int64_t diffTime) {
 
 void LeaderboardPanelController::OnClickInfo(bool active) { Show(infoPanel, active); }
 
+bool PostTypedScore(const engine::Handle<engine::ui::InputField>& input) {
+    auto* api = APIController::Current();
+    if (!FirebaseServiceController::IsTestDevice() || !api) return false;
+    const auto* field = input.Get();
+    const auto score = ParseTypedScore(field ? field->text() : std::string());
+    if (!score) {
+        engine::Log().info("the score box holds no whole number; nothing posted");
+        return false;
+    }
+    api->PostScore(*score);
+    return true;
+}
+
+void LeaderboardPanelController::OnCheat() {
+    if (!PostTypedScore(scoreInput)) return;
+    if (auto* api = APIController::Current()) Init(api->LeaderboardRunningData);
+}
+
 void LeaderboardPanelController::OnClickPlay() {
     if (auto* menu = engine::FindObjectOfType<MainMenuState>()) menu->OnClickStartBtn();
     OnClose();
@@ -355,20 +388,34 @@ void LeaderboardEndPanelController::Start() {
     if (auto* a = avatar.Get(); a && api) a->sprite = api->GetPlayerAvatar();
     keyValues = api && api->EventFinishData ? ParseRewardObject(api->EventFinishData->reward) : std::vector<KeyValue>{};
     hasReward = !keyValues.empty();
+    finishTop_ = rank;
+    finishMilestones_ = api && api->EventFinishData ? api->EventFinishData->milestones : std::string();
     if (auto* a = animator.Get()) a->Play("Appear");
 }
 
 void LeaderboardEndPanelController::OnClickClaim() {
     if (isClick) return;
     isClick = true;
+    auto* api = APIController::Current();
+    auto* dc = DataController::Instance();
+    if (api && dc && api->EventFinishData) {
+        // Written down before it is sent: a kill after the backend's yes still credits it once.
+        BeginRankingClaim(*dc, api->EventFinishData->id, api->EventFinishData->reward, api->EventFinishData->top);
+        api->rankingClaimInFlight = true;
+    }
+    const std::string id = api && api->EventFinishData ? api->EventFinishData->id : std::string();
+    engine::Handle<LeaderboardEndPanelController> self(this);
     PostClaim(
-        [this] {
+        [self, id] {
             engine::Log().info("Claim reward succeeded");
-            Claim();
+            const bool paid = BookRankingClaim(id);
+            if (auto* panel = self.Get()) panel->Claim(paid);
         },
-        [this] {
+        [self] {
             engine::Log().info("Claim reward failed");
-            OnClose();
+            if (auto* api = APIController::Current()) api->rankingClaimInFlight = false;
+            if (auto* dc = DataController::Instance()) DropRankingClaim(*dc);
+            if (auto* panel = self.Get()) panel->OnClose();
         });
 }
 
@@ -378,33 +425,35 @@ void LeaderboardEndPanelController::PostClaim(std::function<void()> onSuccess, s
         onFail();
         return;
     }
-    // The answer may come after the panel is gone: it then changes nothing here.
-    engine::Handle<LeaderboardEndPanelController> self(this);
-    api->backend().ClaimReward(
-        api->EventFinishData->id,
-        [self, onSuccess] {
-            if (self) onSuccess();
-        },
-        [self, onFail] {
-            if (self) onFail();
-        });
+    // The answer is booked even when the panel is gone by then (the callers hold no panel).
+    api->backend().ClaimReward(api->EventFinishData->id, std::move(onSuccess), std::move(onFail));
 }
 
-void LeaderboardEndPanelController::Claim() {
+bool LeaderboardEndPanelController::BookRankingClaim(const std::string& eventId) {
     auto* api = APIController::Current();
     auto* dc = DataController::Instance();
-    if (hasReward && dc) {
-        LiveopsController::GrantEventRewards(keyValues, EventRewardSource::Ranking);
-        dc->SaveData(false);
-        FirebaseServiceController::TrackingEventRanking("reward_threshold_" + std::to_string(api && api->EventFinishData ? api->EventFinishData->top : 0));
-        // The reward is paid: the finished event is handled.
-        if (api) api->EventFinishData.reset();
+    if (api) api->rankingClaimInFlight = false;
+    if (!dc) return false;
+    // Only the claim written down is paid, once: a second answer finds it booked.
+    LiveopsData& data = dc->LiveopsData();
+    const std::string reward = data.RankingClaimId == eventId ? data.RankingClaimReward : std::string();
+    const bool booked = TakeRankingClaim(data, eventId);
+    const auto rewards = booked ? ParseRewardObject(reward) : std::vector<KeyValue>{};
+    if (!rewards.empty()) LiveopsController::GrantEventRewards(rewards, EventRewardSource::Ranking);
+    // The claim is answered: the finished event is handled whatever it paid.
+    if (api && api->EventFinishData && api->EventFinishData->id == eventId) api->EventFinishData.reset();
+    dc->SaveData(false);
+    return !rewards.empty();
+}
+
+void LeaderboardEndPanelController::Claim(bool paid) {
+    if (paid && hasReward) {
         Pack pack;
         pack.Items = keyValues;
-        RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
-    } else {
-        if (callBack) callBack();
-        if (api) api->EventFinishData.reset();
+        if (auto* popup = RewardPanelController::Spawn(RewardPanelController::kTemplate, pack))
+            ChestRewardAnimController::Attach(*popup, ChestKind::Ranking, finishTop_, APIController::ParseMilestones(finishMilestones_));
+    } else if (!hasReward && callBack) {
+        callBack();
     }
     OnClose();
 }
@@ -483,6 +532,7 @@ void RegisterEventLeaderboard() {
         .Field("loading", &P::loading)
         .Field("infoPanel", &P::infoPanel)
         .Field("btnTest", &P::btnTest)
+        .Field("scoreInput", &P::scoreInput)
         .Field("pinUpper", &P::pinUpper)
         .Field("pinLower", &P::pinLower)
         .Field("moving", &P::moving)
@@ -493,6 +543,7 @@ void RegisterEventLeaderboard() {
         .Method("OnClickInfoOpen", &P::OnClickInfoOpen)
         .Method("OnClickInfoClose", &P::OnClickInfoClose)
         .Method("OnClickPlay", &P::OnClickPlay)
+        .Method("OnCheat", &P::OnCheat)
         .Method("OnClose", &P::OnClose);
     using E = LeaderboardEndPanelController;
     Templates::Register<E>("LeaderboardEndPanelController")

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RecyclingList.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/GlobalTimer.h"
 #include "live/LeaderboardData.h"
 #include "records/KeyValue.h"
@@ -34,8 +35,13 @@ public:
 
 class LeaderboardPanelController;
 
+// The point of a list row's "scroll" clip for its place (in rows from the view's top) in a view
+// of `viewCells` rows.
+float LeaderboardScrollTime(float position, float viewCells);
+
 class LeaderboardElementController : public engine::Component, public engine::ui::IRecyclingCell {
 public:
+    static constexpr const char* kScrollClip = "scroll";
     engine::Handle<engine::ui::Text> txtRank, txtName, txtScore, txtMyName, txtMyScore;
     engine::Handle<engine::GameObject> myLook, giftBtn;
     std::vector<engine::Handle<engine::GameObject>> gifts;  // one per rank band
@@ -60,6 +66,7 @@ public:
 
     engine::Handle<engine::ui::RecyclingList> scroller;
     engine::Handle<engine::GameObject> blocker, loading, infoPanel, btnTest;
+    engine::Handle<engine::ui::InputField> scoreInput;  // the developer score box, beside the test button
     engine::Handle<LeaderboardElementController> pinUpper, pinLower, moving;
     std::vector<engine::Handle<engine::GameObject>> topViews;  // ranks 1, 2, 3
     engine::Handle<engine::ui::Text> txtTime;
@@ -83,6 +90,9 @@ public:
     void OnClickInfoClose() { OnClickInfo(false); }
     void OnClickPlay();
     void OnClose();
+    // Test devices only: posts the typed whole number and shows
+    // the board again; anything else typed posts nothing.
+    void OnCheat();
 
     void Awake() override;
     bool isLoading() const { return loading_; }
@@ -118,10 +128,15 @@ public:
     void OnClickClaim();
     void PostClaim(std::function<void()> onSuccess, std::function<void()> onFail);
     void OnClose();
+    // The backend's yes for a finished event: credits the written-down claim once and saves; true
+    // when it credited something.
+    static bool BookRankingClaim(const std::string& eventId);
 
 private:
-    void Claim();
+    void Claim(bool paid);
     bool started_ = false, closing_ = false;
+    int finishTop_ = 0;
+    std::string finishMilestones_;
 };
 
 class EventLeaderboardTaskController : public engine::Component, public ITimer {
@@ -142,6 +157,10 @@ public:
 private:
     TimerSubscription tick_;
 };
+
+// The developer score box of the ranking and rush panels: posts its number on a test device;
+// true when it posted.
+bool PostTypedScore(const engine::Handle<engine::ui::InputField>& input);
 
 // The icon pulse of the ranking and rush widgets.
 void PulseIcon(engine::GameObject* icon);

@@ -6,8 +6,10 @@
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "foundation/DataController.h"
+#include "foundation/FirebaseServiceController.h"
 #include "foundation/ToolHelper.h"
 #include "live/APIController.h"
+#include "live/EventChest.h"
 #include "live/EventLeaderboard.h"
 #include "live/LiveopsController.h"
 #include "live/MainMenuEventButtons.h"
@@ -169,6 +171,7 @@ void EventRushPanelController::Init(const std::optional<LeaderboardData>& given)
     loading_ = false;
     if (countdown_) StopRoutine(countdown_);
     countdown_ = StartRoutine(CountDown(api->DiffTime));
+    Show(btnTest, FirebaseServiceController::IsTestDevice());
 }
 
 engine::Routine EventRushPanelController::LoadingWait() {
@@ -217,6 +220,11 @@ void EventRushPanelController::OnClose() {
 
 void EventRushPanelController::OnClickInfo(bool active) { Show(infoPanel, active); }
 
+void EventRushPanelController::OnCheat() {
+    if (!PostTypedScore(scoreInput)) return;
+    if (auto* api = APIController::Current()) Init(api->LeaderboardRunningData);
+}
+
 // ---- End panel ----
 
 EventRushEndPanelController* EventRushEndPanelController::Open(const std::string& templateName, int top,
@@ -229,6 +237,7 @@ EventRushEndPanelController* EventRushEndPanelController::Open(const std::string
 }
 
 void EventRushEndPanelController::Init(int top, const std::string& rewards) {
+    top_ = top;
     SetText(txtTop, std::to_string(top));
     SetText(txtDescription, engine::Localization::GetText("end_event_rush_" + std::to_string(top), ""));
     auto* dc = DataController::Instance();
@@ -257,7 +266,10 @@ void EventRushEndPanelController::OnClickClaim() {
         }
         Pack pack;
         pack.Items = keyValues;
-        RewardPanelController::Spawn(RewardPanelController::kTemplate, pack);
+        if (auto* popup = RewardPanelController::Spawn(RewardPanelController::kTemplate, pack)) {
+            auto* api = APIController::Current();
+            ChestRewardAnimController::Attach(*popup, ChestKind::Rush, top_, api ? api->LBRunningMileStones : std::vector<int>{});
+        }
     } else if (!hasReward && callBack) {
         callBack();
     }
@@ -272,7 +284,10 @@ void EventRushEndPanelController::OnClose() {
 
 // ---- Board widget ----
 
-void EventRushTaskController::Start() { UpdateData(); }
+void EventRushTaskController::Start() {
+    if (auto* live = LiveopsController::Current()) live->ClearRushPointsInFlight();
+    UpdateData();
+}
 
 void EventRushTaskController::OnEnable() {
     if (auto* clock = GlobalTimer::Instance()) tick_ = clock->Subscribe(this);
@@ -289,7 +304,8 @@ void EventRushTaskController::UpdateData() {
         return;
     }
     gameObject().SetActive(true);
-    const int points = dc->LiveopsData().LBPoint;
+    // Points still flying here from an order are counted when they land.
+    const int points = std::max(dc->LiveopsData().LBPoint - live->RushPointsInFlight(), 0);
     SetText(txtPoint, std::to_string(points) + "/" + std::to_string(APIController::kRushTarget));
     SetText(txtTop, api->LeaderboardRunningData ? std::to_string(api->LeaderboardRunningData->top) : std::string());
     const float fraction = std::clamp(static_cast<float>(points) / static_cast<float>(APIController::kRushTarget), 0.0f, 1.0f);
@@ -355,8 +371,11 @@ void RegisterEventRush() {
         .Field("loading", &P::loading)
         .Field("laneGroup", &P::laneGroup)
         .Field("infoPanel", &P::infoPanel)
+        .Field("btnTest", &P::btnTest)
+        .Field("scoreInput", &P::scoreInput)
         .Field("animator", &P::animator)
         .Field("endPanelTemplate", &P::endPanelTemplate)
+        .Method("OnCheat", &P::OnCheat)
         .Method("OnClickPlay", &P::OnClickPlay)
         .Method("OnClose", &P::OnClose)
         .Method("OnClickClaim", &P::OnClickClaim)

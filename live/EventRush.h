@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/GlobalTimer.h"
 #include "live/LeaderboardData.h"
 #include "records/KeyValue.h"
@@ -54,7 +55,8 @@ public:
     std::vector<engine::Handle<engine::GameObject>> lanes;       // the rivals' lanes
     std::vector<engine::Handle<engine::GameObject>> txtTargets;  // texts of the target
     engine::Handle<engine::ui::Text> txtTime;
-    engine::Handle<engine::GameObject> btnPlay, btnClaim, loading, laneGroup, infoPanel;
+    engine::Handle<engine::GameObject> btnPlay, btnClaim, loading, laneGroup, infoPanel, btnTest;
+    engine::Handle<engine::ui::InputField> scoreInput;  // the developer score box
     engine::Handle<engine::Animator> animator;
     std::string endPanelTemplate = "EventRushEndPanel";
 
@@ -67,6 +69,9 @@ public:
     void OnClickInfo(bool active);
     void OnClickInfoOpen() { OnClickInfo(true); }
     void OnClickInfoClose() { OnClickInfo(false); }
+    // Test devices only: posts the typed whole number and shows
+    // the lanes again.
+    void OnCheat();
     bool isLoading() const { return loading_; }
 
 private:
@@ -96,6 +101,7 @@ public:
 
 private:
     bool closing_ = false;
+    int top_ = 0;
 };
 
 // The rush card on the board's order strip: the points towards 1000, the rank and the time left.

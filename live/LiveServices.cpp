@@ -9,6 +9,7 @@
 #include "live/AdjustTrackingController.h"
 #include "live/EventAchievement.h"
 #include "live/EventCollect.h"
+#include "live/EventChest.h"
 #include "live/EventLeaderboard.h"
 #include "live/EventPopups.h"
 #include "live/EventRush.h"
@@ -38,6 +39,7 @@ void RegisterLiveServices() {
     RegisterEventRush();
     RegisterEventAchievement();
     RegisterEventLeaderboard();
+    RegisterEventChest();
 }
 
 }  // namespace game

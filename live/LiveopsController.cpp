@@ -194,6 +194,15 @@ void LiveopsController::CheckEvent() {
     }
 }
 
+void LiveopsController::AddRushPointsInFlight(int points) {
+    if (points > 0) rushPointsInFlight_ += points;
+}
+
+void LiveopsController::OnRushPointsLanded(int points) {
+    rushPointsInFlight_ = std::max(rushPointsInFlight_ - std::max(points, 0), 0);
+    if (auto* card = engine::FindObjectOfType<EventRushTaskController>()) card->UpdateData();
+}
+
 int LiveopsController::CollectSpawnPercent() { return static_cast<int>(std::lround(std::clamp(collectSpawnPercent, 0.0f, 100.0f))); }
 int LiveopsController::CollectMergePercent() { return static_cast<int>(std::lround(std::clamp(collectMergePercent, 0.0f, 100.0f))); }
 

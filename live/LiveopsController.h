@@ -98,6 +98,13 @@ public:
     bool CanShowEndLeaderboard(std::function<void()> callBack);
     // The rush reward was claimed: the rush is over for the player until the next one.
     void OnRushClaimed() { isInRushEvent_ = false; }
+    void AddRushPointsInFlight(int points) override;
+    // A flight landed: the rush card counts its points (its landing refresh).
+    void OnRushPointsLanded(int points) override;
+    // Posted points still flying; the rush card shows the score without them.
+    int RushPointsInFlight() const { return rushPointsInFlight_; }
+    // A new board's card: flights of an earlier screen are gone and never land.
+    void ClearRushPointsInFlight() { rushPointsInFlight_ = 0; }
 
     // Credits a reward list (coins, gems, energy, item ids) with the event's sources. Amounts of
     // 0 or less are skipped; item amounts are capped.
@@ -139,6 +146,7 @@ public:
 private:
     void OpenPopup(const EventPopup& popup, std::function<void()> onClose);
     std::string collectItem_ = kCollectItems[0];
+    int rushPointsInFlight_ = 0;
     bool isInCollectEvent_ = false, isInAchievementEvent_ = false, isInRushEvent_ = false, isInLBEvent_ = false;
     double baseCollectStart_ = 0, baseAchievementStart_ = 0;
     bool rushFromBackend_ = false, lbFromBackend_ = false;

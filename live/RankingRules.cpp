@@ -30,4 +30,22 @@ RankingPins PinnedCopies(int myCell, int startCell, double position, bool keepCe
     return {myCell - startCell - 1 < position, false};
 }
 
+std::optional<int> ParseTypedScore(const std::string& typed) {
+    if (typed.size() > 16) return std::nullopt;
+    size_t b = typed.find_first_not_of(' '), e = typed.find_last_not_of(' ');
+    if (b == std::string::npos) return std::nullopt;
+    const std::string t = typed.substr(b, e - b + 1);
+    size_t i = 0;
+    const bool negative = t[0] == '-';
+    if (t[0] == '-' || t[0] == '+') i = 1;
+    if (i == t.size() || t.size() - i > 7) return std::nullopt;
+    int value = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        value = value * 10 + (t[i] - '0');
+    }
+    if (value > kMaxTypedScore) return std::nullopt;
+    return negative ? -value : value;
+}
+
 }  // namespace game

@@ -3,7 +3,13 @@
 // moving own-row copy, how long the rank animation runs, and which pinned copy of the own row
 // shows at a scroll position. The list begins at rank 4 (ranks 1 to 3 have their own views).
 
+#include <optional>
+#include <string>
+
 namespace game {
+
+// The developer score box accepts a whole number of at most this size either way.
+inline constexpr int kMaxTypedScore = 1'000'000;
 
 struct RankingPins {
     bool upper = false, lower = false;
@@ -19,5 +25,8 @@ bool WantsRankAnimation(int top, int lastTop);
 double RankAnimationSeconds(int fromCell, int toCell);
 // Which pinned copy of the own row shows at scroll position p; myCell -1 or keepCell off: none.
 RankingPins PinnedCopies(int myCell, int startCell, double position, bool keepCell);
+// A score typed into the developer box: digits with an optional sign, spaces around them; too
+// long, too large, empty or anything else gives none.
+std::optional<int> ParseTypedScore(const std::string& typed);
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "progression/UIController.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace game {
 
@@ -362,7 +363,25 @@ void NewTaskUIItemController::DoFinish() {
         return;
     }
     Service<IAPIController>::Get().TrackTask("ta_" + gameTask.TaskID, TaskQuestStatus::Done);
+    // The rush card counts the posted points when their flight lands on it.
+    if (result.scorePosted > 0) Service<ILiveopsController>::Get().AddRushPointsInFlight(result.scorePosted);
     StartRoutine(ClaimRoutine(std::move(flights), std::move(result)));
+}
+
+void NewTaskUIItemController::FlyRushPoints(UIController& ui, int points) {
+    GameObject* card = nullptr;
+    if (auto* strip = Strip(); strip && strip->EventRushTask && strip->EventRushTask->activeInHierarchy())
+        card = strip->EventRushTask.Get();
+    // Each icon brings its share; the last one the rest, so the card ends on the posted score.
+    const int icons = std::max(std::min(points, UIController::kMaxEventIcons), 1);
+    auto left = std::make_shared<std::pair<int, int>>(points, icons);
+    ui.SpawnEventItemReward(tokenID, points, &gameObject(), card, [left] {
+        if (left->second <= 0) return;
+        const int share = left->second == 1 ? left->first : left->first / left->second;
+        left->first -= share;
+        left->second -= 1;
+        Service<ILiveopsController>::Get().OnRushPointsLanded(share);
+    });
 }
 
 void NewTaskUIItemController::AbandonClaim() {
@@ -396,7 +415,7 @@ engine::Routine NewTaskUIItemController::ClaimRoutine(std::vector<ClaimFlight> f
 
     if (auto* ui = UIController::Instance()) {
         ui->ShowGranted(result.tokens, &gameObject());
-        if (result.scorePosted > 0) ui->SpawnEventItemReward(tokenID, result.scorePosted, &gameObject(), nullptr, nullptr);
+        if (result.scorePosted > 0) FlyRushPoints(*ui, result.scorePosted);
         ui->ShowGranted(result.rewards, &gameObject());
         ui->SpawnRewardExp(&gameObject(), true);
     }

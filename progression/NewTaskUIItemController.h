@@ -100,6 +100,8 @@ protected:
     // The card's finish animation; its length in seconds (0 without one).
     float PlayFinishAnimation();
     void AbandonClaim();
+    // The order's rush points fly to the strip's rush card, which counts each share as it lands.
+    void FlyRushPoints(UIController& ui, int points);
     void EndShowing();
     bool showing_ = false;  // the claim's show holds the board's busy flag and the reward animation flag
     NewTaskUIController* Strip() const;

@@ -3,6 +3,7 @@
 #include "records/JsonCodec.h"
 #include "records/KeyValue.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -25,6 +26,11 @@ public:
     double LBEndTime = 0;
     double CollectEndTime = 0;
     double AchievementEndTime = 0;
+    // A ranking end claim sent to the backend and not yet booked here: the finished event, its
+    // reward text and rank. Kept across a kill, so a reward the backend paid is credited once.
+    std::string RankingClaimId;
+    std::string RankingClaimReward;
+    int RankingClaimTop = 0;
 };
 
 template <>
@@ -37,7 +43,9 @@ struct JsonFields<LiveopsData> {
         Field("CollectPoint", &T::CollectPoint), Field("CollectThreshold", &T::CollectThreshold),
         Field("ListAchievement", &T::ListAchievement), Field("AchievementPoint", &T::AchievementPoint),
         Field("AchievementThreshold", &T::AchievementThreshold), Field("LBEndTime", &T::LBEndTime),
-        Field("CollectEndTime", &T::CollectEndTime), Field("AchievementEndTime", &T::AchievementEndTime));
+        Field("CollectEndTime", &T::CollectEndTime), Field("AchievementEndTime", &T::AchievementEndTime),
+        Field("RankingClaimId", &T::RankingClaimId), Field("RankingClaimReward", &T::RankingClaimReward),
+        Field("RankingClaimTop", &T::RankingClaimTop));
 };
 
 }  // namespace game

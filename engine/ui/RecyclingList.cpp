@@ -61,6 +61,12 @@ void RecyclingList::ScrollTo(int index, double seconds) {
 
 void RecyclingList::Refresh() { Layout(true); }
 
+float RecyclingList::ViewCells() const {
+    if (cellSize <= 0) return 0;
+    const Rect view = LocalRect(gameObject());
+    return (vertical ? view.height() : view.width()) / cellSize;
+}
+
 void RecyclingList::Layout(bool rebindAll) {
     if (!makeCell && !cellTemplate.empty())
         makeCell = [name = cellTemplate](GameObject& parent) { return Templates::Instantiate(name, &parent); };

@@ -46,6 +46,8 @@ public:
     // Scrolls to an entry over `seconds` with an ease-out cubic curve; 0 jumps.
     void ScrollTo(int index, double seconds);
     int selected() const { return selected_; }
+    // How many cells the view's length holds.
+    float ViewCells() const;
     // Binds every visible cell again (after the entries changed).
     void Refresh();
     const std::vector<Handle<GameObject>>& cells() const { return cells_; }

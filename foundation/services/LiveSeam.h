@@ -71,6 +71,10 @@ struct ILiveopsController {
     virtual void OnClickEventCollectBtn() { NotAvailable("ILiveopsController::OnClickEventCollectBtn"); }
     virtual void OnClickEventLBBtn() { NotAvailable("ILiveopsController::OnClickEventLBBtn"); }
     virtual void OnClickEventRushBtn() { NotAvailable("ILiveopsController::OnClickEventRushBtn"); }
+    // Rush points an order posted and sends flying to the rush card; the card counts them as
+    // they land, not before.
+    virtual void AddRushPointsInFlight(int /*points*/) { NotAvailable("ILiveopsController::AddRushPointsInFlight"); }
+    virtual void OnRushPointsLanded(int /*points*/) { NotAvailable("ILiveopsController::OnRushPointsLanded"); }
     // The developer switches: the event's progress starts again.
     virtual void ResetCollectProgress() { NotAvailable("ILiveopsController::ResetCollectProgress"); }
     virtual void ResetAchievementProgress() { NotAvailable("ILiveopsController::ResetAchievementProgress"); }

@@ -173,6 +173,41 @@ TEST_F(TweenTest, AnimatorPlaysClipsTriggersAndEndEvents) {
     EXPECT_FLOAT_EQ(go->transform.localScale.x, 0);
 }
 
+TEST_F(TweenTest, AnimatorSeeksAClipAtANormalisedTimeAndHoldsItAtSpeedZero) {
+    auto* anim = go->AddComponent<Animator>();
+    AnimClip scroll{"scroll", 2, false, "", "", {}};
+    scroll.keys.push_back({0, Ease::Linear, Vec2{0, 0}, std::nullopt, std::nullopt, std::nullopt});
+    scroll.keys.push_back({2, Ease::Linear, Vec2{1, 1}, std::nullopt, std::nullopt, std::nullopt});
+    AnimClip spin{"spin", 1, true, "", "", {}};
+    spin.keys.push_back({0, Ease::Linear, std::nullopt, std::nullopt, std::nullopt, 0.0f});
+    spin.keys.push_back({1, Ease::Linear, std::nullopt, std::nullopt, std::nullopt, 360.0f});
+    anim->clips = {scroll, spin};
+    anim->speed = 0;
+    int entered = 0;
+    anim->onClipStart.AddListener([&](const std::string&) { ++entered; });
+    struct Case {
+        const char* clip;
+        float at, scale, rotation, normalised;
+    };
+    // A plain clip stops at its ends; a looping one wraps; a seek within the clip enters it once.
+    for (const Case& c : {Case{"scroll", 0.25f, 0.25f, 0, 0.25f}, Case{"scroll", 0.75f, 0.75f, 0, 0.75f},
+                          Case{"scroll", -3, 0, 0, 0}, Case{"scroll", 7, 1, 0, 1}, Case{"spin", 1.25f, 1, 90, 0.25f},
+                          Case{"spin", -0.25f, 1, 270, 0.75f}}) {
+        SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.at));
+        ASSERT_TRUE(anim->Play(c.clip, c.at));
+        EXPECT_NEAR(anim->normalizedTime(), c.normalised, 1e-4);
+        if (std::string(c.clip) == "scroll") {
+            EXPECT_NEAR(go->transform.localScale.x, c.scale, 1e-4);
+        } else {
+            EXPECT_NEAR(go->transform.localRotation, c.rotation, 1e-3);
+        }
+        Run(0.5);  // speed 0: the look stays where it was put
+        EXPECT_NEAR(anim->normalizedTime(), c.normalised, 1e-4);
+    }
+    EXPECT_EQ(entered, 2);  // scroll and spin, nothing for the seeks inside them
+    EXPECT_FALSE(anim->Play("none", 0.5f));
+}
+
 TEST(StateMachineTest, EnterUpdateExitAndUnknownStates) {
     std::vector<std::string> log;
     StateMachine sm;

@@ -5,7 +5,9 @@
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
+#include "engine/ui/Layout.h"
 #include "live/EventAchievement.h"
+#include "live/EventChest.h"
 #include "live/EventCollect.h"
 #include "live/EventPopups.h"
 #include "progression/RewardPanelController.h"
@@ -60,6 +62,7 @@ struct AchievementTest : livetest::LiveFixture {
         RegisterEventPopups();
         RegisterEventCollect();
         RegisterEventAchievement();
+        RegisterEventChest();
         At(engine::DateTime::Make(2024, 3, 8, 10));  // a Friday: the achievement runs
         SetLevel(8);
         live->eventAchievementConfig.Missions = {{1, 5, 10}, {2, 10, 30}, {3, 2, 10}, {4, 4, 20},
@@ -189,6 +192,57 @@ TEST_F(AchievementTest, StepsAreClaimedInOrderOnlyOnceReachedAndKeepThePoints) {
     panel->OnClaimThreshold();  // past the last step there is nothing to claim
     EXPECT_EQ(progress().AchievementThreshold, 3);
     EXPECT_TRUE(live->IsEndAchievement());
+}
+
+TEST_F(AchievementTest, AStepOfSeveralRewardsOpensAChestInItsPopup) {
+    auto* panel = EventAchievementPanelController::Open();
+    ASSERT_NE(panel, nullptr);
+    eng->Step(0.016);
+    progress().AchievementPoint = 100;
+    panel->OnClaimThreshold();  // one reward: no chest
+    EXPECT_EQ(engine::FindObjectOfType<ChestRewardAnimController>(), nullptr);
+    panel->OnClaimThreshold();
+    panel->OnClaimThreshold();  // the last step pays two: a chest of the best band
+    auto* chest = engine::FindObjectOfType<ChestRewardAnimController>();
+    ASSERT_NE(chest, nullptr);
+    eng->StepFor(1.3, 0.05);
+    EXPECT_EQ(chest->kind, ChestKind::Ladder);
+    EXPECT_EQ(chest->skin, "red");
+    EXPECT_TRUE(chest->opened);
+}
+
+TEST_F(AchievementTest, TheArrowsShowOnlyWhereTheMissionsScrollFurther) {
+    auto* panel = EventAchievementPanelController::Open();
+    ASSERT_NE(panel, nullptr);
+    eng->Step(0.016);
+    auto* view = panel->missionScroll.Get();
+    ASSERT_NE(view, nullptr);
+    // Eight missions in four rows of two fit the view: no arrows at any position.
+    for (float p : {0.0f, 0.5f, 1.0f}) {
+        panel->OnScrollValueChange(p);
+        EXPECT_FALSE(Active(panel->arrowLeft) || Active(panel->arrowRight)) << p;
+    }
+    // Two rows of four are wider than the view: the arrows show where there is more.
+    auto* grid = view->content->GetComponent<engine::ui::GridLayoutGroup>();
+    ASSERT_NE(grid, nullptr);
+    grid->constraintCount = 2;
+    struct Case {
+        float position;
+        bool left, right;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{0.5f, true, true}, Case{1, true, false}}) {
+        SCOPED_TRACE(c.position);
+        panel->OnScrollValueChange(c.position);
+        EXPECT_EQ(Active(panel->arrowLeft), c.left);
+        EXPECT_EQ(Active(panel->arrowRight), c.right);
+    }
+    // A drag or an arrow moves the list, and the arrows follow it.
+    view->SetHorizontalNormalizedPosition(0);
+    eng->Step(0.016);
+    panel->OnClickArrowRight();
+    eng->StepFor(0.5, 0.02);
+    EXPECT_GT(view->horizontalNormalizedPosition(), 0.4f);
+    EXPECT_TRUE(Active(panel->arrowLeft));
 }
 
 TEST_F(AchievementTest, TheCardShowsTheBandAndPastTheLastStepZeroOverZeroWithAFullBar) {

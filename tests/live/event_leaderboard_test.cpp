@@ -5,9 +5,15 @@
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
+#include "live/EventChest.h"
 #include "live/EventLeaderboard.h"
+#include "live/RankingRules.h"
 #include "live/EventPopups.h"
+#include "platform/DeviceInfo.h"
+#include "platform/RemoteConfig.h"
 #include "progression/RewardPanelController.h"
+
+#include <cmath>
 
 using namespace game;
 using engine::GameObject;
@@ -29,6 +35,7 @@ struct RankingTest : livetest::LiveFixture {
         RegisterRewardPopup();
         RegisterEventPopups();
         RegisterEventLeaderboard();
+        RegisterEventChest();
         SetLevel(12);
         data().PlayerName = "Me";
         api->Init();
@@ -196,6 +203,185 @@ TEST_F(RankingTest, ADoubleTapSendsOneClaimWhichCreditsOnceOnSuccess) {
     EXPECT_EQ(dc->Gem(), gem + 30);
     EXPECT_FALSE(api->EventFinishData.has_value());
     EXPECT_TRUE(engine::Files::ReadAll(Main()).has_value());
+    backend->claimAnswers.front().first();  // a stray second answer
+    EXPECT_EQ(dc->Gem(), gem + 30);
+}
+
+// What the analytics heard of an event kind, in order.
+std::vector<std::string> Sources(const char* event) {
+    std::vector<std::string> out;
+    for (const auto& e : platform::AnalyticsService::Instance().Events())
+        if (e.name == event)
+            for (const auto& p : e.params) out.push_back(std::get<std::string>(p.value));
+    return out;
+}
+
+TEST(RewardChest, ARankTakesTheSkinOfTheFirstMilestoneAtOrAboveIt) {
+    const std::vector<int> m{1, 2, 3, 10, 20};
+    struct Case {
+        int rank, band;
+        const char* skin;
+    };
+    for (const Case& c : {Case{1, 0, "red"}, Case{2, 1, "green"}, Case{3, 2, "blue"}, Case{10, 3, "purple"},
+                          Case{15, 4, "wood"}, Case{25, -1, "wood"}, Case{0, -1, "wood"}}) {
+        SCOPED_TRACE(c.rank);
+        EXPECT_EQ(ChestBandOf(c.rank, m), c.band);
+        EXPECT_EQ(ChestSkinOf(ChestBandOf(c.rank, m)), c.skin);
+    }
+    EXPECT_EQ(ChestBandOf(1, {}), -1);
+}
+
+TEST_F(RankingTest, APaidClaimOpensTheChestOfItsBandInTheRewardPopup) {
+    api->EventFinishData = vorn::EventFinishedData{"old-1", 4, R"({"Gem":30})", "[1,2,3,10,20]", {}};
+    ASSERT_TRUE(live->CanShowEndLeaderboard());
+    engine::FindObjectOfType<LeaderboardEndPanelController>()->OnClickClaim();
+    platform::AnalyticsService::Instance().Clear();
+    backend->claimAnswers.back().first();
+    auto* chest = engine::FindObjectOfType<ChestRewardAnimController>();
+    ASSERT_NE(chest, nullptr);
+    auto* popup = engine::FindObjectOfType<RewardPanelController>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->pack.Items.size(), 1u);
+    eng->Step(0.016);
+    EXPECT_EQ(chest->skin, "purple");  // rank 4: the fourth milestone, 10
+    EXPECT_EQ(Sources("event_ranking"), std::vector<std::string>{"reward_threshold_4"});
+    EXPECT_FALSE(chest->opened);
+    eng->StepFor(1.3, 0.05);
+    EXPECT_TRUE(chest->opened);
+    EXPECT_EQ(chest->figure->history(), (std::vector<std::string>{"start", "start_idle", "open"}));
+    EXPECT_TRUE(chest->glow->activeSelf());
+}
+
+TEST_F(RankingTest, AnAnswerThatComesAfterThePanelIsGoneIsStillBookedOnce) {
+    const int gem = dc->Gem();
+    api->EventFinishData = vorn::EventFinishedData{"old-1", 4, R"({"Gem":30})", "[1,2,3,10,20]", {}};
+    ASSERT_TRUE(live->CanShowEndLeaderboard());
+    auto* panel = engine::FindObjectOfType<LeaderboardEndPanelController>();
+    panel->OnClickClaim();
+    engine::Engine::Get().DestroyImmediate(RootOfPanel(panel));
+    backend->claimAnswers.back().first();
+    EXPECT_EQ(dc->Gem(), gem + 30);
+    EXPECT_FALSE(api->EventFinishData.has_value()) << "not offered again for a claim the backend paid";
+    EXPECT_TRUE(progress().RankingClaimId.empty());
+}
+
+TEST_F(RankingTest, AClaimCutShortByAKillIsCreditedOnceWhenTheBackendTookItAndOfferedAgainWhenNot) {
+    const int gem = dc->Gem();
+    // A fresh start: the record as saved, no claim in flight, the finished events not fetched yet.
+    auto killAndRestart = [&] {
+        for (auto* p = engine::FindObjectOfType<LeaderboardEndPanelController>(); p;
+             p = engine::FindObjectOfType<LeaderboardEndPanelController>())
+            engine::Engine::Get().DestroyImmediate(RootOfPanel(p));
+        data() = ReadBack(Main());
+        api->rankingClaimInFlight = false;
+        api->EventFinishData.reset();
+        api->GetListEventRanking(true);
+        ASSERT_FALSE(backend->finishRequests.empty());
+    };
+    api->EventFinishData = vorn::EventFinishedData{"old-1", 4, R"({"Gem":30})", "[1,2,3,10,20]", {}};
+    ASSERT_TRUE(live->CanShowEndLeaderboard());
+    engine::FindObjectOfType<LeaderboardEndPanelController>()->OnClickClaim();
+    EXPECT_EQ(ReadBack(Main()).LiveopsData.RankingClaimId, "old-1") << "written down before it is sent";
+
+    // Killed after the backend took the claim: the backend no longer lists the event.
+    killAndRestart();
+    EXPECT_EQ(dc->Gem(), gem);
+    backend->finishRequests.back()({});
+    EXPECT_EQ(dc->Gem(), gem + 30);
+    EXPECT_TRUE(ReadBack(Main()).LiveopsData.RankingClaimId.empty());
+    data() = ReadBack(Main());
+    EXPECT_EQ(dc->Gem(), gem + 30) << "saved with the booking";
+    api->GetListEventRanking(true);
+    backend->finishRequests.back()({});
+    EXPECT_EQ(dc->Gem(), gem + 30) << "once";
+
+    // Killed before the claim reached the backend: still listed, so it is only offered again.
+    api->EventFinishData = vorn::EventFinishedData{"old-2", 4, R"({"Gem":30})", "[1,2,3,10,20]", {}};
+    ASSERT_TRUE(live->CanShowEndLeaderboard());
+    engine::FindObjectOfType<LeaderboardEndPanelController>()->OnClickClaim();
+    killAndRestart();
+    backend->finishRequests.back()({vorn::EventFinishedData{"old-2", 4, R"({"Gem":30})", "[1,2,3,10,20]", {}}});
+    EXPECT_EQ(dc->Gem(), gem + 30);
+    EXPECT_TRUE(progress().RankingClaimId.empty());
+    EXPECT_TRUE(live->CanShowEndLeaderboard());
+}
+
+TEST(RankingRulesTyped, TheScoreBoxTakesOnlyABoundedWholeNumber) {
+    struct Case {
+        const char* typed;
+        std::optional<int> score;
+    };
+    for (const Case& c : {Case{"250", 250}, Case{" 40 ", 40}, Case{"-30", -30}, Case{"+7", 7}, Case{"1000000", 1000000},
+                          Case{"1000001", std::nullopt}, Case{"99999999", std::nullopt}, Case{"", std::nullopt},
+                          Case{"  ", std::nullopt}, Case{"-", std::nullopt}, Case{"12a", std::nullopt},
+                          Case{"1.5", std::nullopt}, Case{"0x10", std::nullopt}, Case{"1e3", std::nullopt},
+                          Case{"../1", std::nullopt}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ParseTypedScore(c.typed), c.score);
+    }
+}
+
+TEST_F(RankingTest, TheScoreBoxPostsOnATestDeviceOnlyAndShowsTheBoardAgain) {
+    Board(12, 5);
+    progress().LBTop = 5;
+    auto* panel = LeaderboardPanelController::Open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->scoreInput.Get(), nullptr);
+    EXPECT_FALSE(Active(panel->btnTest));
+    const int before = progress().LBPoint;
+    panel->scoreInput->SetText("500");
+    panel->OnCheat();
+    EXPECT_EQ(progress().LBPoint, before) << "not a test device";
+
+    platform::RemoteConfig::Instance().SetActiveValues({{"test_ids", R"({"ids":[")" + platform::DeviceInfo::DeviceId() + R"("]})"}});
+    panel->Init(api->LeaderboardRunningData);
+    EXPECT_TRUE(Active(panel->btnTest));
+    panel->scoreInput->SetText("5000");
+    panel->OnCheat();
+    EXPECT_EQ(progress().LBPoint, 995 + 5000);  // posted onto the board's own score
+    EXPECT_EQ(api->LeaderboardRunningData->top, 1);  // re-ranked on the device
+    EXPECT_EQ(Text(panel->pinUpper->txtRank), "1");  // the board shown again
+    platform::RemoteConfig::Instance().Reset();
+}
+
+TEST(RankingRows, ARowsScrollTimeRunsFromAboveTheViewToBelowIt) {
+    struct Case {
+        float position, time;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{2, 0.5f}, Case{5, 1}, Case{-4, 0}, Case{9, 1}, Case{0, 1.0f / 6}})
+        EXPECT_NEAR(LeaderboardScrollTime(c.position, 5), c.time, 1e-5) << c.position;
+    EXPECT_EQ(LeaderboardScrollTime(3, 0), 0);
+}
+
+TEST_F(RankingTest, ListRowsHoldTheirScrollClipAtTheirPlaceInTheView) {
+    Board(30, 20);
+    progress().LBTop = 20;
+    auto* panel = LeaderboardPanelController::Open();
+    ASSERT_NE(panel, nullptr);
+    eng->Step(0.016);
+    const float view = panel->scroller->ViewCells();
+    int checked = 0;
+    for (const auto& h : panel->scroller->cells()) {
+        if (!h->activeSelf()) continue;
+        auto* row = h->GetComponent<LeaderboardElementController>();
+        ASSERT_NE(row->animator.Get(), nullptr);
+        EXPECT_EQ(row->animator->currentClip(), "scroll");
+        EXPECT_NEAR(row->animator->normalizedTime(), LeaderboardScrollTime(row->currentPosition, view), 1e-4);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    // The middle row of the view shows at full size, the edges smaller.
+    panel->scroller->SetPosition(10);
+    for (const auto& h : panel->scroller->cells()) {
+        if (!h->activeSelf()) continue;
+        auto* row = h->GetComponent<LeaderboardElementController>();
+        if (std::abs(row->currentPosition - 2) < 0.01f) {
+            EXPECT_NEAR(h->transform.localScale.x, 1, 1e-3);
+        }
+        if (row->currentPosition < 0.5f) {
+            EXPECT_LT(h->transform.localScale.x, 0.97f);
+        }
+    }
 }
 
 TEST_F(RankingTest, AFailedClaimStaysPendingAndAnEmptyRewardCreditsNothingAndDropsTheFinish) {

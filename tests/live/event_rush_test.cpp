@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "foundation/Startup.h"
+#include "live/EventChest.h"
 #include "live/EventPopups.h"
 #include "live/EventRush.h"
 #include "live/MainMenuEventButtons.h"
@@ -63,6 +64,7 @@ struct RushTest : livetest::LiveFixture {
         RegisterRewardPopup();
         RegisterEventPopups();
         RegisterEventRush();
+        RegisterEventChest();
         SetLevel(12);
         data().PlayerName = "Me";
         // The backend reports a rush; its board has us at rank 7 of 9.
@@ -155,6 +157,67 @@ TEST_F(RushTest, TheEndClaimPaysOnceAndAClaimWithoutABandLeavesTheRushOpen) {
     auto* again = EventRushEndPanelController::Open(EventRushEndPanelController::kTemplate, 1, api->GetReward(1));
     again->OnClickClaim();
     EXPECT_EQ(dc->Gem(), gem + 100);
+}
+
+std::vector<std::string> RushSources() {
+    std::vector<std::string> out;
+    for (const auto& e : platform::AnalyticsService::Instance().Events())
+        if (e.name == "event_rush")
+            for (const auto& p : e.params) out.push_back(std::get<std::string>(p.value));
+    return out;
+}
+
+TEST_F(RushTest, TheEndClaimsPopupOpensTheChestOfTheRanksBand) {
+    platform::AnalyticsService::Instance().Clear();
+    auto* first = EventRushEndPanelController::Open(EventRushEndPanelController::kTemplate, 1, api->GetReward(1));
+    first->OnClickClaim();
+    auto* chest = engine::FindObjectOfType<ChestRewardAnimController>();
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->kind, ChestKind::Rush);
+    eng->StepFor(1.3, 0.05);
+    EXPECT_EQ(chest->skin, "red");
+    EXPECT_TRUE(chest->opened);
+    EXPECT_EQ(RushSources(), std::vector<std::string>{"reward_threshold_1"});
+
+    // Past the bands: rank 15 is inside the last milestone (20) and reported, 25 is not.
+    auto* popup = engine::FindObjectOfType<RewardPanelController>();
+    ASSERT_NE(popup, nullptr);
+    for (int rank : {15, 25}) {
+        platform::AnalyticsService::Instance().Clear();
+        auto* c = ChestRewardAnimController::Attach(*popup, ChestKind::Rush, rank, {1, 2, 3, 10, 20});
+        ASSERT_NE(c, nullptr);
+        eng->Step(0.016);
+        EXPECT_EQ(c->skin, "wood") << rank;
+        EXPECT_EQ(RushSources().size(), rank == 15 ? 1u : 0u) << rank;
+    }
+}
+
+TEST_F(RushTest, TheCardCountsPostedPointsWhenTheirFlightLands) {
+    GameObject* go = engine::Templates::Instantiate(EventRushTaskController::kTemplate);
+    ASSERT_NE(go, nullptr);
+    auto* card = go->GetComponent<EventRushTaskController>();
+    eng->Step(0.016);
+    progress().LBPoint = 400;
+    card->UpdateData();
+    EXPECT_EQ(Text(card->txtPoint), "400/1000");
+    // An order posts 300 points and sends them flying; a refresh meanwhile still shows 400.
+    progress().LBPoint = 700;
+    live->AddRushPointsInFlight(300);
+    live->CheckEvent();
+    card->UpdateData();
+    EXPECT_EQ(Text(card->txtPoint), "400/1000");
+    live->OnRushPointsLanded(100);
+    EXPECT_EQ(Text(card->txtPoint), "500/1000");
+    live->OnRushPointsLanded(200);
+    EXPECT_EQ(Text(card->txtPoint), "700/1000");
+    EXPECT_NEAR(card->progress->transform.sizeDelta.x, 0.7f * EventRushTaskController::kBarWidth, 0.01);
+    live->OnRushPointsLanded(50);  // more landings than flights count nothing extra
+    EXPECT_EQ(Text(card->txtPoint), "700/1000");
+    // Flights of an earlier screen never land: a new card starts with none in flight.
+    live->AddRushPointsInFlight(90);
+    GameObject* next = engine::Templates::Instantiate(EventRushTaskController::kTemplate);
+    eng->Step(0.016);
+    EXPECT_EQ(Text(next->GetComponent<EventRushTaskController>()->txtPoint), "700/1000");
 }
 
 TEST_F(RushTest, WithoutABoardThePanelWaitsLoggingInAgainEveryThreeSeconds) {

@@ -37,8 +37,12 @@ for name, points in (("Anna", 4321), ("Bert", 5000)):
     json.dump(r, open(f"{d}/{name}.json", "w"))
 # The seed's finished event offers each player its end panel on the first start: the claim goes
 # to the backend once and pays; the next start offers it no more.
+# The paid claim's popup opens the chest of the rank's band (rank 7: the fourth milestone, 10).
 end = """tap LeaderboardEndPanel/Panel/ClaimButton
 wait 3
+expect RewardPanel/Panel/ChestRewardAnim active
+expect RewardPanel/Panel/ChestRewardAnim/Glow active
+shot {chest}
 tap RewardPanel/Panel/ClaimButton
 wait 3
 """
@@ -50,7 +54,7 @@ wait 2
 for name in ("Anna", "Bert"):
     for n in (1, 2):
         open(f"{d}/{name}{n}.txt", "w").write(f"""wait 12
-{end if n == 1 else shop}
+{end.format(chest=f"{d}/{name}{n}_chest.png") if n == 1 else shop}
 tap MainCanvas/MainMenuState/MainMenuEvents/RankingButton
 wait 5
 expect LeaderboardPanel/Panel/Title text=Ranking
@@ -71,7 +75,7 @@ run() {  # name, run number, seed
 run Anna 1 42
 run Bert 1 43
 run Anna 2 44
-for f in Anna1 Bert1 Anna2; do
+for f in Anna1 Bert1 Anna2 Anna1_chest; do
     [ -s "$dir/$f.png" ] || { echo "no screenshot $f"; exit 1; }
     [ "$shots" = "$dir" ] || cp "$dir/$f.png" "$shots/ranking_$f.png"
 done

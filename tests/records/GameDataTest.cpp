@@ -29,7 +29,7 @@ TEST(GameDataJson, NewRecordWritesAll49MembersInOrderWithEmptyValues) {
     EXPECT_EQ(j["ListInitItemIDs1"], Json::array());
     EXPECT_EQ(j["userID"], "");
     EXPECT_EQ(j["LiveopsData"]["ListAchievement"], Json::array());
-    EXPECT_EQ(j["LiveopsData"].size(), 16u);
+    EXPECT_EQ(j["LiveopsData"].size(), 19u);  // with the ranking claim in flight (id, reward, rank)
     EXPECT_EQ(j["piggyID"], 1);
     EXPECT_EQ(j["InfinityEnergyTimeStamp"], -1.0);
 }

@@ -145,6 +145,8 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ILiveopsController>().OnClickEventCollectBtn(); },
         [] { S<ILiveopsController>().OnClickEventLBBtn(); },
         [] { S<ILiveopsController>().OnClickEventRushBtn(); },
+        [] { S<ILiveopsController>().AddRushPointsInFlight(0); },
+        [] { S<ILiveopsController>().OnRushPointsLanded(0); },
         [] { S<IAdjustTrackingController>().TrackCompleteTUT("0"); },
         [] { S<IAdjustTrackingController>().TrackCompleteLevel(0); },
         [] { S<IAdjustTrackingController>().TrackStartLevel7(); },

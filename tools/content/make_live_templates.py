@@ -216,6 +216,20 @@ def lane(name, path, color, me):
             "children": kids}
 
 
+def score_box(component, pos, path="Panel/Test"):
+    """The developer score box: a number field and the button that posts it (test devices only)."""
+    field = {"name": "Field", "rect": {"pos": [-60, 0], "size": [140, 80]},
+             "components": [{"type": "Image", "color": "#FFFFFF", "raycastTarget": True, "sprite": "panel",
+                             "imageType": "Sliced"},
+                            {"type": "InputField", "textComponent": path + "/Field/Text",
+                             "placeholder": path + "/Field/Placeholder", "characterLimit": 8}],
+             "children": [text("Text", [0, 0], [130, 70], "", 30),
+                          text("Placeholder", [0, 0], [130, 70], "score", 28, "#B0A090")]}
+    return {"name": "Test", "rect": {"pos": pos, "size": [260, 90]}, "active": False,
+            "children": [field, button("Post", [75, 0], [110, 80], "#8C6BD6", "Post", component + ".OnCheat",
+                                       font_size=28)]}
+
+
 def rush_panel(name, title, tint):
     base = "Panel/Lanes"
     lanes = [lane("Me", base + "/Me", "#6DBE45", True)] + [
@@ -241,6 +255,7 @@ def rush_panel(name, title, tint):
                active=False),
         button("InfoButton", [430, 640], [90, 90], "#4E9BD9", "i", "EventRushPanelController.OnClickInfoOpen"),
         button("CloseButton", [-430, 640], [90, 90], "#E25C5C", "X", "EventRushPanelController.OnClose"),
+        score_box("EventRushPanelController", [350, -600]),
         image("Info", [0, 0], [800, 500], "#FFFFFF", "panel", active=False, children=[
             text("Text", [0, 40], [720, 360],
                  "Orders with a rush badge give rush points. Reach 1000 points and claim the reward of your "
@@ -255,6 +270,7 @@ def rush_panel(name, title, tint):
                                    "txtTime": "Panel/Time", "btnPlay": "Panel/PlayButton",
                                    "btnClaim": "Panel/ClaimButton", "loading": "Panel/Loading",
                                    "laneGroup": base, "infoPanel": "Panel/Info", "animator": "Panel",
+                                   "btnTest": "Panel/Test", "scoreInput": "Panel/Test/Field",
                                    "endPanelTemplate": "EventRushEndPanel"}),
         "children": [image("Dim", [0, 0], [0, 0], "#00000099", rect_extra={"stretch": True}), body],
     }
@@ -335,7 +351,7 @@ def achievement_marker(name="EventAchievementMarker", path=""):
 
 
 def achievement_row(i):
-    path = "Panel/Rows/Row%d" % i
+    path = "Panel/Rows/Content/Row%d" % i
     prog = bar("Progress", [40, -35], 300, 36, "#4E9BD9")
     prog["children"].append(text("Count", [0, 0], [300, 36], "0/0", 26, "#FFFFFF", bold=True))
     return {"name": "Row%d" % i, "rect": {"size": [440, 150]},
@@ -371,10 +387,18 @@ def achievement_panel():
               "components": [{"type": "Image", "color": "#FFFFFF88", "sprite": "panel", "imageType": "Sliced"},
                              {"type": "RectMask2D"}],
               "children": [track]}
+    # Four rows of missions side by side in a view that scrolls sideways once they are wider than it.
+    content = {"name": "Content", "rect": dict(LEFT_MID, size=[894, 640]),
+               "components": [{"type": "GridLayoutGroup", "cellSize": [440, 150], "spacing": [14, 10],
+                               "constraint": "FixedRowCount", "constraintCount": 4},
+                              {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize"}],
+               "children": [achievement_row(i) for i in range(1, 9)]}
     rows = {"name": "Rows", "rect": {"pos": [0, -200], "size": [900, 640]},
-            "components": [{"type": "GridLayoutGroup", "cellSize": [440, 150], "spacing": [14, 10],
-                            "constraint": "FixedColumnCount", "constraintCount": 2}],
-            "children": [achievement_row(i) for i in range(1, 9)]}
+            "components": [{"type": "Image", "color": "#00000000", "raycastTarget": True}, {"type": "RectMask2D"},
+                           {"type": "ScrollRect", "content": "Panel/Rows/Content", "horizontal": True, "vertical": False,
+                            "movementType": "Clamped"},
+                           {"type": "ScrollBtnController", "scrollRect": "Panel/Rows"}],
+            "children": [content]}
     body = image("Panel", [0, 0], [1000, 1600], "#FFF4E0", "panel",
                  extra=[dict({"type": "Animator"}, **POPUP_CLIPS)], children=[
         text("Title", [0, 720], [800, 90], "Achievements", 64, bold=True),
@@ -387,8 +411,10 @@ def achievement_panel():
         button("CloseButton", [-430, 720], [90, 90], "#E25C5C", "X", "EventAchievementPanelController.OnHide"),
         button("TestButton", [380, -640], [160, 90], "#8C6BD6", "Test", "EventAchievementPanelController.OnCheat",
                font_size=30, active=False),
-        image("ArrowLeft", [-470, -200], [40, 80], "#C9B498", "bar", active=False),
-        image("ArrowRight", [470, -200], [40, 80], "#C9B498", "bar", active=False),
+        button("ArrowLeft", [-470, -200], [44, 90], "#C9B498", "<", "EventAchievementPanelController.OnClickArrowLeft",
+               font_size=30, active=False),
+        button("ArrowRight", [470, -200], [44, 90], "#C9B498", ">", "EventAchievementPanelController.OnClickArrowRight",
+               font_size=30, active=False),
         image("Info", [0, 0], [800, 500], "#FFFFFF", "panel", active=False, children=[
             text("Text", [0, 40], [720, 360],
                  "Play as usual: tap generators, use time skips, earn coins and spend gems. Finished missions give "
@@ -405,7 +431,8 @@ def achievement_panel():
                                    "txtPoint": "Panel/Points", "markerTemplate": "EventAchievementMarker",
                                    "markerContainer": "Panel/Ladder/Track/Markers", "pointMark": "Panel/Ladder/Track/Markers/PointMark",
                                    "progressBar": "Panel/Ladder/Track/Markers/Fill", "npc": "Panel/Npc",
-                                   "EventAchievementElements": ["Panel/Rows/Row%d" % i for i in range(1, 9)],
+                                   "EventAchievementElements": ["Panel/Rows/Content/Row%d" % i for i in range(1, 9)],
+                                   "missionScroll": "Panel/Rows", "scrollButtons": "Panel/Rows",
                                    "lastMarker": "Panel/Ladder/Track/Markers/LastMarker", "tutorial": "Panel/Tutorial",
                                    "infoPanel": "Panel/Info", "arrowLeft": "Panel/ArrowLeft",
                                    "arrowRight": "Panel/ArrowRight", "btnTest": "Panel/TestButton", "animator": "Panel"}),
@@ -430,7 +457,10 @@ def lb_row(name, path, width=900, height=180, list_row=True, pos=(0, 0)):
               "myLook": p + "MyLook", "giftBtn": p + "Gift", "gifts": [p + "Gift/Gift%d" % i for i in range(5)],
               "avatar": p + "Avatar", **({"animator": path} if list_row else {})}]
     if list_row:
-        comps.append({"type": "Animator"})
+        # Held at the row's place in the view (speed 0): rows ease smaller towards the edges.
+        comps.append({"type": "Animator", "speed": 0, "clips": {"scroll": {"length": 1, "loop": False, "keys": [
+            {"t": 0, "scale": [0.92, 0.92]}, {"t": 0.5, "ease": "OutQuad", "scale": [1, 1]},
+            {"t": 1, "ease": "InQuad", "scale": [0.92, 0.92]}]}}})
     return {"name": name, "rect": {"pos": list(pos), "size": [width, height]}, "components": comps,
             "children": [my,
                          text("Rank", [-width / 2 + 60, 0], [100, 60], "", 40, "#8C6BD6", bold=True),
@@ -497,7 +527,7 @@ def leaderboard_panel():
         button("PlayButton", [0, -860], [420, 110], "#5BA85B", "Play", "LeaderboardPanelController.OnClickPlay"),
         button("InfoButton", [430, 860], [90, 90], "#4E9BD9", "i", "LeaderboardPanelController.OnClickInfoOpen"),
         button("CloseButton", [-430, 860], [90, 90], "#E25C5C", "X", "LeaderboardPanelController.OnClose"),
-        image("TestButton", [400, -860], [120, 80], "#8C6BD6", "button", active=False),
+        score_box("LeaderboardPanelController", [350, -860]),
         image("Info", [0, 0], [800, 520], "#FFFFFF", "panel", active=False, children=[
             text("Text", [0, 40], [720, 380],
                  "Ranking tokens from orders and the board give points. The best ranks win rewards when the event "
@@ -508,7 +538,7 @@ def leaderboard_panel():
         "name": "LeaderboardPanel",
         "components": canvas(150, {"type": "LeaderboardPanelController", "scroller": base + "/List",
                                    "blocker": "Panel/Blocker", "loading": "Panel/Loading", "infoPanel": "Panel/Info",
-                                   "btnTest": "Panel/TestButton", "pinUpper": base + "/PinUpper",
+                                   "btnTest": "Panel/Test", "scoreInput": "Panel/Test/Field", "pinUpper": base + "/PinUpper",
                                    "pinLower": base + "/PinLower", "moving": base + "/Moving",
                                    "topViews": ["Panel/Top1", "Panel/Top2", "Panel/Top3"], "txtTime": "Panel/Time",
                                    "animator": "Panel", "startCell": 3}),
@@ -565,6 +595,19 @@ def reward_tooltip():
             "children": [card]}
 
 
+def reward_chest():
+    """The chest that opens above a reward popup's rows; its controller colours it by band."""
+    return {"name": "ChestRewardAnim", "rect": {"pos": [0, 640], "size": [320, 260]},
+            "components": [{"type": "ChestRewardAnimController", "figure": "Figure", "body": "Body", "lid": "Lid",
+                            "glow": "Glow"}],
+            "children": [image("Glow", [0, 30], [300, 300], "#FFE08A", "circle", active=False),
+                         image("Body", [0, -30], [280, 160], "#AD7A47", "panel",
+                               children=[image("Band", [0, 30], [280, 26], "#F2C94C", "bar")]),
+                         image("Lid", [0, 75], [300, 80], "#80542E", "panel",
+                               children=[image("Lock", [0, -30], [56, 56], "#F2C94C", "circle")]),
+                         {"name": "Figure", "rect": {"size": [10, 10]}, "components": [{"type": "SkeletalFigure"}]}]}
+
+
 def write(node):
     path = os.path.join(OUT, node["name"] + ".json")
     with open(path, "w") as f:
@@ -576,5 +619,5 @@ for n in (widget(), marker(), panel(), popup("EventIntroPanel", True), popup("Ev
           rush_panel("EventRushPanel", "Rush", "#E25C5C"), rush_panel("EventRushPanel2", "Rush race", "#8C6BD6"),
           rush_end_panel(), achievement_task(), achievement_marker(), achievement_panel(), lb_cell(),
           leaderboard_panel(), end_panel("LeaderboardEndPanel", "Ranking over", "LeaderboardEndPanelController"),
-          lb_task(), rush_task(), reward_tooltip()):
+          lb_task(), rush_task(), reward_tooltip(), reward_chest()):
     write(n)
