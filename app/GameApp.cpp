@@ -218,8 +218,14 @@ int GameApp::RunWindowed() {
     const auto length = std::chrono::duration<double>(static_cast<double>(options_.frames) * window->frameSeconds());
     while (!window->closed() && (options_.frames < 0 || std::chrono::steady_clock::now() - begin < length)) frame();
     vorn::VornInitialization::OnQuit();
-    engine::Log().info("window frames: {} drawn ({} of them only where they changed), {} unchanged and not drawn",
-                       window->framesDrawn(), window->framesPartial(), window->framesSkipped());
+    {
+        const SDL_Rect& area = window->renderer().area();
+        const double screens = static_cast<double>(std::max(1, area.w * area.h));
+        engine::Log().info("window frames: {} drawn ({} of them only where they changed), {} unchanged and not drawn; "
+                           "{:.1f} screens of pixels drawn",
+                           window->framesDrawn(), window->framesPartial(), window->framesSkipped(),
+                           static_cast<double>(window->pixelsRedrawn()) / screens);
+    }
     if (!options_.shot.empty() && !window->SaveShot(*engine_, kClear, options_.shot) && status == 0) status = 1;
     engine_->SendApplicationQuit();
     engine::Settings::Instance().Save();

@@ -36,6 +36,14 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, const engine::Picture& p, bool grey) {
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
+
+// Every pixel fully covered: drawn without blending, such a picture is copied (the software
+// renderer then moves whole rows instead of blending each pixel).
+bool Opaque(const engine::Picture& p) {
+    for (size_t i = 3; i < p.rgba.size(); i += 4)
+        if (p.rgba[i] != 255) return false;
+    return !p.rgba.empty();
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -75,6 +83,7 @@ void SdlRenderer::UseCanvas(bool on) {
 
 void SdlRenderer::BeginFrame(engine::Color clear) {
     canvasValid_ = false;
+    clearPending_ = false;
     if (keepsOutput_) SDL_GetRendererOutputSize(renderer_, &canvasW_, &canvasH_);
     if (useCanvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -121,14 +130,35 @@ bool SdlRenderer::BeginPartialFrame(engine::Color clear, const engine::PixelRect
     bound_ = {x0, y0, x1 - x0, y1 - y0};
     clip_.reset();
     ApplyClip();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_RenderFillRect(renderer_, &bound_);
+    // Cleared when the first drawing needs it: the room's backdrop usually covers the area opaquely.
+    clear_ = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
+    clearPending_ = true;
     return true;
+}
+
+void SdlRenderer::ClearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_RenderSetClipRect(renderer_, &bound_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderFillRect(renderer_, &bound_);
+    ApplyClip();
+}
+
+void SdlRenderer::ClearUnless(bool opaque, const SDL_Rect& dst) {
+    if (!clearPending_) return;
+    const SDL_Rect view = VisibleRect();
+    const bool covers = opaque && view.x == bound_.x && view.y == bound_.y && view.w == bound_.w && view.h == bound_.h &&
+                        dst.x <= bound_.x && dst.y <= bound_.y && dst.x + dst.w >= bound_.x + bound_.w &&
+                        dst.y + dst.h >= bound_.y + bound_.h;
+    if (covers) clearPending_ = false;  // the first quad paints every pixel of the area
+    else ClearIfPending();
 }
 
 void SdlRenderer::EndFrame() {
     if (!drawing_) return;
+    ClearIfPending();
     drawing_ = false;
     if (keepsOutput_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -156,6 +186,7 @@ int SdlRenderer::SpriteTexture(const std::string& name, bool grey) {
             id = AddTexture(t, pic->width, pic->height);
             textures_.back().picture = pic;
             textures_.back().grey = grey;
+            textures_.back().opaque = Opaque(*pic);
         }
     sprites_[key] = id;
     return id;
@@ -166,18 +197,24 @@ void SdlRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
     ApplyClip();
 }
 
-void SdlRenderer::ApplyClip() {
+SDL_Rect SdlRenderer::VisibleRect() const {
     const bool whole = !drawing_ || (bound_.x == 0 && bound_.y == 0 && bound_.w == area_.w && bound_.h == area_.h);
-    if (!clip_ && whole) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
     SDL_Rect r = whole ? SDL_Rect{0, 0, area_.w, area_.h} : bound_;
     if (clip_) {
         const SDL_Rect c{clip_->x, clip_->y, clip_->w, clip_->h};
         const SDL_Rect within = r;
         if (c.w <= 0 || c.h <= 0 || !SDL_IntersectRect(&c, &within, &r)) r = {0, 0, 0, 0};
     }
+    return r;
+}
+
+void SdlRenderer::ApplyClip() {
+    const bool whole = !drawing_ || (bound_.x == 0 && bound_.y == 0 && bound_.w == area_.w && bound_.h == area_.h);
+    if (!clip_ && whole) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r = VisibleRect();
     if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};  // nothing visible
     SDL_RenderSetClipRect(renderer_, &r);
 }
@@ -211,7 +248,10 @@ const SdlRenderer::Sized* SdlRenderer::Prepare(int texture, const SDL_Rect& src,
             source = sized;
             from = {0, 0, sized->width, sized->height};
         }
-    out.texture = MakeTexture(renderer_, BoxFilter(*source, tex.grey, from, dw, dh, tintBytes), false);
+    const engine::Picture picture = BoxFilter(*source, tex.grey, from, dw, dh, tintBytes);
+    out.texture = MakeTexture(renderer_, picture, false);
+    out.opaque = Opaque(picture);
+    if (out.texture && out.opaque) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_NONE);
     return &(sized_[key] = out);
 }
 
@@ -235,6 +275,9 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
             // Vector pictures are prepared at their drawn size on every renderer, so they stay sharp.
             if (software_ || (tex.picture && !tex.picture->vectorName.empty())) sized = Prepare(texture, src, dst.w, dst.h, tint);
             if (!sized) {
+                const bool opaque = tex.opaque && tint.a == 255;
+                ClearUnless(opaque, dst);
+                SDL_SetTextureBlendMode(tex.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(tex.texture, tint.a);
                 SDL_RenderCopy(renderer_, tex.texture, &src, &dst);
@@ -243,17 +286,20 @@ void SdlRenderer::DrawQuads(int texture, std::span<const engine::Quad> quads) {
         }
         if (sized->fill) {
             const SDL_Color c = texture == kWhiteTexture ? tint : sized->color;
+            ClearUnless(c.a == 255, dst);
             SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRect(renderer_, &dst);
             continue;
         }
+        ClearUnless(sized->opaque, dst);
         if (sized->texture) SDL_RenderCopy(renderer_, sized->texture, nullptr, &dst);
     }
 }
 
 void SdlRenderer::DrawTriangles(int texture, std::span<const engine::Vertex> vertices, std::span<const int> indices) {
     if (texture < 0 || texture >= static_cast<int>(textures_.size())) return;
+    ClearIfPending();
     scratch_.clear();
     for (const auto& v : vertices)
         scratch_.push_back({{v.x, v.y}, {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)}, {v.u, v.v}});

@@ -57,6 +57,7 @@ private:
         int w, h;
         std::shared_ptr<const engine::Picture> picture;  // sprites keep theirs for resampling
         bool grey = false;
+        bool opaque = false;  // every pixel of the picture fully covered
     };
     // A sprite region prepared for the exact size and tint it is drawn at: a software blit of
     // 1:1 untinted pixels is several times faster than a scaled, tinted one, and the box filter
@@ -65,6 +66,7 @@ private:
         SDL_Texture* texture = nullptr;
         bool fill = false;
         SDL_Color color{};
+        bool opaque = false;  // the texture's every pixel fully covered: copied, not blended
     };
     const Sized* Prepare(int texture, const SDL_Rect& src, int dw, int dh, SDL_Color tint);
     int AddTexture(SDL_Texture* t, int w, int h);
@@ -72,6 +74,12 @@ private:
     void Upload(int page, int x, int y, const SDL_Surface& glyph) override;
 
     void ApplyClip();
+    // Where drawing shows now (the frame's bound within the clip), in the area's pixels.
+    SDL_Rect VisibleRect() const;
+    // A partial frame's clear, done when the first drawing needs it.
+    void ClearIfPending();
+    // Before the first quad of a partial frame: no clear when it paints the whole area opaquely.
+    void ClearUnless(bool opaque, const SDL_Rect& dst);
 
     SDL_Renderer* renderer_;
     bool software_ = false;  // only a software renderer gains from prepared sizes
@@ -83,12 +91,14 @@ private:
     bool canvasValid_ = false;  // the canvas (or the output that keeps it) holds the last frame finished
     bool drawing_ = false;      // between BeginFrame and EndFrame
     SDL_Rect bound_{0, 0, 0, 0};  // what the frame may change, in the area's pixels
+    bool clearPending_ = false;
+    SDL_Color clear_{0, 0, 0, 255};
     std::optional<engine::PixelRect> clip_;
     std::vector<Texture> textures_;
-    std::map<std::string, int> sprites_;
+    std::unordered_map<std::string, int> sprites_;
     GlyphCache glyphs_{*this};
     std::vector<SDL_Vertex> scratch_;
-    std::map<SizedKey, Sized> sized_;
+    std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;
 };
 
 // Writes the current contents of a renderer's output as PNG (the window's last frame).

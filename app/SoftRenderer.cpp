@@ -13,7 +13,13 @@
 
 namespace {
 
-inline uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+// Rounded half away from zero as std::lround rounds, without its call: the product, widened, plus
+// one half is exact, so cutting off the fraction gives the same byte.
+inline uint8_t Byte(float v) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255;
+    if (!(scaled >= 0)) return 0;  // not a number
+    return static_cast<uint8_t>(static_cast<double>(scaled) + 0.5);
+}
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 // Premultiplied source over destination, one pixel.
@@ -138,6 +144,8 @@ void SoftRenderer::SetClip(const std::optional<engine::PixelRect>& clip) {
 }
 
 int SoftRenderer::SpriteTexture(const std::string& name, bool grey) {
+    if (!grey)
+        if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     const std::string key = grey ? name + "#grey" : name;
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
     int id = -1;

@@ -90,7 +90,7 @@ private:
     uint32_t coverageKey_ = 0;
     uint32_t coverage_[256]{};  // text: the pixel drawn for each coverage in the last colour
     std::vector<Image> images_;
-    std::map<std::string, int> sprites_;
-    std::map<SizedKey, Sized> sized_;
+    std::unordered_map<std::string, int> sprites_;
+    std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;  // nodes: a prepared copy stays where it is
     GlyphCache glyphs_{*this};
 };

@@ -221,12 +221,17 @@ void Window::Frame(engine::Engine& engine, engine::Color clear) {
         if (partial) {
             const std::vector<engine::PixelRect> areas = recorder_->Damage(kDamageAreas);
             if (areas.empty()) partial = recorder_->Replay(engine::PixelRect{});  // the dev tools' frame
-            for (const engine::PixelRect& area : areas)
+            long long pixels = 0;
+            for (const engine::PixelRect& area : areas) {
+                pixels += static_cast<long long>(area.w) * area.h;
                 if (!(partial = recorder_->Replay(area))) break;  // drawn whole
+            }
+            if (partial) pixelsRedrawn_ += pixels;
         } else {
             recorder_->Replay();
         }
         if (partial) ++partial_;
+        else pixelsRedrawn_ += static_cast<long long>(renderer_->area().w) * renderer_->area().h;
         renderer_->ShowCanvas();
 #if MERGE_DEV_TOOLS
         devtools::Frame(real);

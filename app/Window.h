@@ -31,7 +31,7 @@ public:
     // frame step, so game time keeps pace with real time.
     static constexpr double kIdleWait = 0.1;
     // Changed parts of a frame are redrawn as at most this many rectangles.
-    static constexpr size_t kDamageAreas = 4;
+    static constexpr size_t kDamageAreas = 8;
     // The display's frame period.
     double frameSeconds() const { return frameSeconds_; }
     // Frames drawn and frames skipped as unchanged since the window opened.
@@ -39,6 +39,8 @@ public:
     long long framesSkipped() const { return skipped_; }
     // Of the frames drawn, those that redrew only the part that changed.
     long long framesPartial() const { return partial_; }
+    // Pixels drawn by all frames drawn (a whole frame counts the whole game area).
+    long long pixelsRedrawn() const { return pixelsRedrawn_; }
     // Wakes the loop from another thread (a job queued for the main thread).
     static void Wake();
     // Draws the current state and writes it as PNG.
@@ -62,5 +64,5 @@ private:
     std::unique_ptr<engine::ui::RedrawRecorder> recorder_;
     bool forceDraw_ = true;
     int lastW_ = 0, lastH_ = 0;
-    long long drawn_ = 0, skipped_ = 0, partial_ = 0;
+    long long drawn_ = 0, skipped_ = 0, partial_ = 0, pixelsRedrawn_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/OffscreenTarget.h"
 #include "app/Options.h"
+#include "app/SdlRenderer.h"
 #include "app/SoftRenderer.h"
 #include "engine/Engine.h"
 #include "engine/Sprites.h"
@@ -51,11 +52,12 @@ struct Look {
     bool extra = false;
     std::optional<PixelRect> clip;
     float turn = 0;
+    float backdropAlpha = 1;
 };
 
 void Paint(IRenderer& r, const Look& look) {
     r.BeginFrame(look.clear);
-    const Quad back[] = {Rect(0, 0, kW, kH, {0.9f, 0.9f, 0.8f, 1})};
+    const Quad back[] = {Rect(0, 0, kW, kH, {0.9f, 0.9f, 0.8f, look.backdropAlpha})};
     r.DrawQuads(IRenderer::kWhiteTexture, back);
     const int sprite = r.SpriteTexture("partial_test/ramp", false);
     const Quad s[] = {Rect(look.spriteX, 10, look.spriteX + 24, 34, {1, 1, 1, 1}), Rect(70, 50, 86, 66, {1, 0.5f, 0.5f, 0.8f})};
@@ -75,16 +77,14 @@ void Paint(IRenderer& r, const Look& look) {
     r.EndFrame();
 }
 
-}  // namespace
+struct Case {
+    const char* name;
+    std::function<void(Look&)> change;
+    int largestDamage;  // pixels; -1: the whole output
+};
 
-TEST(PartialRedraw, ChangedPartDrawnOverTheLastFrameEqualsAWholeFrame) {
-    Sprites::SetDrawer("partial_test/", Ramp);
-    struct Case {
-        const char* name;
-        std::function<void(Look&)> change;
-        int largestDamage;  // pixels; -1: the whole output
-    };
-    const Case cases[] = {
+const std::vector<Case>& Changes() {
+    static const std::vector<Case> cases = {
         {"nothing", [](Look&) {}, 0},
         {"sprite moves", [](Look& l) { l.spriteX = 41; }, 38 * 26},
         {"tint changes", [](Look& l) { l.panel.a = 0.9f; }, 47 * 42},
@@ -94,7 +94,37 @@ TEST(PartialRedraw, ChangedPartDrawnOverTheLastFrameEqualsAWholeFrame) {
         {"clear colour", [](Look& l) { l.clear = {0, 0, 0, 1}; }, -1},
         {"two changes far apart", [](Look& l) { l.spriteX = 32, l.turn = 0.2f; }, 28 * 26 + 24 * 24},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+// SDL's software renderer drawing into a surface of its own, which keeps its pixels.
+struct SdlTarget {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    SdlTarget() {
+        if (!sdl) return;
+        renderer = std::make_unique<SdlRenderer>(sdl);
+        renderer->UseCanvas(true);
+    }
+    ~SdlTarget() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::vector<uint8_t> Pixels() const {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels);
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kH; ++y) out.insert(out.end(), p + y * surface->pitch, p + y * surface->pitch + kW * 4);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(PartialRedraw, ChangedPartDrawnOverTheLastFrameEqualsAWholeFrame) {
+    Sprites::SetDrawer("partial_test/", Ramp);
+    for (const Case& c : Changes()) {
         SCOPED_TRACE(c.name);
         SoftRenderer shown(kW, kH), whole(kW, kH);
         ui::RedrawRecorder recorder(shown);
@@ -119,6 +149,34 @@ TEST(PartialRedraw, ChangedPartDrawnOverTheLastFrameEqualsAWholeFrame) {
         Paint(whole, after);
         EXPECT_TRUE(shown.pixels() == whole.pixels());
     }
+    Sprites::SetDrawer("partial_test/", nullptr);
+}
+
+// The window's renderer with SDL's software renderer: a partial frame skips its clear only under
+// an opaque backdrop (opaque pictures are copied, not blended), and then shows what a whole frame
+// shows. Under a translucent backdrop the clear shows through, so it must still be done.
+TEST(PartialRedraw, SdlSoftwarePartialFramesEqualWholeFrames) {
+    Sprites::SetDrawer("partial_test/", Ramp);
+    for (const float backdrop : {1.0f, 0.5f})
+        for (const Case& c : Changes()) {
+            SCOPED_TRACE(fmt::format("{} under a backdrop of alpha {}", c.name, backdrop));
+            SdlTarget shown, whole;
+            ASSERT_TRUE(shown.renderer && whole.renderer) << SDL_GetError();
+            ui::RedrawRecorder recorder(*shown.renderer);
+            Look before;
+            before.backdropAlpha = backdrop;
+            Paint(recorder, before);
+            recorder.Replay();
+            Look after = before;
+            c.change(after);
+            Paint(recorder, after);
+            const std::vector<PixelRect> areas = recorder.Damage(4);
+            for (const PixelRect& r : areas) EXPECT_TRUE(recorder.Replay(r));
+            SDL_RenderFlush(shown.sdl);
+            Paint(*whole.renderer, after);
+            SDL_RenderFlush(whole.sdl);
+            EXPECT_TRUE(shown.Pixels() == whole.Pixels());
+        }
     Sprites::SetDrawer("partial_test/", nullptr);
 }
 
