@@ -129,6 +129,7 @@ TEST_F(RoomTutorials, TheFirstLevelIsFinishedThroughTheLevelPanelAndTheRoomShows
 
 TEST_F(RoomTutorials, ALevelWhoseRecordNamesAStoryTellsItOnceToTheEnd) {
     Start("room_tut_story");
+    DataController::Instance()->AddDoneTutorial(game::content::kTutKitchen);  // the kitchen reveal has its own test
     ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
     auto* dc = DataController::Instance();
     FinishOrdersOf(3);
@@ -185,8 +186,10 @@ TEST_F(RoomTutorials, TheShopAndTheDailyMissionsIntroduceThemselvesOnceWhereThei
     auto* dc = DataController::Instance();
     // The board's lucky gift introduces itself when the shop closes on the board: seen already here.
     for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutGetItemFromInventory, game::content::kTutCloud2,
-                           game::content::kTutInGameLuckyGift})
+                           game::content::kTutInGameLuckyGift, game::content::kTutKitchen})
         dc->AddDoneTutorial(id);
+    // Nor do the live events' tutorials (a collect event may run on the day of the test).
+    dc->LiveopsData().IsShowCollectTut = dc->LiveopsData().IsShowLBTut = dc->LiveopsData().IsShowRushTut = true;
     dc->SetLevel(5);
 
     // Level 5 on the board: the shop, its free supply, its item tab.
