@@ -471,3 +471,25 @@ TEST_F(RoomTutorials, TheFirstDecorationOpensTheCountersLooksAndPreviewsOneWitho
     EXPECT_EQ(counter->skin, 2) << "the second look is shown";
     EXPECT_EQ(decorations->GetDecorationState(101)->GetSkin(), saved) << "a preview is not saved";
 }
+
+// The kitchen reveal does not queue behind another tutorial (a queue goes with its screen): it
+// is neither shown nor recorded then, and comes at the top bar's first refresh once the screen
+// is free.
+TEST_F(RoomTutorials, TheKitchenRevealWaitsUntilNoOtherTutorialIsOnScreen) {
+    Start("room_tut_kitchen_wait");
+    auto* dc = DataController::Instance();
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\ntap MergeCanvas/HomeButton\nwait 5\nexpect MainCanvas/MainMenuState active\n"), "");
+    ASSERT_NE(game::Tutorials::Show(game::content::kStory2), nullptr);
+    auto refresh = [] { game::MessageManager::Instance()->SendMessage(game::Message(game::QelMessageType::OnDataChange)); };
+    dc->SetLevel(3);
+    refresh();
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_EQ(Root("KitchenTUT"), nullptr);
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 0);
+    ASSERT_EQ(Play("tap TutorialStory_2/Skip\nwait 1\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialStory_2"), "(closed)");
+    refresh();
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_NE(Root("KitchenTUT"), nullptr);
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 1);
+}
