@@ -257,6 +257,8 @@ public:
     static double LoginRetryDelay(int failures);
     // True while a login request is in flight or a delayed attempt is due.
     bool IsLoginPending() const { return loginInFlight_ || loginScheduled_; }
+    // True while a login request is on the wire.
+    bool IsLoginInFlight() const { return loginInFlight_; }
     int GetLoginFailures() const { return loginFailures_; }
 
     // Engine hooks.

@@ -105,6 +105,17 @@ std::string CountdownText(double secondsLeft) {
     return fmt::format("{:02}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
 }
 
+engine::Routine CountDownToRefresh(engine::Handle<engine::ui::Text> text, std::function<void()> refreshed) {
+    const double target = NextRefresh(ToolHelper::ConvertToUnixTimeNow());
+    for (;;) {
+        const double left = target - ToolHelper::ConvertToUnixTimeNow();
+        if (left <= 0) break;
+        if (auto* t = text.Get()) t->text = CountdownText(left);
+        co_await engine::WaitRealtime(1.0);
+    }
+    if (refreshed) refreshed();
+}
+
 }  // namespace dailypack
 
 namespace {
@@ -204,15 +215,10 @@ engine::Routine StarterPackController::SetUp() {
 }
 
 engine::Routine StarterPackController::CountDown() {
-    const double target = dailypack::NextRefresh(ToolHelper::ConvertToUnixTimeNow());
-    for (;;) {
-        const double left = target - ToolHelper::ConvertToUnixTimeNow();
-        if (left <= 0) break;
-        if (auto* t = countdownText.Get()) t->text = dailypack::CountdownText(left);
-        co_await engine::WaitRealtime(1.0);
-    }
-    countDown_ = 0;
-    PackUpdate();
+    return dailypack::CountDownToRefresh(countdownText, [this] {
+        countDown_ = 0;
+        PackUpdate();
+    });
 }
 
 // ---- Icon ----
@@ -262,15 +268,10 @@ engine::Routine DailyOfferIcon::SetUp() {
 }
 
 engine::Routine DailyOfferIcon::CountDown() {
-    const double target = dailypack::NextRefresh(ToolHelper::ConvertToUnixTimeNow());
-    for (;;) {
-        const double left = target - ToolHelper::ConvertToUnixTimeNow();
-        if (left <= 0) break;
-        if (auto* t = countdownText.Get()) t->text = dailypack::CountdownText(left);
-        co_await engine::WaitRealtime(1.0);
-    }
-    countDown_ = 0;
-    PackUpdate();
+    return dailypack::CountDownToRefresh(countdownText, [this] {
+        countDown_ = 0;
+        PackUpdate();
+    });
 }
 
 void DailyOfferIcon::OnClick() {

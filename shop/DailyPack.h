@@ -60,6 +60,8 @@ bool IsAvailable(const KeyValue& offer);
 double NextRefresh(double now);
 // "HH:MM:SS" of the time left.
 std::string CountdownText(double secondsLeft);
+// Writes the time left to the next refresh into `text` each second; calls `refreshed` when it comes.
+engine::Routine CountDownToRefresh(engine::Handle<engine::ui::Text> text, std::function<void()> refreshed);
 
 }  // namespace dailypack
 

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
+#include "records/GameData.h"
 
 #include <unistd.h>
 
@@ -13,6 +14,22 @@
 #include <string>
 
 namespace apptest {
+
+// A collectible's amount in a record (0 when the record has none of it), and setting it.
+inline int Amount(const game::GameData& r, int id) {
+    for (const auto& c : r.collectibles)
+        if (c.id == id) return c.amount;
+    return 0;
+}
+
+inline void SetAmount(game::GameData& r, int id, int amount) {
+    for (auto& c : r.collectibles)
+        if (c.id == id) {
+            c.amount = amount;
+            return;
+        }
+    r.collectibles.emplace_back(id, amount);
+}
 
 inline std::filesystem::path Executable() {
     // The tests run from build/<config>/tests; the game is built beside them in app/.

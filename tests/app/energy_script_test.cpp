@@ -18,11 +18,7 @@ namespace {
 
 constexpr const char* kNow = "2026-12-28T12:00:00";
 
-int Amount(const GameData& r, int id) {
-    for (const auto& c : r.collectibles)
-        if (c.id == id) return c.amount;
-    return 0;
-}
+using apptest::Amount;
 
 // Level 5 (below the shop of the day's first room visit), no energy, a charged generator, the
 // free first refill already taken.

@@ -54,11 +54,7 @@ GameData LevelSix(int hour) {
     return r;
 }
 
-int Amount(const GameData& r, int id) {
-    for (const auto& c : r.collectibles)
-        if (c.id == id) return c.amount;
-    return 0;
-}
+using apptest::Amount;
 
 const std::string kMissions = "DailyMissionPanel/Panel/";
 const std::string kRows = kMissions + "List/Viewport/Content/";

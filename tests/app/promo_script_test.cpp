@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<shoptest::PromoBackend> backend;
     const char* keep = std::getenv("MERGE_SHOTS");
 
-    void SetUp() override { backend = std::make_unique<shoptest::PromoBackend>(dir, json{{"crossPromo", Promo()}}); }
+    void SetUp() override { backend = std::make_unique<shoptest::PromoBackend>(json{{"crossPromo", Promo()}}); }
     void TearDown() override {
         backend.reset();
         if (!HasFailure()) std::filesystem::remove_all(dir);

@@ -47,20 +47,8 @@ GameData Saved(const std::filesystem::path& dir) {
     return GameData::FromJsonText(*SaveFiles::Read(dir / "data" / SaveFiles::kMainFile));
 }
 
-int Amount(const GameData& r, int id) {
-    for (const auto& c : r.collectibles)
-        if (c.id == id) return c.amount;
-    return 0;
-}
-
-void SetAmount(GameData& r, int id, int amount) {
-    for (auto& c : r.collectibles)
-        if (c.id == id) {
-            c.amount = amount;
-            return;
-        }
-    r.collectibles.emplace_back(id, amount);
-}
+using apptest::Amount;
+using apptest::SetAmount;
 
 const DecorationState* Piece(const GameData& r, int id) {
     for (const auto& s : r.decorationStates)

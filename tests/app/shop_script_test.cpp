@@ -12,20 +12,8 @@ using namespace game;
 
 namespace {
 
-int Amount(const GameData& r, int id) {
-    for (const auto& c : r.collectibles)
-        if (c.id == id) return c.amount;
-    return 0;
-}
-
-void SetAmount(GameData& r, int id, int amount) {
-    for (auto& c : r.collectibles)
-        if (c.id == id) {
-            c.amount = amount;
-            return;
-        }
-    r.collectibles.emplace_back(id, amount);
-}
+using apptest::Amount;
+using apptest::SetAmount;
 
 }  // namespace
 

@@ -37,8 +37,12 @@ for x, y in ((5, 4), (3, 4)):
     ids = [i["ID"] for i in at(tapped, x, y)]
     if ids != ["2_1_1"]:
         fail.append(f"cell ({x},{y}) holds {ids}, expected the first scripted drop 2_1_1")
-if gen(tapped)["CurrentItemCandrop"] != 6:
-    fail.append(f"the generator holds {gen(tapped)['CurrentItemCandrop']} charges after two drops")
+# Charges come back per whole recharge period counted from the generator's stamp: when a period
+# ended between the taps (the stamp moved on), a charge may be back already.
+charges = gen(tapped)["CurrentItemCandrop"]
+moved = gen(tapped)["DropItemTimeStamp"] != gen(start)["DropItemTimeStamp"]
+if charges != 6 and not (moved and 6 < charges <= 8):
+    fail.append(f"the generator holds {charges} charges after two drops")
 if gen(later)["CurrentItemCandrop"] != 8:
     fail.append(f"after 600 s the generator holds {gen(later)['CurrentItemCandrop']} charges, expected 8")
 if len(tapped["IIDOnBoard"]) != len(start["IIDOnBoard"]) + 2:

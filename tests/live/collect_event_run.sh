@@ -21,11 +21,8 @@ seed = json.load(open(sys.argv[1]))
 seed["week"]["finishedHoursAgo"] = 0
 json.dump(seed, open(sys.argv[2], "w"))
 P
-"$backend" --port 0 --seed "$dir/seed.json" --quiet > "$dir/backend.out" 2>&1 &
-bpid=$!
-for _ in $(seq 100); do grep -q "listening on" "$dir/backend.out" && break; sleep 0.05; done
-port="$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
-[ -n "$port" ] || { echo "the backend did not start"; exit 1; }
+. "$here/backend_runs.sh"
+start_backend --seed "$dir/seed.json" || exit 1
 
 . "$here/../board/board_runs.sh"
 new_player_on_board 31 || exit 1

@@ -15,11 +15,8 @@ bpid=""
 cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
 trap cleanup EXIT
 
-"$backend" --port 0 --seed "$here/../../tools/vornbackend/seed.week.json" --quiet > "$dir/backend.out" 2>&1 &
-bpid=$!
-for _ in $(seq 100); do grep -q "listening on" "$dir/backend.out" && break; sleep 0.05; done
-port="$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
-[ -n "$port" ] || { echo "the backend did not start"; exit 1; }
+. "$here/backend_runs.sh"
+start_backend --seed "$here/../../tools/vornbackend/seed.week.json" || exit 1
 
 . "$here/../board/board_runs.sh"
 new_player_on_board 41 || exit 1

@@ -17,16 +17,8 @@ using namespace vorn;
 
 namespace {
 
-class DeliveryTest : public sdktest::SdkTest {
+class DeliveryTest : public sdktest::BackendSdkTest {
 protected:
-    void StartBackend(const std::string& db = ":memory:", int port = 0) {
-        backend_ = std::make_unique<sdktest::BackendProcess>(dir_->path(), db, "", port);
-    }
-    void MakeCoreAndLogin() {
-        core_ = MakeCore(backend_->origin());
-        core_->Init();
-        ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
-    }
     static void Log(int seq, const std::string& name = "level_log") { VornAnalytics::LogEvent(name, {{"seq", seq}}); }
     // How often each seq is stored.
     std::map<int, int> Stored() const {
@@ -51,10 +43,6 @@ protected:
             },
             realSeconds);
     }
-    size_t BatchRequests() const { return backend_->Requests("/api/analytic/log/eventbatch").size(); }
-
-    std::unique_ptr<sdktest::BackendProcess> backend_;
-    VornCore* core_ = nullptr;
 };
 
 // Answers slower than the client waits: the backend stored the batch, the client sends it again.

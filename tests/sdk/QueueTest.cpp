@@ -13,16 +13,8 @@ using namespace vorn;
 
 namespace {
 
-class QueueTest : public sdktest::SdkTest {
+class QueueTest : public sdktest::BackendSdkTest {
 protected:
-    void StartBackend(const std::string& db = ":memory:", int port = 0) {
-        backend_ = std::make_unique<sdktest::BackendProcess>(dir_->path(), db, "", port);
-    }
-    void MakeCoreAndLogin() {
-        core_ = MakeCore(backend_->origin());
-        core_->Init();
-        ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
-    }
     void Log(int seq, const std::string& name = "level_log") {
         VornAnalytics::LogEvent(name, {{"seq", seq}});
     }
@@ -38,10 +30,6 @@ protected:
             if (e["parameters"].contains("seq")) seqs.push_back(std::stoi(e["parameters"]["seq"].get<std::string>()));
         return seqs;
     }
-    size_t BatchRequests() const { return backend_->Requests("/api/analytic/log/eventbatch").size(); }
-
-    std::unique_ptr<sdktest::BackendProcess> backend_;
-    VornCore* core_ = nullptr;
 };
 
 std::vector<int> Range(int from, int to) {

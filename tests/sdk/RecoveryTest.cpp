@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace vorn;
@@ -29,6 +30,18 @@ protected:
     }
     bool WaitLoggedIn(double realSeconds = 5) { return PumpUntil([this] { return core_->IsLoggedIn(); }, realSeconds); }
     size_t Logins() const { return backend_->Requests("/api/auth/login").size(); }
+    // Steps `seconds` of fake time in 10 ms frames, holding the clock while a login is on the wire:
+    // the times of the answers are then the client's own delays, however slowly the machine answers.
+    void PumpHoldingLogins(double seconds) {
+        for (double t = 0; t + 1e-9 < seconds; t += 0.01) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (core_->IsLoginInFlight() && std::chrono::steady_clock::now() < limit) {
+                engine_->Step(0);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            engine_->Step(0.01);
+        }
+    }
     // Game times of the login attempts, as the core's error and success events see them.
     void RecordLogins() {
         VornCoreBase::OnApiError.Subscribe([this](const std::string& url, int64_t, const std::string&) {
@@ -51,7 +64,7 @@ TEST_F(RecoveryTest, AnyFailedLoginIsRetriedWithGrowingBackOff) {
     RecordLogins();
     const double start = engine_->time();
     core_->Init();
-    PumpFor(40.0, 0.01);
+    PumpHoldingLogins(40.0);
     ASSERT_TRUE(WaitLoggedIn()) << "a 503 does not end the session for the run";
     ASSERT_EQ(loginTimes_.size(), 3u);
     // Times of the answers: each can come a few frames after its request.
@@ -99,7 +112,9 @@ TEST_F(RecoveryTest, ABudgetIsSetOnlyByInit) {
     backend_->Fault("/api/app/setSDKVersion", 401, R"({"Message":"no"})");
     core_->Init();
     ASSERT_TRUE(WaitLoggedIn());
-    PumpFor(120.0, 0.1);
+    // The refused report asks for the second login; after it, a long wait brings no third.
+    ASSERT_TRUE(PumpUntil([this] { return Logins() >= 2; }, 20));
+    PumpHoldingLogins(120.0);
     EXPECT_EQ(Logins(), 2u) << "two logins spend the budget; a successful one does not refill it";
     EXPECT_EQ(core_->GetRetryCount(), 0);
     backend_->Reset();

@@ -212,4 +212,16 @@ void SdkTest::PumpFor(double seconds, double dt) {
     }
 }
 
+void BackendSdkTest::StartBackend(const std::string& db, int port) {
+    backend_ = std::make_unique<BackendProcess>(dir_->path(), db, "", port);
+}
+
+void BackendSdkTest::MakeCoreAndLogin() {
+    core_ = MakeCore(backend_->origin());
+    core_->Init();
+    ASSERT_TRUE(PumpUntil([this] { return core_->IsLoggedIn(); }));
+}
+
+size_t BackendSdkTest::BatchRequests() const { return backend_->Requests("/api/analytic/log/eventbatch").size(); }
+
 }  // namespace sdktest

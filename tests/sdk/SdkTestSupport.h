@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace sdktest {
@@ -87,6 +88,18 @@ protected:
 
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<engine::Engine> engine_;
+};
+
+// An SdkTest with the local backend and one core that logs in to it.
+class BackendSdkTest : public SdkTest {
+protected:
+    void StartBackend(const std::string& db = ":memory:", int port = 0);
+    void MakeCoreAndLogin();
+    // How many event batches reached the backend.
+    size_t BatchRequests() const;
+
+    std::unique_ptr<BackendProcess> backend_;
+    vorn::VornCore* core_ = nullptr;
 };
 
 }  // namespace sdktest

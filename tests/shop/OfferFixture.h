@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 #include "foundation/ToolHelper.h"
 #include "shop/AdsController.h"
+#include "shop/AdsProviders.h"
 #include "shop/ShopServices.h"
 
 #include <memory>
@@ -40,7 +41,10 @@ struct OfferFixture : progtest::GameFixture {
         engine::Random::Instance().Seed(48);
     }
     void TearDown() override {
-        game::AdsController::Instance().ResetData();
+        auto& ads = game::AdsController::Instance();
+        ads.ResetData();
+        // The facade outlives the test: later tests of this process meet the game's own client again.
+        ads.SetMediation(game::MakeStandInMediation());
         GameFixture::TearDown();
     }
 

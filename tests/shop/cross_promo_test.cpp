@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(CrossPromoTest, NewAndChangedCampaignsAreDownloadedAndCachedOnesAreNot) {
-    shoptest::PromoBackend backend(folder.root(), {{"crossPromo", GoodPromo()}});
+    shoptest::PromoBackend backend(json{{"crossPromo", GoodPromo()}});
     {
         auto c = Run(backend.origin());
         EXPECT_EQ(c->downloadsWritten(), 3);
@@ -91,7 +91,7 @@ TEST_F(CrossPromoTest, NewAndChangedCampaignsAreDownloadedAndCachedOnesAreNot) {
 }
 
 TEST_F(CrossPromoTest, AMissingFileIsNeverReturnedAndIsFetchedAgainNextRun) {
-    shoptest::PromoBackend backend(folder.root(), {{"crossPromo", GoodPromo()}});
+    shoptest::PromoBackend backend(json{{"crossPromo", GoodPromo()}});
     Run(backend.origin());
     fs::remove(AdsElement::CacheFolder() / "c1_icon.png");
     PeltAdsController::Options o;
@@ -105,7 +105,7 @@ TEST_F(CrossPromoTest, AMissingFileIsNeverReturnedAndIsFetchedAgainNextRun) {
 TEST_F(CrossPromoTest, OfflineTheCachedListAndFilesStayInUse) {
     std::string origin;
     {
-        shoptest::PromoBackend backend(folder.root(), {{"crossPromo", GoodPromo()}});
+        shoptest::PromoBackend backend(json{{"crossPromo", GoodPromo()}});
         origin = backend.origin();
         Run(origin);
     }
@@ -139,7 +139,7 @@ TEST_F(CrossPromoTest, UnsafeCreativesAreRefusedAndNothingIsWrittenOutsideTheCac
           {"huge.mp4", {{"mp4", 50 << 20}}},
           {"giant.png", {{"pngHeader", {100000, 100000}}}},
           {"text.png", {{"text", "<html>not an image</html>"}}}}}};
-    shoptest::PromoBackend backend(folder.root(), {{"crossPromo", promo}});
+    shoptest::PromoBackend backend(json{{"crossPromo", promo}});
     auto c = Run(backend.origin());
     EXPECT_EQ(c->downloadsWritten(), 1);
     const auto icons = c->GetAdsElementWithType("1");
@@ -148,12 +148,12 @@ TEST_F(CrossPromoTest, UnsafeCreativesAreRefusedAndNothingIsWrittenOutsideTheCac
     EXPECT_TRUE(c->GetAdsElementWithType("7").empty());
     EXPECT_TRUE(c->GetAdsElementWithType("5").empty());
     EXPECT_EQ(FilesUnder(folder.root()),
-              (std::set<std::string>{"seed.json", "data/data.dat", "data/ads_inhouse_data.dat", "data/promo/good.png"}));
+              (std::set<std::string>{"data/data.dat", "data/ads_inhouse_data.dat", "data/promo/good.png"}));
     EXPECT_EQ(*engine::Files::ReadAll(folder.data() / "data.dat"), saveBefore);
 }
 
 TEST_F(CrossPromoTest, ReportsCarryTheDeviceIdOnlyWithConsent) {
-    shoptest::PromoBackend backend(folder.root(), {{"crossPromo", GoodPromo()}});
+    shoptest::PromoBackend backend(json{{"crossPromo", GoodPromo()}});
     for (bool consent : {true, false}) {
         auto c = Run(backend.origin(), consent);
         c->UpdateAdsCampaign("c1", 2, 7);

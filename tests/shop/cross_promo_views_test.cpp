@@ -100,7 +100,7 @@ struct PromoViews : datatest::DataFixture {
         const json list = {{"code", 0},
                            {"result", json::array({{{"id", "c1"}, {"pknId", "x"}, {"targetUrl", target}, {"arrImages", elements}, {"time", 1}}})}};
         std::ofstream(dir / PeltAdsController::kDataFileName, std::ios::binary) << game::ads_file::Encode(list.dump());
-        if (withBackend) backend = std::make_unique<shoptest::PromoBackend>(dir, json::object());
+        if (withBackend) backend = std::make_unique<shoptest::PromoBackend>(json::object());
         PeltAdsController::Options o;
         o.origin = backend ? backend->origin() : "";
         o.appKey = kAppKey;

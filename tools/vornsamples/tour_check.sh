@@ -8,17 +8,7 @@ samples_tool=$2
 seed=$3
 work=$(mktemp -d)
 trap 'kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
-# The campaigns name their creatives by the backend's own address, so the port is chosen first.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
-sed "s|@ORIGIN@|http://127.0.0.1:$port|g" "$seed" >"$work/seed.json"
-"$backend_tool" --port "$port" --db :memory: --seed "$work/seed.json" --log "$work/requests.jsonl" --quiet >"$work/backend.out" 2>&1 &
-backend_pid=$!
-up=""
-for _ in $(seq 1 100); do
-  grep -q "^listening on 127.0.0.1:$port\$" "$work/backend.out" && { up=1; break; }
-  sleep 0.1
-done
-[ -n "$up" ] || { echo "the backend did not start"; cat "$work/backend.out"; exit 1; }
+. "$(dirname "$0")/backend_up.sh"
 "$samples_tool" --tour --headless --backend "http://127.0.0.1:$port" --data "$work/data" --timeout 60 \
   --launch-notification "7,demo_notification,Test notification,Intent data,2026-12-28T09:30:00" || { echo "the tour failed"; exit 1; }
 python3 - "$work/requests.jsonl" "$port" <<'PY'
