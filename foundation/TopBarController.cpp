@@ -100,9 +100,12 @@ engine::Routine TopBarController::ShowKitchenTutorial() {
     co_await engine::WaitSeconds(0.1);
     kitchenPending_ = false;
     auto* dc = DataController::Instance();
-    // The reveal lifts a cloud of the room: it waits for the room's main screen (a top bar over
-    // the board or under a panel screen asks again at its next refresh there).
-    if (!dc || dc->IsDoneTutorial(content::kTutKitchen) || !Service<IRoomScreen>::Get().IsMainScreenOpen()) co_return;
+    // The reveal lifts a cloud of the room: it waits for the room's main screen, free of other
+    // tutorials (a queued one would be lost if the player left the room first); the next refresh
+    // there asks again.
+    if (!dc || dc->IsDoneTutorial(content::kTutKitchen) || !Service<IRoomScreen>::Get().IsMainScreenOpen() ||
+        Service<IBoardHosts>::Get().IsTutorialOpen())
+        co_return;
     dc->AddDoneTutorial(content::kTutKitchen);
     Service<IBoardHosts>::Get().ShowTutorial(content::kTutKitchen);
 }

@@ -103,6 +103,7 @@ private:
 
 // The board asks for its tutorials by key once it has recorded them.
 struct BoardTutorialHost final : IBoardHosts {
+    bool IsTutorialOpen() override { return Tutorials::IsOpen(); }
     void ShowTutorial(const std::string& key) override {
         if (!BoardShown()) {
             engine::Log().info("tutorial {} recorded; board tutorials are off", key);

@@ -91,6 +91,8 @@ struct ILuckyGift {
 struct IBoardHosts {
     virtual ~IBoardHosts() = default;
     virtual void ShowTutorial(const std::string& /*key*/) { NotAvailable("IBoardHosts::ShowTutorial"); }
+    // Whether a tutorial is on screen (an opener that must not wait in a queue asks again later).
+    virtual bool IsTutorialOpen() { return NotAvailable("IBoardHosts::IsTutorialOpen", false); }
     virtual void SetUpOrderStrip() { NotAvailable("IBoardHosts::SetUpOrderStrip"); }
 };
 

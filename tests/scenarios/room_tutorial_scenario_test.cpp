@@ -129,6 +129,7 @@ TEST_F(RoomTutorials, TheFirstLevelIsFinishedThroughTheLevelPanelAndTheRoomShows
 
 TEST_F(RoomTutorials, ALevelWhoseRecordNamesAStoryTellsItOnceToTheEnd) {
     Start("room_tut_story");
+    DataController::Instance()->AddDoneTutorial(game::content::kTutKitchen);  // the kitchen reveal has its own test
     ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\nexpect MergeCanvas/HomeButton active\n"), "");
     auto* dc = DataController::Instance();
     FinishOrdersOf(3);
@@ -185,8 +186,10 @@ TEST_F(RoomTutorials, TheShopAndTheDailyMissionsIntroduceThemselvesOnceWhereThei
     auto* dc = DataController::Instance();
     // The board's lucky gift introduces itself when the shop closes on the board: seen already here.
     for (const char* id : {game::content::kTutInventoryQueue, game::content::kTutGetItemFromInventory, game::content::kTutCloud2,
-                           game::content::kTutInGameLuckyGift})
+                           game::content::kTutInGameLuckyGift, game::content::kTutKitchen})
         dc->AddDoneTutorial(id);
+    // Nor do the live events' tutorials (a collect event may run on the day of the test).
+    dc->LiveopsData().IsShowCollectTut = dc->LiveopsData().IsShowLBTut = dc->LiveopsData().IsShowRushTut = true;
     dc->SetLevel(5);
 
     // Level 5 on the board: the shop, its free supply, its item tab.
@@ -467,4 +470,26 @@ TEST_F(RoomTutorials, TheFirstDecorationOpensTheCountersLooksAndPreviewsOneWitho
     auto* counter = Root("Room")->Find("World/Restaurant1/1_101")->GetComponent<game::DecorationItem>();
     EXPECT_EQ(counter->skin, 2) << "the second look is shown";
     EXPECT_EQ(decorations->GetDecorationState(101)->GetSkin(), saved) << "a preview is not saved";
+}
+
+// The kitchen reveal does not queue behind another tutorial (a queue goes with its screen): it
+// is neither shown nor recorded then, and comes at the top bar's first refresh once the screen
+// is free.
+TEST_F(RoomTutorials, TheKitchenRevealWaitsUntilNoOtherTutorialIsOnScreen) {
+    Start("room_tut_kitchen_wait");
+    auto* dc = DataController::Instance();
+    ASSERT_EQ(Play("tap Tutorial10000000/PlayButton\nwait 3\ntap MergeCanvas/HomeButton\nwait 5\nexpect MainCanvas/MainMenuState active\n"), "");
+    ASSERT_NE(game::Tutorials::Show(game::content::kStory2), nullptr);
+    auto refresh = [] { game::MessageManager::Instance()->SendMessage(game::Message(game::QelMessageType::OnDataChange)); };
+    dc->SetLevel(3);
+    refresh();
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_EQ(Root("KitchenTUT"), nullptr);
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 0);
+    ASSERT_EQ(Play("tap TutorialStory_2/Skip\nwait 1\n"), "");
+    ASSERT_EQ(ActiveStep("TutorialStory_2"), "(closed)");
+    refresh();
+    ASSERT_EQ(Play("wait 1\n"), "");
+    EXPECT_NE(Root("KitchenTUT"), nullptr);
+    EXPECT_EQ(Recorded(game::content::kTutKitchen), 1);
 }

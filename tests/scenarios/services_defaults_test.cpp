@@ -58,6 +58,7 @@ const std::vector<std::function<void()>>& EveryOperation() {
         [] { S<ITaskPanel>().ShowTaskPanel(); },
         [] { S<IGiftCode>().OpenGiftCodePanel(); },
         [] { S<IBoardHosts>().ShowTutorial("none"); },
+        [] { S<IBoardHosts>().IsTutorialOpen(); },
         [] { S<ILuckyGift>().StartLuckyGiftTutorial(); },
         [] { S<IBoardHosts>().SetUpOrderStrip(); },
 
