@@ -1,4 +1,4 @@
-# The local backend for a scripted run; sourced with $backend and $dir set.
+# The local backend for a scripted run; sourced by the live runs (start_backend needs $backend and $dir).
 
 # start_backend ARGS...: the backend on a free port with ARGS (a seed, a database); its output in
 # $dir/backend.out, its process in $bpid and its port in $port. Fails when it does not listen.
@@ -14,4 +14,16 @@ start_backend() {
     done
     echo "the backend did not start"
     return 1
+}
+
+# The head of a live run: GAME SAVETOOL VORNBACKEND as its arguments, a scratch folder $dir (kept
+# with KEEP=1), screenshots to $MERGE_SHOTS or $dir, and the backend stopped when the run ends.
+live_run_start() {
+    game="$1"
+    savetool="$2"
+    backend="$3"
+    dir="$(mktemp -d)"
+    shots="${MERGE_SHOTS:-$dir}"
+    bpid=""
+    trap '[ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir"' EXIT
 }

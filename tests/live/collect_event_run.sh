@@ -4,15 +4,9 @@
 # first step. Screenshots of the widget and the panel go to $MERGE_SHOTS when set.
 #   collect_event_run.sh GAME SAVETOOL VORNBACKEND
 set -u
-game="$1"
-savetool="$2"
-backend="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-dir="$(mktemp -d)"
-shots="${MERGE_SHOTS:-$dir}"
-bpid=""
-cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
-trap cleanup EXIT
+. "$here/backend_runs.sh"
+live_run_start "$@"
 
 # The week without its finished ranking event: its end panel would come before the day's shop.
 python3 - "$here/../../tools/vornbackend/seed.week.json" "$dir/seed.json" <<'P' || exit 1
@@ -21,7 +15,6 @@ seed = json.load(open(sys.argv[1]))
 seed["week"]["finishedHoursAgo"] = 0
 json.dump(seed, open(sys.argv[2], "w"))
 P
-. "$here/backend_runs.sh"
 start_backend --seed "$dir/seed.json" || exit 1
 
 . "$here/../board/board_runs.sh"

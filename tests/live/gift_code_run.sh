@@ -3,15 +3,9 @@
 # gift-code panel and receives its pack in the reward popup. Screenshots go to $MERGE_SHOTS when set.
 #   gift_code_run.sh GAME SAVETOOL VORNBACKEND
 set -u
-game="$1"
-savetool="$2"
-backend="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-dir="$(mktemp -d)"
-shots="${MERGE_SHOTS:-$dir}"
-bpid=""
-cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
-trap cleanup EXIT
+. "$here/backend_runs.sh"
+live_run_start "$@"
 
 # The week seed's gift codes, without its events (their popups would stand over the room).
 python3 - "$here/../../tools/vornbackend/seed.week.json" "$dir/seed.json" <<'P' || exit 1
@@ -19,7 +13,6 @@ import json, sys
 week = json.load(open(sys.argv[1]))
 json.dump({"giftCodes": week["giftCodes"]}, open(sys.argv[2], "w"))
 P
-. "$here/backend_runs.sh"
 start_backend --seed "$dir/seed.json" || exit 1
 
 . "$here/../board/board_runs.sh"

@@ -13,44 +13,15 @@ pid=""
 bpid=""
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir"' EXIT
 
-"$backend" --port 0 --db "$dir/backend.db" --log "$dir/backend.jsonl" --quiet > "$dir/backend.out" 2>&1 &
-bpid=$!
-port=""
-for _ in $(seq 1 200); do
-    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/backend.out")"
-    [ -n "$port" ] && break
-    sleep 0.05
-done
-[ -n "$port" ] || { echo "the backend did not start"; cat "$dir/backend.out"; exit 1; }
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/backend_runs.sh"
+. "$here/login_runs.sh"
+start_backend --db "$dir/backend.db" --log "$dir/backend.jsonl" || exit 1
 origin="http://127.0.0.1:$port"
 
-# A new player's save, raised to level 3 with the welcome seen.
-mkdir -p "$dir/data"
-printf 'wait 4\n' > "$dir/first.txt"
-"$game" --headless --board-tutorials off --data-dir "$dir/data" --script "$dir/first.txt" > /dev/null 2>&1
-"$savetool" unscramble "$dir/data/data.dat" > "$dir/saved.json" || { echo "no readable save"; exit 1; }
-python3 - "$dir" <<'P' || exit 1
-import json, sys
-d = sys.argv[1]
-rec = json.load(open(f"{d}/saved.json"))
-rec["Level"] = 3
-rec["Tutorials"] = sorted(set(rec["Tutorials"]) | {"10000000"})
-json.dump(rec, open(f"{d}/edited.json", "w"))
-P
-"$savetool" scramble "$dir/edited.json" > "$dir/data/data.dat"
+level3_player || exit 1
 
-# "gems mark" of the save on disk (mark: how many login-gem marks it holds).
-state() {
-    "$savetool" unscramble "$dir/data/data.dat" 2>/dev/null | python3 -c '
-import json, sys
-try:
-    r = json.load(sys.stdin)
-except Exception:
-    print("unreadable"); sys.exit(0)
-gems = next((c["amount"] for c in r["collectibles"] if c["id"] == 2000000), None)
-print(gems, sum(1 for t in r.get("GrantedTransactions", []) if t.startswith("login_gems:")))'
-}
-before="$(state | cut -d' ' -f1)"
+before="$(login_gems_state | cut -d' ' -f1)"
 
 cat > "$dir/claim.txt" <<'S'
 wait 10
@@ -67,10 +38,10 @@ S
 "$game" --headless --board-tutorials off --data-dir "$dir/data" --vorn-backend "$origin" --facebook-login account:kim \
     --script "$dir/claim.txt" > "$dir/claim.out" 2>&1 &
 pid=$!
-want="$((before + 30)) 1"
+want="$((before + 30)) 1 0"
 seen=""
 for _ in $(seq 1 1200); do
-    seen="$(state)"
+    seen="$(login_gems_state)"
     [ "$seen" = "$want" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -79,7 +50,7 @@ kill -9 "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""
 [ "$seen" = "$want" ] || { echo "the save never held the claim: $seen (wanted $want)"; tail -20 "$dir/claim.out"; exit 1; }
-after="$(state)"
+after="$(login_gems_state)"
 [ "$after" = "$want" ] || { echo "after the kill the save reads $after, not $want"; exit 1; }
 
 # A restart: the session is kept, the same account is welcomed back and nothing more is paid.
@@ -93,6 +64,6 @@ wait 1
 S
 "$game" --headless --board-tutorials off --data-dir "$dir/data" --vorn-backend "$origin" --facebook-login account:kim \
     --script "$dir/again.txt" > "$dir/again.out" 2>&1 || { echo "the restart failed"; grep -a 'expect\|line' "$dir/again.out" | tail -5; exit 1; }
-final="$(state)"
+final="$(login_gems_state)"
 [ "$final" = "$want" ] || { echo "after the restart the save reads $final, not $want"; exit 1; }
 echo "ok: $want"

@@ -5,17 +5,10 @@
 # to $MERGE_SHOTS when set.
 #   ranking_two_players_run.sh GAME SAVETOOL VORNBACKEND
 set -u
-game="$1"
-savetool="$2"
-backend="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-dir="$(mktemp -d)"
-shots="${MERGE_SHOTS:-$dir}"
-bpid=""
-cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"; }
-trap cleanup EXIT
-
 . "$here/backend_runs.sh"
+live_run_start "$@"
+
 start_backend --seed "$here/../../tools/vornbackend/seed.week.json" || exit 1
 
 . "$here/../board/board_runs.sh"

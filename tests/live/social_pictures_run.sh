@@ -3,16 +3,10 @@
 # one's own row shows its social picture (kept as profile_pic.png), and the second player's board
 # shows the first one's picture, fetched by the social id the first player's profile carries.
 set -u
-game="$1"
-savetool="$2"
-backend="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-dir="$(mktemp -d)"
-bpid=""
-cleanup() { [ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir"; }
-trap cleanup EXIT
-
 . "$here/backend_runs.sh"
+live_run_start "$@"
+
 start_backend --seed "$here/../../tools/vornbackend/seed.week.json" || exit 1
 
 . "$here/../board/board_runs.sh"
