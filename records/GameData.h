@@ -84,6 +84,9 @@ public:
     // Reads onto a new record; absent members keep their defaults, unknown ones are ignored.
     // Throws JsonFormatError when the text is not JSON or a member has the wrong shape.
     static GameData FromJsonText(const std::string& text);
+    // Drops the oldest store transactions past kGrantedTransactionsKept. The list also holds the
+    // account's own marks ("kind:id", with a colon no store id has); those are never dropped.
+    void TrimGrantedTransactions();
 };
 
 // Seconds since 2000-01-01 00:00 on the device's local wall clock (the engine's clock when one runs).

@@ -217,9 +217,7 @@ PurchaseGrant PurchaseRouter::Grant(const platform::StoreTransaction& tx, bool f
     const bool firstPanelPurchase = fromPanel && dc->iapNum() == 0;
     if (firstPanelPurchase) dc->SetiapNum(1);
     record.GrantedTransactions.push_back(tx.transactionId);
-    if (record.GrantedTransactions.size() > GameData::kGrantedTransactionsKept)
-        record.GrantedTransactions.erase(record.GrantedTransactions.begin(),
-                                         record.GrantedTransactions.end() - GameData::kGrantedTransactionsKept);
+    record.TrimGrantedTransactions();
     Store::Instance().CrashPointReached(StoreCrashPoint::Granted);
 
     // A purchase is confirmed only once its grant is on disk, so the queued write is waited for.

@@ -133,5 +133,23 @@ TEST(KeyValueReaders, ParseNumbersAndFailClearlyOnText) {
     EXPECT_THROW((void)KeyValueMaxLevel("one", "").GetKeyToInt(), KeyValueFormatError);
 }
 
+TEST(GrantedTransactions, TrimmingDropsTheOldestStoreIdsAndNeverAnAccountMark) {
+    GameData r;
+    r.GrantedTransactions = {"login_gems:u1", "tx-old"};
+    for (size_t i = 0; i < GameData::kGrantedTransactionsKept; ++i) r.GrantedTransactions.push_back("tx-" + std::to_string(i));
+    r.GrantedTransactions.push_back("login_gems_owed:u2");
+    r.TrimGrantedTransactions();
+    const auto& list = r.GrantedTransactions;
+    ASSERT_EQ(list.size(), GameData::kGrantedTransactionsKept + 2);
+    EXPECT_EQ(list.front(), "login_gems:u1");
+    EXPECT_EQ(list[1], "tx-0") << "the oldest store id went";
+    EXPECT_EQ(list.back(), "login_gems_owed:u2");
+
+    GameData few;
+    few.GrantedTransactions = {"a", "login_gems:u", "b"};
+    few.TrimGrantedTransactions();
+    EXPECT_EQ(few.GrantedTransactions, (std::vector<std::string>{"a", "login_gems:u", "b"}));
+}
+
 }  // namespace
 }  // namespace game
