@@ -691,7 +691,8 @@ struct LocalBackend::Impl {
     void AddPeers(const std::string& board, const json& count) {
         const int n = count.is_number_integer() ? std::clamp(count.get<int>(), 0, 50) : 0;
         for (int i = 1; i <= n; ++i) {
-            const std::string id = "p" + std::to_string(i);
+            std::string id = "p";  // appended: GCC 12 at -O3 misreads "p" + to_string(i) as an overlapping copy
+            id += std::to_string(i);
             db->Query("INSERT OR IGNORE INTO scores(board, user_id, score) VALUES(?1, ?2, ?3)",
                       {board, id, std::to_string(1000 - 150 * i > 10 ? 1000 - 150 * i : 10)});
             db->Query("INSERT OR IGNORE INTO properties(user_id, name, value) VALUES(?1, 'name', ?2)", {id, json("Player " + id).dump()});
