@@ -78,7 +78,8 @@ inline vorn::VornEventTimeline::EventData Event(const std::string& id, const std
     return e;
 }
 
-inline vorn::UserData Row(const std::string& name, int score, bool self = false) {
+// Not inlined: inlined into a loop, GCC 12 at -O3 misreads its string copies as overlapping.
+[[gnu::noinline]] inline vorn::UserData Row(const std::string& name, int score, bool self = false) {
     vorn::UserData r;
     r.userId = "id-" + name;
     r.userName = name;

@@ -2,6 +2,8 @@
 // fetch, the board and score posting, avatars, rewards and the analytics queues.
 #include "LiveFixture.h"
 
+#include <fmt/format.h>
+
 using namespace game;
 using livetest::Event;
 using livetest::Row;
@@ -193,7 +195,7 @@ TEST_F(ApiTest, TheRushScoreIsCappedByRankButNeverBelowTheTarget) {
     backend->activeRequests[0]({Event("rush-2", "RU01", LiveopsController::Stamp(clock->UtcNow()) + 86400, "[1,2,3,4,5]")});
     ASSERT_TRUE(live->IsInRushEvent());
     std::vector<vorn::UserData> rows;
-    for (int i = 0; i < 60; ++i) rows.push_back(Row("P" + std::to_string(i), 2000 - i * 10));
+    for (int i = 0; i < 60; ++i) rows.push_back(Row(fmt::format("P{}", i), 2000 - i * 10));
     rows.push_back(Row("Me", 0, true));
     backend->boardAnswers[0](rows);
     progress().LBPoint = 0;
