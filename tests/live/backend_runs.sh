@@ -27,3 +27,21 @@ live_run_start() {
     bpid=""
     trap '[ -n "$bpid" ] && kill "$bpid" 2>/dev/null; wait 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir"' EXIT
 }
+
+# Two ranking players made from the new player's save ($dir/saved.json): Anna (4321 points) and
+# Bert (5000) at level 12 on day 4, the week's event kept (its end far ahead), in $dir/NAME.json.
+ranking_players() {
+    python3 - "$dir" <<'P'
+import json, sys
+d = sys.argv[1]
+rec = json.load(open(f"{d}/saved.json"))
+for name, points in (("Anna", 4321), ("Bert", 5000)):
+    r = json.loads(json.dumps(rec))
+    r["Level"] = 12
+    r["Day"] = 4
+    r["PlayerName"] = name
+    r["LiveopsData"]["LBPoint"] = points
+    r["LiveopsData"]["LBEndTime"] = 9.0e9
+    json.dump(r, open(f"{d}/{name}.json", "w"))
+P
+}

@@ -16,18 +16,10 @@ new_player_on_board 41 || exit 1
 
 # Two records from the new player: level 12, a name and ranking points of their own. The week's
 # event is kept (its end far ahead), so the points are posted as they are.
+ranking_players || exit 1
 python3 - "$dir" <<'P' || exit 1
-import json, sys
+import sys
 d = sys.argv[1]
-rec = json.load(open(f"{d}/saved.json"))
-for name, points in (("Anna", 4321), ("Bert", 5000)):
-    r = json.loads(json.dumps(rec))
-    r["Level"] = 12
-    r["Day"] = 4
-    r["PlayerName"] = name
-    r["LiveopsData"]["LBPoint"] = points
-    r["LiveopsData"]["LBEndTime"] = 9.0e9
-    json.dump(r, open(f"{d}/{name}.json", "w"))
 # The seed's finished event offers each player its end panel on the first start: the claim goes
 # to the backend once and pays; the next start offers it no more.
 # The paid claim's popup opens the chest of the rank's band (rank 7: the fourth milestone, 10).

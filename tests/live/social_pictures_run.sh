@@ -11,18 +11,10 @@ start_backend --seed "$here/../../tools/vornbackend/seed.week.json" || exit 1
 
 . "$here/../board/board_runs.sh"
 new_player_on_board 41 || exit 1
+ranking_players || exit 1
 python3 - "$dir" <<'P' || exit 1
-import json, sys
+import sys
 d = sys.argv[1]
-rec = json.load(open(f"{d}/saved.json"))
-for name, points in (("Anna", 4321), ("Bert", 5000)):
-    r = json.loads(json.dumps(rec))
-    r["Level"] = 12
-    r["Day"] = 4
-    r["PlayerName"] = name
-    r["LiveopsData"]["LBPoint"] = points
-    r["LiveopsData"]["LBEndTime"] = 9.0e9
-    json.dump(r, open(f"{d}/{name}.json", "w"))
 open(f"{d}/run.txt", "w").write("""wait 12
 tap LeaderboardEndPanel/Panel/ClaimButton
 wait 3
